@@ -1,0 +1,5 @@
+#include "common/platform/memory.h"
+
+#include <malloc.h>
+
+void trim_memory() { malloc_trim(0); }

@@ -1,0 +1,26 @@
+#pragma once
+// Everything one run needs, handed to the crawl thread by whoever starts it (window, headless
+// runner, tests).
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "crawler/crawl/run_settings.h"
+#include "crawler/crawl/run_state.h"
+#include "crawler/crawl/run_view.h"
+
+struct RunContext {
+    RunView& view;
+    RunState& state;
+    RunSettings settings;
+    std::filesystem::path program_dir; // data.mdb and articles/ live here
+    std::filesystem::path site_article_dir;
+    std::mt19937 random{std::random_device{}()};
+    // The analysis pass, run on the crawl thread at the end of the crawl. It clears crawl_busy.
+    std::function<void(RunContext&)> analysis;
+
+    std::filesystem::path database() const { return program_dir / "data.mdb"; }
+    // A wait of the crawl thread (cut short when the program closes).
+    void wait_ms(int ms) { state.waits.wait_ms(ms); }
+    void wait(const WaitRange& range) { wait_ms(range.pick(random)); }
+};
