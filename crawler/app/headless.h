@@ -1,0 +1,8 @@
+#pragma once
+
+// Runs one crawl and analysis without a window (`sitecrawler --headless [options] URL`);
+// gives the exit status.
+int run_headless(int argc, char** argv);
+
+// True when the arguments ask for the headless runner.
+bool wants_headless(int argc, char** argv);
