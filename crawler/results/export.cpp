@@ -1,0 +1,56 @@
+#include "crawler/results/export.h"
+
+#include <string>
+
+#include "common/text/charset.h"
+#include "crawler/results/csv_writer.h"
+#include "crawler/results/xls_writer.h"
+#include "crawler/results/xlsx_writer.h"
+
+namespace {
+
+std::string lower_extension(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return extension;
+}
+
+ExportOutcome save_xls(const std::filesystem::path& file, const TextList& titles,
+                       const std::vector<TextList>& rows) {
+    XlsWriter writer;
+    writer.set_rows(rows.size() + 1);
+    writer.set_columns(titles.size());
+    if (Text problem = writer.size_problem(); !problem.empty()) {
+        return {false, std::move(problem)};
+    }
+    for (std::size_t column = 0; column < titles.size(); ++column) {
+        writer.set_cell(0, column, titles[column]);
+    }
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            writer.set_cell(row + 1, column, rows[row][column]);
+        }
+    }
+    return writer.save(file);
+}
+
+} // namespace
+
+ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
+                           const std::vector<TextList>& rows) {
+    const std::string extension = lower_extension(file);
+    if (extension == ".xls") {
+        return save_xls(file, titles, rows);
+    }
+    if (extension == ".xlsx") {
+        return save_xlsx(file, titles, rows);
+    }
+    if (extension == ".csv") {
+        return save_csv(file, titles, rows);
+    }
+    return {false, "导出失败：文件名须以 .xls、.xlsx 或 .csv 结尾"_gbk};
+}

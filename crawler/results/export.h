@@ -1,0 +1,18 @@
+#pragma once
+// Saving the result table as a spreadsheet file. The file name's extension decides the format:
+// ".xls" (a BIFF worksheet stream with GBK labels), ".xlsx" (Office Open XML) or ".csv" (UTF-8
+// with a byte-order mark). The file is written beside the target first and renamed over it only
+// when complete, so a failed write never destroys an existing file.
+#include <filesystem>
+#include <vector>
+
+#include "common/text/text.h"
+
+struct ExportOutcome {
+    bool ok = false;
+    Text message; // GBK, for the user on failure
+};
+
+// Writes titles (row 0) and rows to `file`; the extension decides the format (.xls, .xlsx, .csv).
+ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
+                           const std::vector<TextList>& rows);
