@@ -1,0 +1,133 @@
+#include "common/text/charset.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/text/gbk_table.h"
+#include "common/text/iconv_convert.h"
+
+namespace {
+
+bool all_ascii(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+bool is_continuation(unsigned char c, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return c >= low && c <= high;
+}
+
+constexpr char32_t invalid_sequence = 0xFFFFFFFF;
+
+// Decodes the UTF-8 character at `at`; sets `length` to the bytes it takes (for an invalid
+// sequence, its longest valid beginning, at least 1) and gives `invalid_sequence` when invalid.
+char32_t decode_utf8(std::string_view utf8, std::size_t at, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    int needed = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    char32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        needed = 1, value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        needed = 2, value = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        needed = 3, value = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        length = 1;
+        return invalid_sequence;
+    }
+    length = 1;
+    for (int i = 0; i < needed; ++i) {
+        if (at + length >= utf8.size())
+            return invalid_sequence;
+        const auto c = static_cast<unsigned char>(utf8[at + length]);
+        if (!is_continuation(c, i == 0 ? low : 0x80, i == 0 ? high : 0xBF))
+            return invalid_sequence;
+        value = (value << 6) | (c & 0x3F);
+        ++length;
+    }
+    return value;
+}
+
+void append_utf8(char32_t value, std::string& out) {
+    if (value < 0x80) {
+        out.push_back(static_cast<char>(value));
+    } else if (value < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (value >> 6)));
+        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (value >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    }
+}
+
+std::string_view without_utf8_bom(std::string_view utf8) {
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    return utf8;
+}
+
+} // namespace
+
+Bytes utf8_to_gbk(std::string_view utf8) {
+    utf8 = without_utf8_bom(utf8);
+    const GbkTables& tables = gbk_tables();
+    Bytes gbk;
+    gbk.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        if (at + 8 <= utf8.size() && all_ascii(utf8.data() + at)) {
+            gbk.append(utf8.data() + at, 8);
+            at += 8;
+            continue;
+        }
+        std::size_t length = 1;
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80) {
+            gbk.push_back(static_cast<char>(lead));
+        } else {
+            const char32_t value = decode_utf8(utf8, at, length);
+            if (value > 0xFFFF) // invalid, or outside the BMP and so outside GBK
+                gbk.push_back('?');
+            else
+                append_gbk_character(tables, static_cast<char16_t>(value), gbk);
+        }
+        at += length;
+    }
+    return gbk;
+}
+
+std::string gbk_to_utf8(std::string_view gbk) {
+    const GbkTables& tables = gbk_tables();
+    std::string utf8;
+    utf8.reserve(gbk.size() + gbk.size() / 2);
+    std::size_t at = 0;
+    while (at < gbk.size()) {
+        if (at + 8 <= gbk.size() && all_ascii(gbk.data() + at)) {
+            utf8.append(gbk.data() + at, 8);
+            at += 8;
+            continue;
+        }
+        std::size_t length = 1;
+        append_utf8(decode_gbk_character(tables, gbk, at, length), utf8);
+        at += length;
+    }
+    return utf8;
+}
+
+Bytes convert_charset(std::string_view bytes, std::string_view from, std::string_view to, bool skip,
+                      int skip_count) {
+    Bytes result =
+        convert_between_charsets(bytes, from.empty() ? "UTF-8" : from, to.empty() ? "GBK" : to);
+    if (skip && skip_count > 0)
+        result.erase(0, std::min(result.size(), static_cast<std::size_t>(skip_count)));
+    return result;
+}
+
+Text operator""_gbk(const char* utf8, std::size_t length) {
+    return utf8_to_gbk(std::string_view(utf8, length));
+}
