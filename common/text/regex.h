@@ -1,9 +1,14 @@
 #pragma once
 // Regular expressions over GBK texts, matched by characters (so \uhhhh, [^\x20-\x7f] and
 // [\u4e00-\u9fa5] work on GBK subjects); positions come back as 0-based GBK byte offsets.
-// Indexes are 1-based. `.` never matches a line break. A bad pattern gives false, 0 and empty
-// texts; an index outside the matches gives empty text. The work of one execution is bounded, so
-// a hostile subject ends the matches found so far instead of running without end.
+// Indexes are 1-based. `.` never matches a line break: as in the Windows object it stops at \n
+// only, so a \r before \n is still an ordinary character. Without multi-line, `$` is the very
+// end of the subject. \uhhhh, \xhh and unset back-references mean what they mean in JavaScript.
+// A bad pattern gives false, 0 and empty texts; an index outside the matches (or a group that
+// took no part) gives empty text and position -1. An empty match moves the search on by one
+// character. The work of one match call is bounded (PCRE2 match, depth and heap limits; a JIT
+// stack of at most 1 MB), so a hostile subject ends the matches found so far instead of running
+// without end.
 #include <memory>
 
 #include "common/text/text.h"
@@ -29,6 +34,7 @@ public:
     Text regex_match_text(int index, bool want_position = false, int* position = nullptr) const;
     Text regex_submatch(int match_index, int submatch_index, bool want_position = false,
                         int* position = nullptr) const;
+    // The number of groups of the pattern as the first match has them; 0 without a match.
     int regex_submatch_count() const;
 
 private:

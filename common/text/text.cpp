@@ -61,3 +61,18 @@ std::size_t find_ignore_case(std::string_view text, std::string_view part, std::
 bool contains_ignore_case(std::string_view text, std::string_view part) {
     return find_ignore_case(text, part) != std::string_view::npos;
 }
+
+Text replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return Text(text);
+    Text replaced;
+    replaced.reserve(text.size());
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(from, at)) != std::string_view::npos;) {
+        replaced.append(text.substr(at, found - at));
+        replaced.append(to);
+        at = found + from.size();
+    }
+    replaced.append(text.substr(at));
+    return replaced;
+}

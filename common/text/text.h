@@ -22,3 +22,6 @@ Text to_lower_ascii(std::string_view text);
 bool contains(std::string_view text, std::string_view part);
 std::size_t find_ignore_case(std::string_view text, std::string_view part, std::size_t from = 0);
 bool contains_ignore_case(std::string_view text, std::string_view part);
+
+// Every occurrence of `from` (not empty) replaced by `to`, searched left to right.
+Text replace_all(std::string_view text, std::string_view from, std::string_view to);

@@ -1,0 +1,213 @@
+#include "common/text/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include "common/text/charset.h"
+#include "common/text/gbk_utf16.h"
+#include "common/text/regex_replacement.h"
+
+namespace {
+
+// The bounds of one match call. A hostile page with a pattern such as <div.*?=".*?"> makes the
+// engine backtrack without end; at these bounds the call gives up and the execution ends with
+// the matches found so far. Ordinary patterns on ordinary pages stay far below them.
+constexpr uint32_t match_limit = 2'000'000;
+constexpr uint32_t depth_limit = 100'000;
+constexpr uint32_t heap_limit_kib = 64 * 1024;
+constexpr std::size_t jit_stack_start = 32 * 1024;
+constexpr std::size_t jit_stack_max = 1024 * 1024;
+
+struct CodeFree {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+struct MatchContextFree {
+    void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+struct JitStackFree {
+    void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
+};
+struct MatchDataFree {
+    void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+using Code = std::unique_ptr<pcre2_code, CodeFree>;
+
+// The limits and the JIT stack of one execution.
+class Matcher {
+public:
+    explicit Matcher(const pcre2_code* code)
+        : context_(pcre2_match_context_create(nullptr)),
+          data_(pcre2_match_data_create_from_pattern(code, nullptr)), code_(code) {
+        if (!context_)
+            return;
+        pcre2_set_match_limit(context_.get(), match_limit);
+        pcre2_set_depth_limit(context_.get(), depth_limit);
+        pcre2_set_heap_limit(context_.get(), heap_limit_kib);
+        jit_stack_.reset(pcre2_jit_stack_create(jit_stack_start, jit_stack_max, nullptr));
+        if (jit_stack_)
+            pcre2_jit_stack_assign(context_.get(), nullptr, jit_stack_.get());
+    }
+
+    // Every match of `units` (only the first unless `global`), as unit offsets.
+    std::vector<MatchOffsets> find_all(std::u16string_view units, bool global) {
+        std::vector<MatchOffsets> matches;
+        if (!context_ || !data_)
+            return matches;
+        std::size_t from = 0;
+        while (from <= units.size()) {
+            const int result =
+                pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(), from,
+                            PCRE2_NO_UTF_CHECK, data_.get(), context_.get());
+            if (result < 0) // no further match, or the bound of the work reached
+                break;
+            matches.push_back(current_offsets());
+            if (!global)
+                break;
+            const auto end = static_cast<std::size_t>(matches.back()[1]);
+            // An empty match moves on by one character, as the Windows object does.
+            from = end > static_cast<std::size_t>(matches.back()[0]) ? end : end + 1;
+        }
+        return matches;
+    }
+
+private:
+    MatchOffsets current_offsets() const {
+        const uint32_t pairs = pcre2_get_ovector_count(data_.get());
+        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data_.get());
+        MatchOffsets offsets(2 * pairs);
+        for (uint32_t i = 0; i < 2 * pairs; ++i)
+            offsets[i] = vector[i] == PCRE2_UNSET ? -1 : static_cast<long>(vector[i]);
+        return offsets;
+    }
+
+    std::unique_ptr<pcre2_match_context, MatchContextFree> context_;
+    std::unique_ptr<pcre2_jit_stack, JitStackFree> jit_stack_;
+    std::unique_ptr<pcre2_match_data, MatchDataFree> data_;
+    const pcre2_code* code_;
+};
+
+Code compile(const Text& pattern, bool case_sensitive, bool multi_line) {
+    const std::u16string units = gbk_to_utf16(pattern);
+    // JavaScript-like escapes and back-references, as the Windows object reads them; `.` stops
+    // only at \n (NEWLINE_LF), and without multi-line `$` is the very end.
+    uint32_t options = PCRE2_UTF | PCRE2_NO_UTF_CHECK | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
+                       PCRE2_ALLOW_EMPTY_CLASS;
+    options |= case_sensitive ? 0 : PCRE2_CASELESS;
+    options |= multi_line ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
+    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+    if (!context)
+        return nullptr;
+    pcre2_set_newline(context, PCRE2_NEWLINE_LF);
+    int error = 0;
+    PCRE2_SIZE error_offset = 0;
+    Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(), options,
+                            &error, &error_offset, context));
+    pcre2_compile_context_free(context);
+    if (code)
+        pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); // the interpreter runs when JIT cannot
+    return code;
+}
+
+// Unit offsets to GBK byte offsets.
+void to_byte_offsets(std::vector<MatchOffsets>& matches, const Utf16Subject& subject) {
+    for (MatchOffsets& match : matches)
+        for (long& offset : match)
+            if (offset >= 0)
+                offset = static_cast<long>(subject.byte_offsets[static_cast<std::size_t>(offset)]);
+}
+
+std::vector<MatchOffsets> find_matches(const pcre2_code* code, std::string_view gbk, bool global) {
+    const Utf16Subject subject = gbk_to_utf16_subject(gbk);
+    std::vector<MatchOffsets> matches = Matcher(code).find_all(subject.units, global);
+    to_byte_offsets(matches, subject);
+    return matches;
+}
+
+Text part_of(const Text& subject, const MatchOffsets& match, std::size_t pair, bool want_position,
+             int* position) {
+    const bool present = 2 * pair + 1 < match.size() && match[2 * pair] >= 0;
+    if (want_position && position)
+        *position = present ? static_cast<int>(match[2 * pair]) : -1;
+    if (!present)
+        return {};
+    return subject.substr(static_cast<std::size_t>(match[2 * pair]),
+                          static_cast<std::size_t>(match[2 * pair + 1] - match[2 * pair]));
+}
+
+} // namespace
+
+struct Regex::State {
+    Code code;
+    Text pattern;
+    bool global = true;
+    Text subject;
+    std::vector<MatchOffsets> matches; // GBK byte offsets
+};
+
+Regex::Regex() : state_(std::make_unique<State>()) {}
+Regex::~Regex() = default;
+
+bool Regex::regex_create(const Text& pattern, const Text& subject, bool case_sensitive,
+                         bool multi_line, bool global, bool replace_quote_marker) {
+    state_ = std::make_unique<State>();
+    // '#' is never the trail byte of a GBK character, so the marker is found whole.
+    state_->pattern = replace_quote_marker ? replace_all(pattern, "#引号"_gbk, "\"") : pattern;
+    state_->global = global;
+    state_->code = compile(state_->pattern, case_sensitive, multi_line);
+    if (!state_->code)
+        return false;
+    state_->subject = subject;
+    state_->matches = find_matches(state_->code.get(), subject, global);
+    return true;
+}
+
+Text Regex::regex_pattern() const {
+    return state_->pattern;
+}
+
+Text Regex::regex_replace(const Text& subject, const Text& replacement) const {
+    if (!state_->code)
+        return {};
+    Text replaced;
+    std::size_t copied = 0;
+    for (const MatchOffsets& match : find_matches(state_->code.get(), subject, state_->global)) {
+        const auto begin = static_cast<std::size_t>(match[0]);
+        if (begin < copied)
+            continue;
+        replaced.append(subject, copied, begin - copied);
+        append_replacement(subject, match, replacement, replaced);
+        copied = static_cast<std::size_t>(match[1]);
+    }
+    replaced.append(subject, copied);
+    return replaced;
+}
+
+int Regex::regex_match_count() const {
+    return static_cast<int>(state_->matches.size());
+}
+
+Text Regex::regex_match_text(int index, bool want_position, int* position) const {
+    if (index < 1 || index > regex_match_count()) {
+        if (want_position && position)
+            *position = -1;
+        return {};
+    }
+    return part_of(state_->subject, state_->matches[index - 1], 0, want_position, position);
+}
+
+Text Regex::regex_submatch(int match_index, int submatch_index, bool want_position,
+                           int* position) const {
+    if (match_index < 1 || match_index > regex_match_count() || submatch_index < 1) {
+        if (want_position && position)
+            *position = -1;
+        return {};
+    }
+    return part_of(state_->subject, state_->matches[match_index - 1],
+                   static_cast<std::size_t>(submatch_index), want_position, position);
+}
+
+int Regex::regex_submatch_count() const {
+    if (state_->matches.empty())
+        return 0;
+    return static_cast<int>(state_->matches.front().size() / 2) - 1;
+}
