@@ -120,6 +120,9 @@ Text XlsWriter::size_problem() const {
 }
 
 Bytes XlsWriter::to_bytes() const {
+    if (!size_problem().empty()) {
+        return {};
+    }
     Bytes stream(stream_size(cells_), '\0');
     WordCursor out(stream.data());
     for (std::size_t word :

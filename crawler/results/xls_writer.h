@@ -14,9 +14,10 @@ public:
     // version stop at 65,536 rows and 256 columns.
     static constexpr std::size_t max_rows = 65536;
     static constexpr std::size_t max_columns = 256;
-    // A record holds at most 2,080 bytes after its 4-byte header; a LABEL spends 8 of them before
-    // the text, so a longer cell text is cut (at a character boundary) to fit.
-    static constexpr std::size_t max_label_bytes = 2080 - 8;
+    // A LABEL holds at most 255 bytes of text: the format's limit for a cell string, which Excel
+    // enforces (xlrd reads up to the 16-bit length word). A longer text is cut at a character
+    // boundary; the .xlsx export keeps such texts whole.
+    static constexpr std::size_t max_label_bytes = 255;
 
     void set_rows(std::size_t rows);
     void set_columns(std::size_t columns);
@@ -29,7 +30,7 @@ public:
 
     // Empty when the grid fits the format, else the message for the user (GBK).
     Text size_problem() const;
-    // The whole stream; call only when size_problem() is empty.
+    // The whole stream; empty when the grid does not fit (see size_problem()).
     Bytes to_bytes() const;
     // Replaces `file` with the stream. Refuses, writing nothing, a grid that does not fit.
     ExportOutcome save(const std::filesystem::path& file) const;

@@ -1,0 +1,37 @@
+#include "crawler/results/widgets/export_worker.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <utility>
+
+ExportWorker::~ExportWorker() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+bool ExportWorker::start(QObject* receiver, std::filesystem::path file, ListSnapshot snapshot,
+                         std::function<void(const ExportOutcome&)> done) {
+    if (busy_) {
+        return false;
+    }
+    if (thread_.joinable()) {
+        thread_.join(); // the previous export has already posted its outcome
+    }
+    busy_ = true;
+    thread_ = std::thread([this, receiver, file = std::move(file), snapshot = std::move(snapshot),
+                           done = std::move(done)]() mutable {
+        const ExportOutcome outcome =
+            export_table(file, to_texts(snapshot.titles), to_texts(snapshot.rows));
+        // The one hop back to the window thread: queued, so `done` runs in the receiver's event
+        // loop. If the receiver is destroyed first, Qt drops the call.
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, done = std::move(done), outcome] {
+                busy_ = false;
+                done(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}

@@ -1,0 +1,83 @@
+// The real outside world of the result menu: the browser, the save dialog and message boxes.
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "common/platform/profile.h"
+#include "common/text/qt_text.h"
+#include "crawler/results/widgets/result_menu.h"
+
+namespace {
+
+bool is_exported_suffix(const QString& suffix) {
+    return suffix.compare("xls", Qt::CaseInsensitive) == 0 ||
+           suffix.compare("xlsx", Qt::CaseInsensitive) == 0 ||
+           suffix.compare("csv", Qt::CaseInsensitive) == 0;
+}
+
+// "文本文档（*.xls）(*.xls)" -> "xls"
+QString filter_suffix(const QString& filter) {
+    const qsizetype star = filter.lastIndexOf("*.");
+    if (star < 0) {
+        return QStringLiteral("xls");
+    }
+    QString suffix = filter.mid(star + 2);
+    suffix.chop(suffix.endsWith(')') ? 1 : 0);
+    return suffix;
+}
+
+QString ask_save_file(QWidget* parent, const QString& folder, const QStringList& filters,
+                      QString* selected_filter) {
+    QFileDialog dialog(parent, QString(), folder);
+    dialog.setObjectName(QStringLiteral("通用对话框1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(filter_suffix(filters.value(0)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& f) { dialog.setDefaultSuffix(filter_suffix(f)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    if (selected_filter) {
+        *selected_filter = dialog.selectedNameFilter();
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+void show_message(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+    QMessageBox box(icon, QString(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
+ResultMenuHooks default_result_menu_hooks() {
+    ResultMenuHooks hooks;
+    hooks.open_address = [](const QString& address) {
+        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    };
+    hooks.ask_save_file = ask_save_file;
+    hooks.show_message = show_message;
+    return hooks;
+}
+
+QStringList export_file_filters() {
+    // Qt writes the filter "文本文档（*.xls）|*.xls" as "description (patterns)".
+    return {QStringLiteral("文本文档（*.xls）(*.xls)"),
+            QStringLiteral("Excel 工作簿（*.xlsx）(*.xlsx)"),
+            QStringLiteral("CSV 文件（*.csv）(*.csv)")};
+}
+
+QString export_file_name(const QString& chosen, const QString& selected_filter) {
+    if (is_exported_suffix(QFileInfo(chosen).suffix())) {
+        return chosen;
+    }
+    return chosen + '.' + filter_suffix(selected_filter);
+}
+
+QString load_index_query_page(const std::filesystem::path& ini) {
+    const Text page = trim_spaces(profile_read(ini, "settings", "index_query_page"));
+    return page.empty() ? QString::fromLatin1(default_index_query_page) : to_qstring(page);
+}

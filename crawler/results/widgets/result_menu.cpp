@@ -1,0 +1,111 @@
+#include "crawler/results/widgets/result_menu.h"
+
+#include <QMenu>
+#include <QTreeWidget>
+#include <utility>
+
+#include "common/text/qt_text.h"
+#include "crawler/results/widgets/export_worker.h"
+
+namespace {
+
+constexpr int address_column = 1;
+
+bool is_web_address(const QString& address) {
+    return address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+           address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
+// The menu and its handlers; a child of the list, so it lives and dies with it.
+class ResultMenu : public QObject {
+public:
+    ResultMenu(QTreeWidget* list, std::filesystem::path program_dir, QString index_query_page,
+               ResultMenuHooks hooks)
+        : QObject(list), list_(list), program_dir_(std::move(program_dir)),
+          index_query_page_(std::move(index_query_page)), hooks_(std::move(hooks)),
+          menu_(new QMenu(list)) {
+        menu_->setObjectName(QStringLiteral("右键"));
+        menu_->addAction(QStringLiteral("打开当前网址"), this, [this] { open_current(); });
+        menu_->addAction(QStringLiteral("打开百度查收录"), this, [this] { open_index_query(); });
+        export_action_ =
+            menu_->addAction(QStringLiteral("保存全部结果到excel"), this, [this] { export_all(); });
+        list_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            // A report list reports the position in its viewport.
+            menu_->popup(list_->viewport()->mapToGlobal(at));
+        });
+    }
+
+private:
+    QString selected_address() const {
+        const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+        return selected.isEmpty() ? QString() : selected.constFirst()->text(address_column);
+    }
+
+    // Only web addresses go to the system's handler: the list holds addresses taken from crawled
+    // pages, and another scheme would start whatever program handles it.
+    void open_current() {
+        const QString address = selected_address();
+        if (is_web_address(address)) {
+            hooks_.open_address(address);
+        }
+    }
+
+    void open_index_query() {
+        const QString address = selected_address();
+        if (!address.isEmpty()) {
+            hooks_.open_address(index_query_page_ + QStringLiteral("#wd=") + address);
+        }
+    }
+
+    void export_all() {
+        if (list_->topLevelItemCount() == 0 || worker_.busy()) {
+            return;
+        }
+        ListSnapshot snapshot = read_list(*list_);
+        QString filter;
+        const QString folder = QString::fromStdString(program_dir_.string());
+        const QString chosen =
+            hooks_.ask_save_file(list_->window(), folder, export_file_filters(), &filter);
+        if (chosen.isEmpty()) {
+            finish({true, {}});
+            return;
+        }
+        const QString file = export_file_name(chosen, filter);
+        export_action_->setEnabled(false);
+        worker_.start(this, std::filesystem::path(file.toStdString()), std::move(snapshot),
+                      [this](const ExportOutcome& outcome) { finish(outcome); });
+    }
+
+    void finish(const ExportOutcome& outcome) {
+        export_action_->setEnabled(true);
+        if (outcome.ok) {
+            hooks_.show_message(list_->window(), QStringLiteral("导出完成"),
+                                QMessageBox::Information);
+        } else {
+            hooks_.show_message(list_->window(), to_qstring(outcome.message), QMessageBox::Warning);
+        }
+    }
+
+    QTreeWidget* list_;
+    std::filesystem::path program_dir_;
+    QString index_query_page_;
+    ResultMenuHooks hooks_;
+    QMenu* menu_;
+    QAction* export_action_ = nullptr;
+    ExportWorker worker_; // last member: its destructor waits for a running export first
+};
+
+} // namespace
+
+void attach_result_menu(QTreeWidget* list, const std::filesystem::path& program_dir,
+                        const QString& index_query_page) {
+    attach_result_menu(list, program_dir, index_query_page, default_result_menu_hooks());
+}
+
+void attach_result_menu(QTreeWidget* list, const std::filesystem::path& program_dir,
+                        const QString& index_query_page, ResultMenuHooks hooks) {
+    if (list) {
+        new ResultMenu(list, program_dir, index_query_page, std::move(hooks));
+    }
+}

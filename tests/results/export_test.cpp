@@ -1,0 +1,217 @@
+#include "crawler/results/export.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "crawler/results/csv_writer.h"
+#include "crawler/results/xls_writer.h"
+#include "tests/results/results_files.h"
+
+namespace {
+
+// A disk that fills up: writes that would grow a file beyond `bytes` fail (EFBIG) for as long as
+// the guard lives.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_handler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*saved_handler_)(int) = nullptr;
+};
+
+bool mentions(const Text& message, const char* utf8) {
+    return message.find(utf8_to_gbk(utf8)) != Text::npos;
+}
+
+TEST(ExportTable, SavingOverAnExistingFileReplacesItWhole) {
+    TestFolder folder;
+    const auto file = folder / "out.xls";
+    write_whole(file, std::string(100000, 'z'));
+    const ExportOutcome outcome = export_table(file, result_titles(), result_rows(2));
+    ASSERT_TRUE(outcome.ok);
+    std::string expected = read_whole(file);
+    EXPECT_EQ(expected.find('z'), std::string::npos);
+    EXPECT_EQ(expected.substr(expected.size() - 4), std::string("\x0A\x00\x00\x00", 4));
+    EXPECT_EQ(folder.entries(), 1u); // no temporary file left beside it
+}
+
+TEST(ExportTable, FileThatCannotBeCreatedIsReported) {
+    TestFolder folder;
+    write_whole(folder / "plain", "a file where a folder should be");
+    for (const auto& file : {folder / "missing/out.xls", folder / "plain/out.xls",
+                             folder / "missing/out.xlsx", folder / "plain/out.csv"}) {
+        const ExportOutcome outcome = export_table(file, result_titles(), result_rows(1));
+        EXPECT_FALSE(outcome.ok) << file;
+        EXPECT_TRUE(mentions(outcome.message, "导出失败")) << file;
+    }
+}
+
+TEST(ExportTable, WriteThatFailsKeepsTheOldFile) {
+    TestFolder folder;
+    const std::string old_content = "the previous export";
+    for (const char* name : {"out.xls", "out.xlsx", "out.csv"}) {
+        const auto file = folder / name;
+        write_whole(file, old_content);
+        ExportOutcome outcome;
+        {
+            FullDisk full(4096);
+            outcome = export_table(file, result_titles(), result_rows(2000));
+        }
+        EXPECT_FALSE(outcome.ok) << name;
+        EXPECT_TRUE(mentions(outcome.message, "导出失败")) << name;
+        EXPECT_EQ(read_whole(file), old_content) << name;
+    }
+    EXPECT_EQ(folder.entries(), 3u);
+}
+
+TEST(ExportTable, MoreRowsThanTheXlsFormatHoldsAreRefusedBeforeWriting) {
+    TestFolder folder;
+    const auto file = folder / "out.xls";
+    write_whole(file, "old");
+    const ExportOutcome outcome = export_table(file, result_titles(), result_rows(65536));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(mentions(outcome.message, ".xlsx"));
+    EXPECT_EQ(read_whole(file), "old");
+    EXPECT_EQ(folder.entries(), 1u);
+
+    EXPECT_TRUE(export_table(file, result_titles(), result_rows(65535)).ok); // 65,536 with titles
+    EXPECT_TRUE(export_table(folder / "long.xlsx", result_titles(), result_rows(65536)).ok);
+}
+
+TEST(ExportTable, UnknownExtensionIsRefused) {
+    TestFolder folder;
+    const ExportOutcome outcome = export_table(folder / "out.txt", result_titles(), {});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(folder.entries(), 0u);
+}
+
+TEST(ExportTable, ExtensionCaseDoesNotMatter) {
+    TestFolder folder;
+    ASSERT_TRUE(export_table(folder / "OUT.XLS", result_titles(), result_rows(1)).ok);
+    EXPECT_EQ(read_whole(folder / "OUT.XLS").substr(0, 2), "\x09\x08");
+}
+
+std::string zip_entry(const std::filesystem::path& file, const char* name) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &error);
+    if (!archive) {
+        return {};
+    }
+    std::string content;
+    zip_stat_t stat;
+    if (zip_stat(archive, name, 0, &stat) == 0) {
+        if (zip_file_t* entry = zip_fopen(archive, name, 0)) {
+            content.resize(stat.size);
+            content.resize(static_cast<std::size_t>(
+                std::max<zip_int64_t>(0, zip_fread(entry, content.data(), stat.size))));
+            zip_fclose(entry);
+        }
+    }
+    zip_close(archive);
+    return content;
+}
+
+TEST(ExportTable, XlsxHoldsTheTextsAsUtf8Strings) {
+    TestFolder folder;
+    const auto file = folder / "out.xlsx";
+    std::vector<TextList> rows = result_rows(3);
+    rows[1][2] = "=HYPERLINK(\"http://evil/\")";
+    ASSERT_TRUE(export_table(file, result_titles(), rows).ok);
+    const std::string sheet = zip_entry(file, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("序号"), std::string::npos);
+    EXPECT_NE(sheet.find("已收录"), std::string::npos);
+    EXPECT_NE(sheet.find("http://www.example.cn/news/3.html"), std::string::npos);
+    EXPECT_EQ(sheet.find("<f>"), std::string::npos); // a text, never a formula
+}
+
+TEST(ExportTable, CsvIsUtf8WithByteOrderMarkAndQuotedFields) {
+    TestFolder folder;
+    const auto file = folder / "out.csv";
+    const std::vector<TextList> rows = {{"1", "http://a.cn/?a=1,2", "已收录"_gbk, "", "200"},
+                                        {"2", "say \"hi\"", "line\nbreak", "", ""}};
+    ASSERT_TRUE(export_table(file, result_titles(), rows).ok);
+    EXPECT_EQ(read_whole(file), "\xEF\xBB\xBF"
+                                "序号,链接,收录状态,快照,状态码\r\n"
+                                "1,\"http://a.cn/?a=1,2\",已收录,,200\r\n"
+                                "2,\"say \"\"hi\"\"\",\"line\nbreak\",,\r\n");
+}
+
+TEST(CsvField, TextThatWouldRunAsAFormulaIsDisarmed) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"=1+2", "'=1+2"},
+        {"+cmd", "'+cmd"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"=A1,B1", "\"'=A1,B1\""},
+        {"-1", "-1"}, // plain numbers stay numbers
+        {"+3.5", "+3.5"},
+        {"-", "'-"},
+        {"http://a.cn/=x", "http://a.cn/=x"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(csv_field(c.in), c.out) << c.in;
+    }
+}
+
+// An independent reader: Debian's python3-xlrd.
+std::string python() {
+    return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+bool has_xlrd() {
+    return std::system((python() + " -c 'import xlrd' >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string run_xlrd(const std::filesystem::path& file) {
+    const std::string script = "import sys, xlrd\n"
+                               "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                               "for r in range(s.nrows):\n"
+                               "    print(','.join(str(v) for v in s.row_values(r)))\n";
+    const std::string command = "PYTHONIOENCODING=utf-8 " + python() + " -c \"" + script + "\" '" +
+                                file.string() + "' 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
+            output.append(buffer, got);
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST(ExportTable, XlsReadsBackWithChineseTitlesInXlrd) {
+    if (!has_xlrd()) {
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    }
+    TestFolder folder;
+    const auto file = folder / "结果.xls";
+    std::vector<TextList> rows = result_rows(2);
+    rows[1][3] = "";
+    ASSERT_TRUE(export_table(file, result_titles(), rows).ok);
+    EXPECT_EQ(run_xlrd(file), "序号,链接,收录状态,快照,状态码\n"
+                              "1,http://www.example.cn/news/1.html,已收录,2026-12-30,200\n"
+                              "2,http://www.example.cn/news/2.html,已收录,,200\n");
+}
+
+} // namespace
