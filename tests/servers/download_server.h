@@ -1,0 +1,65 @@
+#pragma once
+// A download server for the updater's tests and benchmark: serves one file at /update.zip with
+// or without range support, with validators (ETag, Last-Modified) that change with the file, and
+// on request a wrong Content-Range, an error status, throttling or a stalled body. It answers
+// ranges itself, so each behaviour is exactly what the test sets.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/servers/test_server.h"
+
+class DownloadServer {
+public:
+    explicit DownloadServer(std::string body);          // plain HTTP
+    DownloadServer(std::string body, const TestCa& ca); // HTTPS
+    DownloadServer(const DownloadServer&) = delete;
+    DownloadServer& operator=(const DownloadServer&) = delete;
+
+    void start();
+    std::string url(std::string_view path = "/update.zip") const { return server_.url(path); }
+    TestServer& server() { return server_; }
+
+    void set_body(std::string body); // a new file: the validators change too
+    void set_ranges(bool supported);
+    void set_validators(bool sent);
+    // A 206 whose Content-Range starts `shift` bytes after the offset asked for (body from there).
+    void set_content_range_shift(std::int64_t shift);
+    // Every answer is `status` with `body` (an error page).
+    void set_error(int status, std::string body);
+    // The body goes out in pieces of `chunk` bytes with `delay_ms` after each.
+    void set_throttle(std::size_t chunk, int delay_ms);
+    // After this many bytes of the file the body stalls until the server stops (0: never).
+    void set_stall_at(std::int64_t offset);
+
+    std::string etag() const;
+    // The Range header of every GET of the file, in order ("bytes=0-"; empty when none was sent).
+    std::vector<std::string> ranges() const;
+    // The If-Range header of every GET of the file, in order.
+    std::vector<std::string> if_ranges() const;
+
+private:
+    struct Behaviour {
+        std::shared_ptr<const std::string> body;
+        int version = 1;
+        bool ranges = true;
+        bool validators = true;
+        std::int64_t shift = 0;
+        int error_status = 0;
+        std::string error_body;
+        std::size_t chunk = 256 * 1024;
+        int delay_ms = 0;
+        std::int64_t stall_at = 0;
+    };
+
+    void install_handler();
+    void answer(const httplib::Request& request, httplib::Response& response);
+    Behaviour behaviour() const;
+    static std::string etag_of(const Behaviour& behaviour);
+
+    TestServer server_;
+    mutable std::mutex mutex_;
+    Behaviour behaviour_;
+};

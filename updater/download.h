@@ -1,0 +1,67 @@
+#pragma once
+// The resumable download of the update archive. Every connection asks for "range:bytes=" + the
+// bytes already in the temporary file; while the server resumes (206) a connection is held for at
+// most one time slice and then renewed, so that a stalled transfer cannot hold it.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "updater/download_observer.h"
+#include "updater/update_address.h"
+
+struct DownloadSettings {
+    int time_slice_seconds = 300;
+    int low_speed_seconds = 60; // no byte for this long ends the attempt (the file is kept)
+    int connect_timeout_seconds = 30;
+    int max_restarts = 4;              // restarts from 0 (file changed, range ignored) per download
+    std::filesystem::path temp_folder; // empty: temp_folder()
+    std::chrono::milliseconds progress_interval{100}; // 0: report every piece
+    std::string ca_file; // certificates to trust instead of the system's (tests)
+};
+
+// What survives from one start to the next within a run: the partial file and what began it.
+struct DownloadState {
+    std::filesystem::path
+        temp_file;         // empty until a name is made; emptied when a download completes
+    Text total_size;       // Content-Length text of the response that began the file
+    std::string validator; // its ETag, else its Last-Modified (sent back as If-Range)
+    std::mt19937 random{std::random_device{}()};
+};
+
+// A completed download: the file is removed when this is destroyed.
+class CompletedDownload {
+public:
+    CompletedDownload() = default;
+    CompletedDownload(std::filesystem::path file, std::int64_t size)
+        : file_(std::move(file)), size_(size) {}
+    CompletedDownload(CompletedDownload&& other) noexcept;
+    CompletedDownload& operator=(CompletedDownload&& other) noexcept;
+    ~CompletedDownload();
+
+    const std::filesystem::path& file() const { return file_; }
+    std::int64_t size() const { return size_; }
+    void remove();
+
+private:
+    std::filesystem::path file_;
+    std::int64_t size_ = 0;
+};
+
+enum class DownloadEnd { completed, cancelled, failed };
+
+struct DownloadResult {
+    DownloadEnd end = DownloadEnd::failed;
+    CompletedDownload download; // set when completed
+};
+
+// The request headers of one connection, in order.
+std::vector<std::string> download_request_headers(std::int64_t offset,
+                                                  const std::string& validator);
+
+// Downloads address.url() into the temporary file of `state`. `cancel` is checked at least every
+// 50 ms and on every piece of the body; a cancelled or failed download keeps its partial file.
+DownloadResult download_file(const UpdateAddress& address, DownloadState& state,
+                             const DownloadSettings& settings, DownloadObserver& observer,
+                             const std::atomic<bool>& cancel);

@@ -1,0 +1,53 @@
+#include "updater/headless_update.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "common/platform/program_dir.h"
+#include "common/text/charset.h"
+#include "updater/update_procedure.h"
+
+namespace {
+class ConsoleView : public UpdateView {
+public:
+    void status(const Text& line) override { print(line); }
+    void total_size(const Text& size) override {
+        if (size != shown_size_)
+            print("文件大小："_gbk + size);
+        shown_size_ = size;
+    }
+    void progress(const DownloadProgress&) override {}
+    void set_start_enabled(bool) override {}
+    void reset_progress() override {}
+    void show_message(const Text& text, const Text& title) override {
+        print(title.empty() ? text : title + "："_gbk + text);
+    }
+    void finish() override {}
+
+private:
+    static void print(const Text& gbk) {
+        const std::string utf8 = gbk_to_utf8(gbk);
+        std::fprintf(stdout, "%s\n", utf8.c_str());
+        std::fflush(stdout);
+    }
+    Text shown_size_;
+};
+} // namespace
+
+bool wants_headless_update(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--headless")
+            return true;
+    }
+    return false;
+}
+
+int run_headless_update() {
+    const auto program_dir = program_directory();
+    ConsoleView view;
+    DownloadState state;
+    const std::atomic<bool> cancel = false;
+    const UpdateEnd end =
+        run_update(program_dir, state, read_update_settings(program_dir), view, cancel);
+    return end == UpdateEnd::installed ? 0 : 1;
+}

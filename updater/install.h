@@ -1,0 +1,33 @@
+#pragma once
+// Installing a downloaded archive into the program folder. The archive is checked against its
+// SHA-256, written as "update.zip", extracted into a staging folder, and only when every entry is
+// out does each replace its file by rename. A failed replacement puts the old files back, so the
+// old program is never lost.
+#include <filesystem>
+#include <string>
+
+#include "common/text/text.h"
+#include "updater/archive_extract.h"
+#include "updater/download.h"
+
+// A download of exactly this length is the server's failure answer, not an archive.
+constexpr std::int64_t failure_answer_length = 1308;
+
+enum class InstallOutcome {
+    failure_answer,      // exactly 1308 bytes
+    nothing_returned,    // no data
+    verification_failed, // SHA-256 differs; nothing in the program folder changed
+    write_failed,        // "update.zip" could not be written; nothing changed
+    extraction_failed,   // refused or broken archive, or a failed replacement; "update.zip" stays
+    installed,
+};
+
+struct InstallRequest {
+    std::filesystem::path program_dir;
+    Text name;          // the main program's file name; the archive must hold it
+    std::string sha256; // expected digest, 64 lower-case hex digits
+    ExtractLimits limits;
+};
+
+// Installs `download` (which may hold nothing). The downloaded file is removed in every case.
+InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download);

@@ -1,0 +1,78 @@
+#include "updater/temp_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::filesystem::path temp_folder() {
+    for (const char* variable : {"tmp", "TMPDIR"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return value;
+    }
+    return "/tmp";
+}
+
+std::filesystem::path make_temp_file_name(const std::filesystem::path& folder,
+                                          std::mt19937& random) {
+    std::uniform_int_distribution<std::uint32_t> number(10000001, 99999999);
+    char name[32];
+    std::snprintf(name, sizeof name, "~~%X.tmp", static_cast<unsigned>(number(random)));
+    return folder / name;
+}
+
+std::optional<std::int64_t> temp_file_size(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int FileHandle::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+bool FileHandle::write_all(const char* data, std::size_t size) const {
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+FileHandle create_temp_file(const std::filesystem::path& path) {
+    return FileHandle(::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+}
+
+FileHandle reopen_temp_file(const std::filesystem::path& path) {
+    FileHandle file(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return FileHandle();
+    return file;
+}

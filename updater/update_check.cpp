@@ -1,0 +1,59 @@
+#include "updater/update_check.h"
+
+#include <spawn.h>
+
+#include "common/platform/profile.h"
+#include "common/text/charset.h"
+
+extern char** environ;
+
+UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Text& current_version,
+                             const std::string& program_file_name) {
+    const auto info = fetch_update_info(program_dir);
+    if (!info)
+        return {};
+    const auto ini = program_dir / "set.ini";
+    profile_write(ini, "update", "name", utf8_to_gbk(program_file_name));
+    profile_write(ini, "update", "path", info->download_address);
+    profile_write(ini, "update", "sha256", info->sha256);
+    UpdateCheck check;
+    check.update_due = current_version != info->version;
+    if (check.update_due)
+        check.message = "当前版本："_gbk + current_version + "\r\n最新版本："_gbk + info->version +
+                        "\r\n\r\n" + info->notice;
+    return check;
+}
+
+bool start_updater(const std::filesystem::path& program_dir) {
+    const std::string program = (program_dir / "update").string();
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = 0;
+    return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) == 0;
+}
+
+bool hand_off_to_updater(const std::filesystem::path& program_dir, const Text& current_version,
+                         const std::string& program_file_name,
+                         const std::function<void(const Text&)>& show,
+                         const std::function<bool(const std::filesystem::path&)>& start) {
+    const UpdateCheck check = check_for_update(program_dir, current_version, program_file_name);
+    if (!check.update_due)
+        return false;
+    show(check.message);
+    return start(program_dir);
+}
+
+Text version_of(const std::string& file_version) {
+    const std::size_t first = file_version.find('.');
+    if (first == std::string::npos || first == 0)
+        return {};
+    const std::size_t second = file_version.find('.', first + 1);
+    const std::string minor = file_version.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (minor.empty())
+        return {};
+    return file_version.substr(0, first) + "." + minor;
+}
+
+Text current_version() {
+    return version_of(PROJECT_VERSION_TEXT);
+}

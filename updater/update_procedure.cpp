@@ -1,0 +1,63 @@
+#include "updater/update_procedure.h"
+
+#include "common/platform/profile.h"
+#include "common/text/charset.h"
+#include "updater/install.h"
+#include "updater/update_address.h"
+
+namespace {
+void show_failure(UpdateView& view) {
+    view.show_message("软件更新失败"_gbk, "友情提示"_gbk);
+}
+
+UpdateEnd report_install(InstallOutcome outcome, UpdateView& view) {
+    switch (outcome) {
+    case InstallOutcome::installed:
+        view.show_message("软件更新完成，请重启软件即可。"_gbk, "友情提示"_gbk);
+        view.finish();
+        return UpdateEnd::installed;
+    case InstallOutcome::failure_answer:
+        view.show_message("最新软件下载失败，请多试几次，可能是网络不稳定！"_gbk, {});
+        view.reset_progress();
+        break;
+    default:
+        show_failure(view);
+        break;
+    }
+    view.set_start_enabled(true);
+    return UpdateEnd::failed;
+}
+} // namespace
+
+UpdateSettings read_update_settings(const std::filesystem::path& program_dir) {
+    UpdateSettings settings;
+    const Text slice = profile_read(program_dir / "set.ini", "update", "time_slice");
+    if (!slice.empty() && slice.size() < 7 && slice.find_first_not_of("0123456789") == Text::npos &&
+        std::stoi(slice) > 0)
+        settings.download.time_slice_seconds = std::stoi(slice);
+    return settings;
+}
+
+UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& state,
+                     const UpdateSettings& settings, UpdateView& view,
+                     const std::atomic<bool>& cancel) {
+    view.set_start_enabled(false);
+    const UpdateAddress address = read_update_address(program_dir);
+    if (!address.complete()) {
+        view.show_message(empty_address_message(), {});
+        view.set_start_enabled(true);
+        return UpdateEnd::failed;
+    }
+    // Without a digest to check it against, nothing downloaded may be installed.
+    const std::string sha256 = read_expected_sha256(program_dir);
+    if (sha256.empty()) {
+        show_failure(view);
+        view.set_start_enabled(true);
+        return UpdateEnd::failed;
+    }
+    DownloadResult result = download_file(address, state, settings.download, view, cancel);
+    if (result.end == DownloadEnd::cancelled)
+        return UpdateEnd::cancelled;
+    const InstallRequest request{program_dir, address.name, sha256, settings.limits};
+    return report_install(install_update(request, result.download), view);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The update procedure that the start button runs on the worker: read and split the address,
+// download, install. It reports through UpdateView, which the window, the headless runner and the
+// tests implement.
+#include <atomic>
+#include <filesystem>
+
+#include "updater/archive_extract.h"
+#include "updater/download.h"
+
+class UpdateView : public DownloadObserver {
+public:
+    virtual void set_start_enabled(bool enabled) = 0;
+    virtual void reset_progress() = 0; // the progress bar back to 0
+    // A message box with an OK button; the procedure does not wait for it.
+    virtual void show_message(const Text& text, const Text& title) = 0;
+    // A completed install: the updater ends once the completion message is confirmed.
+    virtual void finish() = 0;
+};
+
+enum class UpdateEnd { installed, failed, cancelled };
+
+struct UpdateSettings {
+    DownloadSettings download;
+    ExtractLimits limits;
+};
+
+// The time slice from section "update" key `time_slice` (seconds) of set.ini, default 300.
+UpdateSettings read_update_settings(const std::filesystem::path& program_dir);
+
+UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& state,
+                     const UpdateSettings& settings, UpdateView& view,
+                     const std::atomic<bool>& cancel);
