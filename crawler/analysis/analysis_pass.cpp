@@ -1,0 +1,222 @@
+#include "crawler/analysis/analysis_pass.h"
+
+#include "common/net/http.h"
+#include "common/text/charset.h"
+#include "common/text/time_text.h"
+#include "crawler/analysis/article.h"
+#include "crawler/analysis/article_file.h"
+#include "crawler/analysis/index_check.h"
+#include "crawler/analysis/number_text.h"
+#include "crawler/crawl/url_store.h"
+
+namespace {
+const Text count_query = "select count(id) as total from url";
+const Text line_end = "\r\n";
+constexpr std::string_view progress_box = "编辑框_采集进度";
+constexpr std::string_view stop_hint_label = "标签_线程停止提示";
+
+// The crawl waits on crawl_busy: it is cleared however the pass ends.
+struct BusyCleared {
+    RunState& state;
+    ~BusyCleared() { state.crawl_busy = 0; }
+};
+
+enum class CollectBranch { all, not_indexed };
+
+struct RowOptions {
+    bool check_index = false;
+    bool check_status = false;
+    bool collect_all = false;
+    bool collect_not_indexed = false;
+    bool check_originality = false;
+    bool show_progress = false;
+};
+
+RowOptions read_row_options(RunView& view) {
+    RowOptions options;
+    options.check_index = view.is_checked("选择框_查页面收录");
+    options.check_status = view.is_checked("选择框_查页面状态");
+    options.collect_all = view.is_checked("选择框_采集全部文章");
+    options.collect_not_indexed = view.is_checked("选择框_采集未收录文章");
+    options.check_originality = view.is_checked("选择框_判断原创度");
+    options.show_progress = view.is_checked("选择框_开启进度显示");
+    return options;
+}
+
+// Collect-all wins when both boxes are checked; not-indexed takes only rows answered "否".
+std::optional<CollectBranch> collect_branch(const RowOptions& options, const Text& shoulu) {
+    if (options.collect_all)
+        return CollectBranch::all;
+    if (options.collect_not_indexed && shoulu == "否"_gbk)
+        return CollectBranch::not_indexed;
+    return std::nullopt;
+}
+
+Text collected_line(CollectBranch branch, const ArticleResult& article, bool with_originality) {
+    if (branch == CollectBranch::all) {
+        Text line = "已采集文章："_gbk + article.title;
+        if (with_originality)
+            line += "，原创度="_gbk + article.yuanchuangdu;
+        return line + line_end;
+    }
+    Text line = "已采集未收录文章："_gbk + article.title;
+    if (with_originality)
+        line += "，原创度"_gbk + article.yuanchuangdu;
+    return line + line_end;
+}
+
+double number_of(const Text& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+
+void store_article(RunContext& run, const ArticleResult& article, bool with_originality,
+                   RowResults& results) {
+    results.title = article.title;
+    results.content = article.content;
+    std::optional<Text> ratio;
+    if (with_originality) {
+        results.yuanchuangdu = number_of(article.yuanchuangdu);
+        results.zishu = number_of(article.zishu);
+        results.piaohong = std::strtoll(article.piaohong.c_str(), nullptr, 10);
+        ratio = article.yuanchuangdu;
+    }
+    append_line_to_file(article_file_path(run.site_article_dir, article.title, ratio),
+                        article.content);
+}
+
+void collect_article(RunContext& run, const Text& url, CollectBranch branch,
+                     const RowOptions& options, RowResults& results) {
+    const long long min_words = leading_number(run.view.text_of("编辑框_文章字数至少"));
+    const ArticleResult article =
+        fetch_article(run, url, min_words, true, options.check_originality);
+    if (article.content.empty())
+        return;
+    store_article(run, article, options.check_originality, results);
+    if (options.show_progress)
+        run.view.append_text(progress_box,
+                             collected_line(branch, article, options.check_originality));
+}
+
+void analyse_row(RunContext& run, const DbPath& db, const Text& url) {
+    const RowOptions options = read_row_options(run.view);
+    if (!options.check_index) {
+        if (options.check_status)
+            url_set_status(db, url, winhttp_get_status(url));
+        return;
+    }
+    if (options.show_progress)
+        run.view.append_text(progress_box, "正在分析"_gbk + url + line_end);
+    const IndexResult index = check_index(run, url);
+    RowResults results;
+    results.shoulu = index.shoulu;
+    if (index.shoulu == "是"_gbk)
+        results.kuaizhao = index.kuaizhao;
+    if (options.check_status)
+        results.zhuangtai = winhttp_get_status(url);
+    if (auto branch = collect_branch(options, index.shoulu))
+        collect_article(run, url, *branch, options, results);
+    url_set_results(db, url, results);
+}
+
+// The column expressions between "select" and "from": "url as 链接", ...
+TextList column_expressions(const Text& row_query) {
+    const Text columns = text_between(row_query, "select", "from");
+    TextList expressions;
+    if (columns.empty())
+        return expressions;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = columns.find(',', start);
+        expressions.push_back(columns.substr(start, comma - start));
+        if (comma == Text::npos)
+            return expressions;
+        start = comma + 1;
+    }
+}
+
+// The URLs are read first, so that no record set stays open over the network work.
+std::optional<TextList> read_row_urls(const DbPath& db, const Text& row_query) {
+    TextList urls;
+    const bool read = db_query_rows(db, row_query, [&urls](const TextList& columns) {
+        if (!columns.empty())
+            urls.push_back(columns.front());
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
+    return urls;
+}
+
+void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query) {
+    const long long counted = db_query_number(db, count_query);
+    const std::optional<TextList> urls = read_row_urls(db, row_query);
+    if (!urls)
+        return;
+    const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
+    long long progress_done = 0;
+    for (const Text& url : *urls) {
+        // Closing the program ends the pass after the row in hand; a stop press does not.
+        if (run.state.closing)
+            return;
+        analyse_row(run, db, url);
+        ++progress_done;
+        run.view.set_text(stop_hint_label,
+                          "正在对采集到的url进行分析收录、快照、采集文章、原创度等，"
+                          "需要耐心等待一下。分析进度："_gbk +
+                              percent_text(progress_done, row_total));
+    }
+}
+
+Text column_title(const Text& expression) {
+    const Text trimmed = trim_spaces(expression);
+    const std::size_t as = trimmed.find("as ");
+    return as == Text::npos ? trimmed : trimmed.substr(as + 3);
+}
+
+Text shown_cell(const Text& value) {
+    if (value.find("年"_gbk) == Text::npos)
+        return value;
+    const std::optional<DateTime> date = parse_date_time(value);
+    if (!date)
+        return value;
+    Text shown = 时间_到文本(*date, time_layout_date);
+    return shown.empty() ? value : shown;
+}
+
+void fill_result_list(RunContext& run, const DbPath& db, const Text& row_query,
+                      const TextList& expressions, const std::vector<int>& widths) {
+    TextList titles{"序号"_gbk};
+    for (const Text& expression : expressions)
+        titles.push_back(column_title(expression));
+    std::vector<TextList> rows;
+    db_query_rows(db, row_query, [&](const TextList& columns) {
+        TextList cells{std::to_string(rows.size() + 1)};
+        for (std::size_t k = 0; k < expressions.size(); ++k)
+            cells.push_back(k < columns.size() ? shown_cell(columns[k]) : Text());
+        rows.push_back(std::move(cells));
+        return true;
+    });
+    run.view.fill_list(titles, widths, rows);
+}
+} // namespace
+
+Text analysis_row_query() {
+    static const Text query =
+        "select url as 链接,shoulu as 收录状态, kuaizhao as 快照, zhuangtai as 状态码 from url"_gbk;
+    return query;
+}
+
+const std::vector<int>& analysis_column_widths() {
+    static const std::vector<int> widths{50, 420, 65, 150, 60};
+    return widths;
+}
+
+void analysis_pass(RunContext& run, const std::filesystem::path& db, const Text& row_query,
+                   const std::vector<int>& column_widths) {
+    BusyCleared busy{run.state};
+    const TextList expressions = column_expressions(row_query);
+    if (expressions.empty())
+        return;
+    analyse_rows(run, db, row_query);
+    fill_result_list(run, db, row_query, expressions, column_widths);
+}

@@ -1,0 +1,52 @@
+#include "crawler/analysis/article_file.h"
+
+#include <fstream>
+
+#include "common/text/charset.h"
+
+namespace {
+const std::string extension = ".txt";
+
+bool is_dropped(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F || byte == '/';
+}
+
+std::string without_dropped_bytes(const std::string& utf8) {
+    std::string kept;
+    kept.reserve(utf8.size());
+    for (unsigned char byte : utf8) {
+        if (!is_dropped(byte))
+            kept += static_cast<char>(byte);
+    }
+    return kept;
+}
+
+// Cut to at most `limit` bytes without splitting a UTF-8 sequence.
+std::string cut_at_character(std::string utf8, std::size_t limit) {
+    if (utf8.size() <= limit)
+        return utf8;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    utf8.resize(end);
+    return utf8;
+}
+} // namespace
+
+std::filesystem::path article_file_path(const std::filesystem::path& folder, const Text& title,
+                                        const std::optional<Text>& originality) {
+    const Text stem = originality ? "原创度"_gbk + *originality + title : title;
+    std::string name = without_dropped_bytes(gbk_to_utf8(stem));
+    name = cut_at_character(std::move(name), max_file_name_bytes - extension.size());
+    return folder / (name + extension);
+}
+
+bool append_line_to_file(const std::filesystem::path& path, const Text& text) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    if (!file)
+        return false;
+    file << text << "\r\n";
+    return static_cast<bool>(file.flush());
+}

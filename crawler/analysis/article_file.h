@@ -1,0 +1,18 @@
+#pragma once
+// Accepted articles as .txt files below the run's article folder, one file per title.
+#include <filesystem>
+#include <optional>
+
+#include "common/text/text.h"
+
+// Longest file name the file system takes, in UTF-8 bytes.
+constexpr std::size_t max_file_name_bytes = 255;
+
+// "原创度" + ratio + title + ".txt" with an originality ratio, title + ".txt" without; converted to
+// the platform's encoding, control characters and "/" dropped, cut at a character boundary to
+// max_file_name_bytes. The result always lies directly in `folder`.
+std::filesystem::path article_file_path(const std::filesystem::path& folder, const Text& title,
+                                        const std::optional<Text>& originality);
+
+// Appends `text` and CR LF to the file, creating it (and its folder) when missing.
+bool append_line_to_file(const std::filesystem::path& path, const Text& text);

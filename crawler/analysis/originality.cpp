@@ -1,0 +1,102 @@
+#include "crawler/analysis/originality.h"
+
+#include "common/net/http.h"
+#include "common/text/charset.h"
+#include "common/text/regex.h"
+#include "crawler/analysis/number_text.h"
+#include "crawler/analysis/search_query.h"
+
+namespace {
+// The pieces as the cut makes them: piece n runs while the position is below size * n.
+TextList cut_at_bounds(const Text& text, std::size_t size) {
+    const std::size_t count = text.size() / size + (text.size() % size == 0 ? 1 : 2);
+    TextList pieces;
+    std::size_t position = 0;
+    for (std::size_t n = 1; n <= count; ++n) {
+        const std::size_t start = position;
+        while (position < size * n && position < text.size()) {
+            const bool double_byte = static_cast<unsigned char>(text[position]) >= 0x80;
+            position += double_byte ? 2 : 1;
+        }
+        position = std::min(position, text.size());
+        pieces.push_back(text.substr(start, position - start));
+    }
+    return pieces;
+}
+
+void split_at_separator(const Text& text, const Text& separator, TextList& pieces) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t found = text.find(separator, start);
+        const std::size_t end = found == Text::npos ? text.size() : found;
+        if (end > start)
+            pieces.push_back(text.substr(start, end - start));
+        if (found == Text::npos)
+            return;
+        start = found + separator.size();
+    }
+}
+
+Text piece_query_address(const RunSettings& settings, const Text& piece) {
+    return search_query_address(settings, piece) + "&rn=100&lm=0";
+}
+} // namespace
+
+Text piece_separator() {
+    static const Text separator = "●◆●●◆●●●"_gbk;
+    return separator;
+}
+
+TextList split_into_pieces(const Text& text, std::size_t size) {
+    if (size == 0)
+        return {};
+    // The cut pieces joined with the separator and split again, so that the article's own
+    // separators cut it as well.
+    Text joined;
+    const TextList cut = cut_at_bounds(text, size);
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        if (i > 0)
+            joined += piece_separator();
+        joined += cut[i];
+    }
+    TextList pieces;
+    split_at_separator(joined, piece_separator(), pieces);
+    return pieces;
+}
+
+std::optional<int> count_long_highlights(const Text& page) {
+    static const Text results_marker = "找到相关结果"_gbk;
+    if (page.find(results_marker) == Text::npos)
+        return std::nullopt;
+    Regex highlights;
+    highlights.regex_create("<em>(.*?)</em>", page);
+    int hits = 0;
+    for (int i = 1; i <= highlights.regex_match_count(); ++i) {
+        if (highlights.regex_submatch(i, 1).size() >= long_highlight_bytes)
+            ++hits;
+    }
+    return hits;
+}
+
+Originality estimate_originality(RunContext& run, const Text& content) {
+    const TextList pieces = split_into_pieces(content);
+    long long hits = 0;
+    long long originals = 0;
+    for (const Text& piece : pieces) {
+        const Text address = piece_query_address(run.settings, piece);
+        const Bytes page = fetch_page(address);
+        if (auto page_hits = count_long_highlights(page))
+            hits += *page_hits;
+        else
+            handle_verification_page(run.view, page, address);
+        if (hits == 0)
+            ++originals;
+        run.wait(run.settings.piece_wait);
+    }
+    Originality estimate;
+    const double ratio =
+        pieces.empty() ? 0.0 : static_cast<double>(originals) / static_cast<double>(pieces.size());
+    estimate.yuanchuangdu = decimal_text(ratio, 4);
+    estimate.piaohong = std::to_string(hits);
+    return estimate;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The originality estimate: pieces of the article searched one by one; a piece counts as original
+// while no long highlighted match has turned up, in it or in an earlier piece.
+#include <optional>
+
+#include "crawler/crawl/run_context.h"
+
+constexpr std::size_t piece_size = 76;           // bytes of one sentence query
+constexpr std::size_t long_highlight_bytes = 32; // a highlighted match this long is a hit
+
+// The separator placed between pieces while cutting; an article holding it is cut there too.
+Text piece_separator(); // "●◆●●◆●●●"
+
+// Pieces of `size` bytes (one more when a double-byte character straddles the bound; no
+// character is ever split). Empty pieces, such as the one after an article of a multiple of
+// `size` bytes, are left out: they are never queried and do not count.
+TextList split_into_pieces(const Text& text, std::size_t size = piece_size);
+
+struct Originality {
+    Text yuanchuangdu; // original pieces / pieces, rounded to 4 places
+    Text piaohong;     // long highlighted matches over all pieces
+};
+
+// One sentence query per piece, each followed by the piece wait.
+Originality estimate_originality(RunContext& run, const Text& content);
+
+// Long highlighted matches on one results page; nothing when the page is not a results page.
+std::optional<int> count_long_highlights(const Text& page);
