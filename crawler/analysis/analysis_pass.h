@@ -6,9 +6,9 @@
 
 #include "crawler/crawl/run_context.h"
 
-// The row query and column widths that the crawl hands over.
-Text analysis_row_query(); // "select url as 链接,shoulu as 收录状态, kuaizhao as 快照, zhuangtai as
-                           // 状态码 from url"
+// The row query and column widths that the crawl hands over. The query is
+// "select url as 链接,shoulu as 收录状态, kuaizhao as 快照, zhuangtai as 状态码 from url".
+Text analysis_row_query();
 const std::vector<int>& analysis_column_widths(); // 50, 420, 65, 150, 60
 
 void analysis_pass(RunContext& run, const std::filesystem::path& db, const Text& row_query,
