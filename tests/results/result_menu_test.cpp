@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "common/platform/profile.h"
@@ -31,17 +32,23 @@ QString qs(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
+// The application object every widget test needs, made once and destroyed after the last test.
+class QtApplication : public ::testing::Environment {
+public:
+    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[21] = "test_results_widgets";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const qt_application =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
 class ResultMenuTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_results_widgets";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv); // lives until the process ends
-        }
-    }
-
     void SetUp() override {
         list.setObjectName(QStringLiteral("超级列表框_采集URL"));
         list.setHeaderLabels({"序号", "链接", "收录状态", "快照", "状态码"});
@@ -195,6 +202,23 @@ TEST_F(ResultMenuTest, NameWithoutExtensionTakesTheChosenFilters) {
     trigger(2);
     ASSERT_TRUE(wait_for([&] { return !messages.isEmpty(); }));
     EXPECT_EQ(read_whole(folder / "out.xlsx").substr(0, 2), "PK");
+}
+
+TEST_F(ResultMenuTest, ClosingTheListDuringAnExportLeavesAWholeFile) {
+    auto* closing = new QTreeWidget;
+    closing->setHeaderLabels({"序号", "链接", "收录状态", "快照", "状态码"});
+    for (int row = 1; row <= 20000; ++row) {
+        new QTreeWidgetItem(closing, {QString::number(row), "http://www.example.cn/", "", "", ""});
+    }
+    answer = qs(folder / "closing.xls");
+    attach_result_menu(closing, folder.path(), page, hooks);
+    closing->findChild<QMenu*>(QStringLiteral("右键"))->actions().at(2)->trigger();
+    delete closing; // waits for the export thread
+    QCoreApplication::processEvents();
+    const std::string file = read_whole(folder / "closing.xls");
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(file.substr(file.size() - 4), std::string("\x0A\x00\x00\x00", 4));
+    EXPECT_TRUE(messages.isEmpty()); // the window is gone: nothing to show it in
 }
 
 TEST(ExportFileName, AppendsTheFiltersExtensionOnlyWhenMissing) {

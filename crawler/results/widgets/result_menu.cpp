@@ -64,7 +64,7 @@ private:
         }
         ListSnapshot snapshot = read_list(*list_);
         QString filter;
-        const QString folder = QString::fromStdString(program_dir_.string());
+        const QString folder = QString::fromStdU16String(program_dir_.u16string());
         const QString chosen =
             hooks_.ask_save_file(list_->window(), folder, export_file_filters(), &filter);
         if (chosen.isEmpty()) {
@@ -73,7 +73,7 @@ private:
         }
         const QString file = export_file_name(chosen, filter);
         export_action_->setEnabled(false);
-        worker_.start(this, std::filesystem::path(file.toStdString()), std::move(snapshot),
+        worker_.start(this, std::filesystem::path(file.toStdU16String()), std::move(snapshot),
                       [this](const ExportOutcome& outcome) { finish(outcome); });
     }
 
