@@ -97,6 +97,7 @@ private:
     std::optional<PassEnd> end_;
     FileHandle file_;
     Clock::time_point last_report_{};
+    Clock::time_point last_byte_{}; // a body that stalls this long ends the attempt
 };
 
 PassEnd ConnectionPass::run() {
@@ -132,8 +133,6 @@ bool ConnectionPass::configure(CURL* curl, curl_slist* headers) {
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
                      static_cast<long>(settings_.connect_timeout_seconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.low_speed_seconds));
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -156,12 +155,16 @@ PassEnd ConnectionPass::transfer(CURL* curl) {
     if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
         return PassEnd::failed;
     meter_.connection_started(Clock::now());
+    last_byte_ = Clock::now();
     int running = 1;
     while (running > 0 && !end_) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
             end_ = PassEnd::failed;
         else if (running > 0 && cancel_)
             end_ = PassEnd::cancelled;
+        else if (running > 0 &&
+                 Clock::now() - last_byte_ >= std::chrono::seconds(settings_.low_speed_seconds))
+            end_ = PassEnd::failed;
         else if (running > 0)
             curl_multi_poll(multi.get(), nullptr, 0, poll_ms, nullptr);
     }
@@ -207,6 +210,7 @@ size_t ConnectionPass::on_body(char* data, size_t size, size_t count, void* self
     }
     const auto now = Clock::now();
     pass.downloaded_ += static_cast<std::int64_t>(bytes);
+    pass.last_byte_ = now;
     pass.meter_.add(now, static_cast<std::int64_t>(bytes), pass.downloaded_);
     pass.report(false);
     if (pass.cancel_) {
@@ -241,6 +245,7 @@ bool ConnectionPass::begin_response() {
     observer_.status("Internet连接已建立"_gbk);
     const std::string validator = response_validator(headers_);
     if (status == 206) {
+        observer_.status("服务器支持网络续传"_gbk);
         const bool changed =
             !state_.validator.empty() && !validator.empty() && validator != state_.validator;
         // A range that does not start at our offset, or another file, is not spliced on.
@@ -248,7 +253,6 @@ bool ConnectionPass::begin_response() {
             restart_from_zero();
             return false;
         }
-        observer_.status("服务器支持网络续传"_gbk);
     } else {
         observer_.status("服务器不支持网络续传"_gbk);
         if (status != 200) {

@@ -61,6 +61,11 @@ void DownloadServer::set_validators(bool sent) {
     behaviour_.validators = sent;
 }
 
+void DownloadServer::set_if_range(bool honoured) {
+    std::lock_guard lock(mutex_);
+    behaviour_.if_range = honoured;
+}
+
 void DownloadServer::set_content_range_shift(std::int64_t shift) {
     std::lock_guard lock(mutex_);
     behaviour_.shift = shift;
@@ -121,13 +126,14 @@ void DownloadServer::answer(const httplib::Request& request, httplib::Response& 
     const auto size = static_cast<std::int64_t>(b.body->size());
     std::int64_t offset = 0;
     const std::string if_range = request.get_header_value("If-Range");
-    const bool same_file = if_range.empty() || if_range == etag_of(b) || if_range == last_modified;
+    const bool same_file =
+        !b.if_range || if_range.empty() || if_range == etag_of(b) || if_range == last_modified;
     const bool partial =
         b.ranges && same_file && parse_open_range(request.get_header_value("Range"), offset);
     if (!partial)
         offset = 0;
     if (partial) {
-        offset = std::min(offset + b.shift, size);
+        offset = std::min(offset > 0 ? offset + b.shift : 0, size);
         response.status = 206;
         response.set_header("Content-Range", "bytes " + std::to_string(offset) + "-" +
                                                  std::to_string(size - 1) + "/" +

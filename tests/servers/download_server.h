@@ -25,7 +25,10 @@ public:
     void set_body(std::string body); // a new file: the validators change too
     void set_ranges(bool supported);
     void set_validators(bool sent);
-    // A 206 whose Content-Range starts `shift` bytes after the offset asked for (body from there).
+    // Off: If-Range is ignored and a range is answered even for another version of the file.
+    void set_if_range(bool honoured);
+    // A resumed 206 whose Content-Range starts `shift` bytes after the offset asked for (body from
+    // there). A request from 0 is answered correctly.
     void set_content_range_shift(std::int64_t shift);
     // Every answer is `status` with `body` (an error page).
     void set_error(int status, std::string body);
@@ -46,6 +49,7 @@ private:
         int version = 1;
         bool ranges = true;
         bool validators = true;
+        bool if_range = true;
         std::int64_t shift = 0;
         int error_status = 0;
         std::string error_body;

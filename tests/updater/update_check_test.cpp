@@ -1,0 +1,146 @@
+// The hand-off from sitecrawler: the information file from a local server, set.ini, the message
+// and the start of the updater.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/platform/profile.h"
+#include "common/text/charset.h"
+#include "tests/servers/test_server.h"
+#include "tests/updater/updater_fixtures.h"
+#include "updater/update_check.h"
+
+namespace {
+const std::string digest(64, 'c');
+
+std::string info_file(const std::string& version) {
+    return "; update information\n[update]\nversion=" + version +
+           "\nnotice=新功能\\n修正\npath=https://example.com/sitecrawler-" + version +
+           ".zip\nsha256=" + std::string(64, 'C') + "\n";
+}
+
+TEST(ParseUpdateInfo, ReadsTheFourValues) {
+    const auto info = parse_update_info(info_file("1.1"));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->version, "1.1");
+    EXPECT_EQ(gbk_to_utf8(info->notice), "新功能\r\n修正");
+    EXPECT_EQ(info->download_address, "https://example.com/sitecrawler-1.1.zip");
+    EXPECT_EQ(info->sha256, digest);
+}
+
+TEST(ParseUpdateInfo, MalformedFilesGiveNothing) {
+    for (const std::string& text :
+         {std::string(), std::string("<html>500</html>"), std::string("[other]\nversion=1.1\n"),
+          std::string("[update]\nversion=1.1\npath=http://x/y\n"),             // no digest
+          std::string("[update]\nversion=1.1\npath=http://x/y\nsha256=abc\n"), // short digest
+          std::string("[update]\npath=http://x/y\nsha256=") + digest + "\n",   // no version
+          std::string("[update]\nversion=1.1\nsha256=") + digest + "\n"})      // no path
+        EXPECT_FALSE(parse_update_info(text).has_value()) << text;
+    // An empty version is an answer: it differs from any current one.
+    EXPECT_TRUE(
+        parse_update_info("[update]\nversion=\npath=http://x/y\nsha256=" + digest).has_value());
+}
+
+TEST(Version, FirstTwoPartsOfTheBuildVersion) {
+    EXPECT_EQ(current_version(), "1.0");
+    EXPECT_EQ(version_of("1.0.0.0"), "1.0");
+    EXPECT_EQ(version_of("2.13"), "2.13");
+    EXPECT_EQ(version_of("3"), "");
+    EXPECT_EQ(version_of(""), "");
+}
+
+class HandOff : public testing::Test {
+protected:
+    void SetUp() override {
+        server_.http().Get("/info.ini", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(info_, "text/plain");
+        });
+        server_.start();
+    }
+    void use_info_url(const std::string& url) {
+        profile_write(program_ / "set.ini", "settings", "update_info_url", url);
+    }
+    bool hand_off(std::vector<std::string>& shown, std::vector<std::filesystem::path>& started) {
+        return hand_off_to_updater(
+            program_.path(), "1.0", "sitecrawler",
+            [&](const Text& message) { shown.push_back(gbk_to_utf8(message)); },
+            [&](const std::filesystem::path& dir) {
+                started.push_back(dir);
+                return true;
+            });
+    }
+    Text update_key(const char* key) const {
+        return profile_read(program_ / "set.ini", "update", key, "<missing>");
+    }
+
+    TestServer server_;
+    TempFolder program_;
+    std::string info_;
+};
+
+TEST_F(HandOff, EqualVersionsStartNormallyButSetIniIsWritten) {
+    info_ = info_file("1.0");
+    use_info_url(server_.url("/info.ini"));
+    std::vector<std::string> shown;
+    std::vector<std::filesystem::path> started;
+    EXPECT_FALSE(hand_off(shown, started));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(update_key("name"), "sitecrawler");
+    EXPECT_EQ(update_key("path"), "https://example.com/sitecrawler-1.0.zip");
+    EXPECT_EQ(update_key("sha256"), digest);
+}
+
+TEST_F(HandOff, DifferentVersionsShowTheMessageAndStartTheUpdater) {
+    info_ = info_file("1.1");
+    use_info_url(server_.url("/info.ini"));
+    std::vector<std::string> shown;
+    std::vector<std::filesystem::path> started;
+    EXPECT_TRUE(hand_off(shown, started));
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"当前版本：1.0\r\n最新版本：1.1\r\n\r\n新功能\r\n修正"});
+    EXPECT_EQ(started, std::vector<std::filesystem::path>{program_.path()});
+    EXPECT_EQ(update_key("path"), "https://example.com/sitecrawler-1.1.zip");
+}
+
+TEST_F(HandOff, AnOlderLatestVersionAlsoCounts) {
+    info_ = info_file("0.9");
+    use_info_url(server_.url("/info.ini"));
+    EXPECT_TRUE(check_for_update(program_.path(), "1.0", "sitecrawler").update_due);
+}
+
+TEST_F(HandOff, OfflineStartUpShowsNothingAndWritesNothing) {
+    const std::string unreachable =
+        "http://127.0.0.1:" + std::to_string(server_.port()) + "/info.ini";
+    info_ = "<html>not an information file</html>";
+    for (const std::string& url :
+         {std::string(), server_.url("/missing.ini"), server_.url("/info.ini")}) {
+        use_info_url(url);
+        std::vector<std::string> shown;
+        std::vector<std::filesystem::path> started;
+        EXPECT_FALSE(hand_off(shown, started)) << url;
+        EXPECT_TRUE(shown.empty());
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(update_key("path"), "<missing>") << url;
+    }
+    server_.stop();
+    use_info_url(unreachable);
+    std::vector<std::string> shown;
+    std::vector<std::filesystem::path> started;
+    EXPECT_FALSE(hand_off(shown, started));
+    EXPECT_EQ(update_key("name"), "<missing>");
+}
+
+TEST(StartUpdater, StartsTheProgramFolderUpdaterWithoutWaiting) {
+    TempFolder program;
+    EXPECT_FALSE(start_updater(program.path())); // nothing to start
+    const auto marker = program / "started";
+    write_file(program / "update", "#!/bin/sh\necho \"$#\" > '" + marker.string() + "'\n");
+    std::filesystem::permissions(program / "update", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(start_updater(program.path()));
+    for (int i = 0; i < 500 && read_file(marker).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read_file(marker), "0\n"); // no arguments
+}
+} // namespace

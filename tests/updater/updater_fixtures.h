@@ -1,0 +1,57 @@
+#pragma once
+// Shared pieces of the updater tests: a temporary folder, zip archives made on the spot, and
+// observers that record what the updater reports.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/text/text.h"
+#include "updater/update_procedure.h"
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct ZipEntry {
+    std::string name;
+    std::string content;
+    unsigned mode = 0100644; // unix mode; 0120777 makes a symbolic link, a trailing "/" a folder
+};
+
+// The bytes of a zip archive holding `entries` in order.
+std::string make_zip(const std::vector<ZipEntry>& entries);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
+std::string sha256_of(const std::string& bytes);
+// `count` bytes that do not repeat in short cycles.
+std::string pattern_bytes(std::size_t count);
+
+// Everything the updater reports, in order (as UTF-8 for readable failures).
+class RecordingView : public UpdateView {
+public:
+    std::vector<std::string> statuses;
+    std::vector<std::string> sizes;
+    std::vector<DownloadProgress> progress_reports;
+    std::vector<std::string> messages; // "title|text"
+    std::vector<bool> start_enabled;
+    int resets = 0;
+    bool finished = false;
+
+    void status(const Text& line) override;
+    void total_size(const Text& size) override;
+    void progress(const DownloadProgress& progress) override;
+    void set_start_enabled(bool enabled) override { start_enabled.push_back(enabled); }
+    void reset_progress() override { ++resets; }
+    void show_message(const Text& text, const Text& title) override;
+    void finish() override { finished = true; }
+};
