@@ -1,7 +1,26 @@
 #pragma once
 // The HTTP request layer: synchronous requests on the calling thread. Bodies come back as GBK
 // when the page is UTF-8. Every request is bounded in time, redirects and body size.
+#include <cstddef>
+#include <string>
+
 #include "common/text/text.h"
+
+// Limits and trust of every request, process-wide. The defaults stand for a desktop run; tests
+// set small time-outs and their own CA. The programs read `ca_file` from set.ini, section
+// "settings", key "ca_file" (empty: the system's certificate store).
+struct HttpSettings {
+    std::string ca_file;                    // PEM file of trusted CAs (UTF-8 path)
+    int connect_timeout_ms = 60000;         // name look-up and TCP/TLS connect
+    int receive_timeout_ms = 30000;         // no byte at all for this long ends a request
+    int total_timeout_ms = 300000;          // a whole request, redirects included
+    std::size_t max_body_bytes = 16u << 20; // a longer body (after decoding) is cut here
+    int max_redirects = 10;                 // redirects followed by libcurl or by the layer
+};
+
+// Replaces the settings for every later request, on any thread.
+void http_configure(const HttpSettings& settings);
+HttpSettings http_settings();
 
 // The full request. The pointer arguments are optional in/out values (nullptr: not wanted).
 Bytes fetch_page(const Text& url, int method = 0, const Text& post_data = {},

@@ -53,6 +53,9 @@ httplib::Server& TestServer::http() {
 
 void TestServer::start() {
     server_->set_keep_alive_max_count(100000);
+    // An idle kept-alive connection holds cpp-httplib's stop() for its whole keep-alive time:
+    // closed after about 10 ms of silence, a test ends at once (clients reconnect unnoticed).
+    server_->set_keep_alive_timeout(0);
     // Recorded before the handler runs (a silent handler never ends), the body added once read.
     server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         record(request);

@@ -1,0 +1,73 @@
+#include "common/net/curl_share.h"
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+class ProcessShare {
+public:
+    ProcessShare() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        share_ = curl_share_init();
+        if (share_ == nullptr) {
+            return;
+        }
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        for (curl_lock_data data : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS,
+                                    CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT}) {
+            curl_share_setopt(share_, CURLSHOPT_SHARE, data);
+        }
+    }
+    CURLSH* get() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<ProcessShare*>(self)->locks_[index(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<ProcessShare*>(self)->locks_[index(data)].unlock();
+    }
+    static std::size_t index(curl_lock_data data) {
+        return data >= 0 && data < CURL_LOCK_DATA_LAST ? static_cast<std::size_t>(data) : 0;
+    }
+
+    CURLSH* share_ = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+};
+
+// Lives until the process ends: handles of threads still running may use it at exit.
+CURLSH* process_share() {
+    static ProcessShare* share = new ProcessShare;
+    return share->get();
+}
+
+struct ThreadHandle {
+    CURL* curl = nullptr;
+    ~ThreadHandle() {
+        if (curl != nullptr) {
+            curl_easy_cleanup(curl);
+        }
+    }
+};
+
+} // namespace
+
+CURL* thread_handle(CookieMode mode) {
+    CURLSH* share = process_share();
+    // Apart, because a handle whose cookie engine was on once cannot switch it off again.
+    thread_local ThreadHandle stored;
+    thread_local ThreadHandle plain;
+    ThreadHandle& handle = mode == CookieMode::stored ? stored : plain;
+    if (handle.curl == nullptr) {
+        handle.curl = curl_easy_init();
+    } else {
+        curl_easy_reset(handle.curl);
+    }
+    if (handle.curl != nullptr && share != nullptr) {
+        curl_easy_setopt(handle.curl, CURLOPT_SHARE, share);
+    }
+    return handle.curl;
+}

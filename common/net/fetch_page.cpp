@@ -1,0 +1,123 @@
+#include "common/net/curl_transfer.h"
+#include "common/net/http.h"
+#include "common/net/request_headers.h"
+#include "common/net/response_headers.h"
+#include "common/net/url_parts.h"
+#include "common/text/charset.h"
+
+namespace {
+
+TransferRequest page_request(const UrlParts& parts, int method, const Text& post_data,
+                             bool use_proxy, const Text& proxy) {
+    const HttpSettings settings = http_settings();
+    TransferRequest request;
+    request.url = curl_url(parts);
+    request.post = method == 1;
+    if (request.post) {
+        request.post_data = post_data;
+    }
+    // The proxy is given as "http=host:port": it carries http requests; https ones go direct.
+    if (use_proxy && !proxy.empty() && !parts.https) {
+        request.proxy = "http://" + proxy;
+    }
+    request.connect_timeout_ms = settings.connect_timeout_ms;
+    request.receive_timeout_ms = settings.receive_timeout_ms;
+    request.total_timeout_ms = settings.total_timeout_ms;
+    return request;
+}
+
+void clear_outputs(Text* response_headers, Text* location) {
+    if (response_headers != nullptr) {
+        response_headers->clear();
+    }
+    if (location != nullptr) {
+        location->clear();
+    }
+}
+
+} // namespace
+
+Bytes fetch_page(const Text& url, int method, const Text& post_data, Text* cookies,
+                 const Text& extra_headers, Text* response_headers, bool manual_cookies,
+                 bool no_auto_redirect, Text* location, bool use_proxy, const Text& proxy) {
+    Text own_cookies;
+    Text& cookie_text = cookies != nullptr ? *cookies : own_cookies;
+    const Text agent = user_agent_for(extra_headers);
+    const int max_redirects = http_settings().max_redirects;
+    clear_outputs(response_headers, location);
+    Text current = url;
+    // Each 301 answer with a location is followed again, at most max_redirects times; the
+    // answer after the last one counts as it is.
+    for (int followed = 0;; ++followed) {
+        const auto parts = split_url(current);
+        if (!parts) {
+            clear_outputs(response_headers, location);
+            return {};
+        }
+        TransferRequest request = page_request(*parts, method, post_data, use_proxy, proxy);
+        // Handled by hand, the Cookie line goes in the block; otherwise the store adds the
+        // caller's cookies to its own Cookie line.
+        request.cookies = manual_cookies ? CookieMode::none : CookieMode::stored;
+        request.cookie = manual_cookies ? Text{} : cookie_text;
+        request.headers = request_lines(
+            agent, build_header_block(extra_headers, current, manual_cookies ? cookie_text : ""));
+        request.follow_redirects = !no_auto_redirect;
+        TransferResult result = perform_transfer(request);
+        if (!result.answered) {
+            clear_outputs(response_headers, location);
+            return {};
+        }
+        if (response_headers != nullptr) {
+            *response_headers = result.headers;
+        }
+        const ResponseFields fields = read_response_fields(result.headers);
+        if (location != nullptr) {
+            *location = fields.location;
+        }
+        if (manual_cookies) {
+            cookie_text = merge_cookies(cookie_text, fields.cookies);
+        }
+        if (result.status == 301 && !fields.location.empty() && followed < max_redirects) {
+            const Text next = resolve_location(*parts, fields.location);
+            if (!next.empty()) {
+                current = next;
+                if (location != nullptr) {
+                    location->clear();
+                }
+                continue;
+            }
+        }
+        if (page_is_utf8(result.body, result.headers)) {
+            return utf8_to_gbk(result.body);
+        }
+        return std::move(result.body);
+    }
+}
+
+Bytes fetch_page_simple(const Text& url, int method, const Text& post_data,
+                        const Text& extra_headers, Text* response_headers, bool use_proxy,
+                        const Text& proxy) {
+    if (response_headers != nullptr) {
+        response_headers->clear();
+    }
+    const auto parts = split_url(url);
+    if (!parts) {
+        return {};
+    }
+    TransferRequest request = page_request(*parts, method, post_data, use_proxy, proxy);
+    request.cookies = CookieMode::stored;
+    request.headers =
+        request_lines(user_agent_for(extra_headers), build_header_block(extra_headers, url, ""));
+    request.follow_redirects = true;
+    TransferResult result = perform_transfer(request);
+    if (!result.answered) {
+        return {};
+    }
+    if (response_headers != nullptr) {
+        *response_headers = result.headers;
+    }
+    if (page_is_utf8(result.body, result.headers)) {
+        return convert_charset(result.body, "UTF-8", "GBK");
+    }
+    return std::move(result.body);
+}

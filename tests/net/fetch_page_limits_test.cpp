@@ -1,0 +1,96 @@
+// Bounds of a request: time, body size, compression, broken answers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "common/net/http.h"
+#include "net_fixture.h"
+#include "tests/servers/raw_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST_F(NetTest, SilentServerEndsWithinTheTotalTimeOut) {
+    HttpSettings settings = ScopedHttpSettings::quick();
+    settings.total_timeout_ms = 300;
+    ScopedHttpSettings small(settings);
+    Text headers = "old";
+    Text location = "old";
+    const auto start = Clock::now();
+    EXPECT_EQ(
+        fetch_page(server_.url("/silent"), 0, {}, nullptr, {}, &headers, false, false, &location),
+        "");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(headers, "");
+    EXPECT_EQ(location, "");
+    EXPECT_EQ(winhttp_get_status(server_.url("/silent")), 0);
+}
+
+TEST(FetchPageLimits, SilenceAfterTheHeadersKeepsWhatArrived) {
+    HttpSettings settings = ScopedHttpSettings::quick();
+    settings.total_timeout_ms = 300;
+    ScopedHttpSettings small(settings);
+    RawServer raw([](const RawRequest&) {
+        return RawReply::send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
+    });
+    raw.start();
+    EXPECT_EQ(fetch_page(raw.url("/")), "first");
+}
+
+TEST_F(NetTest, DroppedConnectionKeepsTheBytesRead) {
+    Text headers;
+    EXPECT_EQ(fetch_page(server_.url("/drop"), 0, {}, nullptr, {}, &headers),
+              std::string(100, 'd'));
+    EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
+TEST(FetchPageLimits, ConnectionClosedWithoutAnswerIsAFailure) {
+    ScopedHttpSettings quick(ScopedHttpSettings::quick());
+    RawServer raw([](const RawRequest&) { return RawReply::drop(); });
+    raw.start();
+    EXPECT_EQ(fetch_page(raw.url("/")), "");
+    EXPECT_EQ(fetch_page("http://127.0.0.1:" + std::to_string(closed_port()) + "/"), "");
+}
+
+TEST_F(NetTest, BodyIsCutAtTheCap) {
+    HttpSettings settings = ScopedHttpSettings::quick();
+    settings.max_body_bytes = 1000;
+    ScopedHttpSettings small(settings);
+    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=999")), std::string(999, 'x'));
+    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=1000")), std::string(1000, 'x'));
+    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=5000")), std::string(1000, 'x'));
+}
+
+TEST_F(NetTest, DefaultCapIs16MegabytesOfDecodedBody) {
+    EXPECT_EQ(http_settings().max_body_bytes, 16u << 20);
+    // Compressed on the wire to a few kilobytes; the cap counts what it decodes to.
+    const Bytes page = fetch_page(server_.url("/sized?bytes=" + std::to_string(17 << 20)));
+    EXPECT_EQ(page.size(), 16u << 20);
+}
+
+TEST_F(NetTest, CompressedAnswerIsDecoded) {
+    Text headers;
+    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=100000"), 0, {}, nullptr, {}, &headers),
+              std::string(100000, 'x'));
+    EXPECT_NE(headers.find("Content-Encoding: "), std::string::npos) << headers;
+    EXPECT_FALSE(server_.last_request().header("Accept-Encoding").empty());
+}
+
+TEST(FetchPageLimits, DefaultsBoundEveryRequest) {
+    const HttpSettings defaults;
+    EXPECT_EQ(defaults.connect_timeout_ms, 60000);
+    EXPECT_EQ(defaults.receive_timeout_ms, 30000);
+    EXPECT_EQ(defaults.total_timeout_ms, 300000);
+    EXPECT_EQ(defaults.max_redirects, 10);
+}
+
+TEST(FetchPageLimits, NoWebUrlFailsAtOnce) {
+    Text headers = "old";
+    for (const char* url : {"", "ftp://127.0.0.1/", "127.0.0.1/page", "http://127.0.0.1:0/"}) {
+        EXPECT_EQ(fetch_page(url, 0, {}, nullptr, {}, &headers), "") << url;
+        EXPECT_EQ(headers, "") << url;
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "common/net/url_parts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SplitCase {
+    const char* url;
+    bool https;
+    const char* host;
+    int port;
+    const char* path;
+};
+
+TEST(SplitUrl, HostPortAndPath) {
+    const SplitCase cases[] = {
+        {"http://example.com:8080/a/b?c=1", false, "example.com", 8080, "/a/b?c=1"},
+        {"http://example.com/a", false, "example.com", 80, "/a"},
+        {"https://example.com/a", true, "example.com", 443, "/a"},
+        {"HTTPS://Example.com:8443/", true, "Example.com", 8443, "/"},
+        {"http://example.com", false, "example.com", 80, "/"},
+        {"http://example.com?q=1", false, "example.com", 80, "/?q=1"},
+        {"http://[::1]:81/x", false, "[::1]", 81, "/x"},
+        {"http://127.0.0.1:9/\xD6\xD0 x", false, "127.0.0.1", 9, "/\xD6\xD0 x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto parts = split_url(c.url);
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(parts->https, c.https);
+        EXPECT_EQ(parts->host, c.host);
+        EXPECT_EQ(parts->port, c.port);
+        EXPECT_EQ(parts->path, c.path);
+    }
+}
+
+TEST(SplitUrl, RefusesWhatIsNoWebUrl) {
+    for (const char* url :
+         {"", "example.com/a", "ftp://example.com/", "http://", "http://:80/", "http://a.com:/",
+          "http://a.com:99999/", "http://a.com:8x/", "http://user@a.com/", "http://[::1/"}) {
+        EXPECT_FALSE(split_url(url)) << url;
+    }
+}
+
+TEST(ResolveLocation, RelativeToCurrentSchemeHostAndPath) {
+    const auto current = split_url("https://example.com:8443/dir/page?x=1");
+    ASSERT_TRUE(current);
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://other.com/a", "http://other.com/a"},
+        {"HTTPS://other.com/a", "HTTPS://other.com/a"},
+        {"//other.com/a", "https://other.com/a"},
+        {"/root", "https://example.com:8443/root"},
+        {"next", "https://example.com:8443/dir/next"},
+        {"?y=2", "https://example.com:8443/dir/page?y=2"},
+        {"ftp://example.com/file", ""},
+        {"javascript:alert(1)", ""},
+        {"", ""},
+    };
+    for (const auto& [location, expected] : cases) {
+        EXPECT_EQ(resolve_location(*current, location), expected) << location;
+    }
+}
+
+} // namespace
