@@ -1,0 +1,85 @@
+#include "crawler/app/announcement.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "common/net/http.h"
+#include "common/platform/profile.h"
+#include "common/text/qt_text.h"
+
+namespace {
+QString setting(const std::filesystem::path& ini, const char* key) {
+    return to_qstring(profile_read(ini, "settings", key));
+}
+
+QString local_page(const std::filesystem::path& program_dir) {
+    const std::filesystem::path shipped = program_dir / "announcement.html";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(shipped, error))
+        return QUrl::fromLocalFile(QString::fromStdString(shipped.string())).toString();
+    return QStringLiteral("qrc:/announcement.html");
+}
+
+bool is_web_address(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// A relative name is a file in the program folder; anything else is taken as an address.
+QUrl page_address(const QString& page_url, const std::filesystem::path& program_dir) {
+    const QUrl url(page_url);
+    if (url.isRelative()) {
+        const std::filesystem::path file = program_dir / page_url.toStdString();
+        return QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    }
+    return url;
+}
+} // namespace
+
+AnnouncementSettings load_announcement_settings(const std::filesystem::path& ini,
+                                                const std::filesystem::path& program_dir) {
+    AnnouncementSettings settings{setting(ini, "homepage_text"), setting(ini, "homepage_url"),
+                                  setting(ini, "announcement_url")};
+    const QString page = local_page(program_dir);
+    if (settings.home_text.isEmpty())
+        settings.home_text = QStringLiteral("软件公告");
+    if (settings.home_url.isEmpty())
+        settings.home_url = page;
+    if (settings.page_url.isEmpty())
+        settings.page_url = page;
+    else
+        settings.page_url = page_address(settings.page_url, program_dir).toString();
+    return settings;
+}
+
+QString link_html(const QString& text, const QString& url) {
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+AnnouncementLoader::AnnouncementLoader(QTextBrowser& browser) : browser_(&browser) {}
+
+AnnouncementLoader::~AnnouncementLoader() {
+    if (fetch_.joinable())
+        fetch_.join();
+}
+
+void AnnouncementLoader::show(const QString& page_url) {
+    const QUrl url(page_url);
+    if (!is_web_address(url)) {
+        browser_->setSource(url);
+        return;
+    }
+    if (fetch_.joinable())
+        return; // one fetch at a time
+    const Text address = from_qstring(page_url);
+    fetch_ = std::thread([this, address] {
+        const QString page = to_qstring(fetch_page_simple(address));
+        // Back to the window thread with the page; the loader outlives this thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, page] {
+                if (browser_)
+                    browser_->setHtml(page);
+            },
+            Qt::QueuedConnection);
+    });
+}

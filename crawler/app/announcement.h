@@ -1,0 +1,38 @@
+#pragma once
+// The hyperlink and the announcement page of the main window, addressed from section "settings"
+// of set.ini: `homepage_text`, `homepage_url` (the hyperlink) and `announcement_url` (the page).
+// The page is a local file by default (announcement.html in the program folder, else the copy
+// among the resources); a web address is fetched on a worker thread, never on the window thread.
+#include <filesystem>
+#include <thread>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTextBrowser;
+
+struct AnnouncementSettings {
+    QString home_text;
+    QString home_url;
+    QString page_url;
+};
+
+AnnouncementSettings load_announcement_settings(const std::filesystem::path& ini,
+                                                const std::filesystem::path& program_dir);
+
+// Rich text for the hyperlink label: the text as a link to the address, both escaped.
+QString link_html(const QString& text, const QString& url);
+
+// Shows a page in the browser view: a local file or resource at once, a web address once fetched.
+class AnnouncementLoader : public QObject {
+public:
+    explicit AnnouncementLoader(QTextBrowser& browser);
+    ~AnnouncementLoader() override; // waits for a fetch in flight (bounded by the HTTP time-outs)
+
+    void show(const QString& page_url);
+
+private:
+    QPointer<QTextBrowser> browser_;
+    std::thread fetch_;
+};

@@ -1,0 +1,336 @@
+#include "crawler/app/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "common/platform/memory.h"
+#include "common/text/charset.h"
+#include "common/text/qt_text.h"
+#include "crawler/analysis/analysis_pass.h"
+#include "crawler/app/announcement.h"
+#include "crawler/app/event_wait.h"
+#include "crawler/app/settings_io.h"
+#include "crawler/app/window_controls.h"
+#include "crawler/app/window_view.h"
+#include "crawler/results/widgets/result_menu.h"
+
+// Resources live in the static library; Q_INIT_RESOURCE must be called outside any namespace.
+static void init_app_resources() {
+    Q_INIT_RESOURCE(sitecrawler);
+}
+
+namespace {
+const QString start_caption = QStringLiteral("开始采集");
+const QString crawling_caption = QStringLiteral("停止采集");
+const QString stopping_caption = QStringLiteral("正在停止采集...");
+const QString force_stop_caption = QStringLiteral("正在强制停止");
+const QString stop_hint =
+    QStringLiteral("正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下");
+const QString force_stop_hint = QStringLiteral("强制停止线程需要耐心等待一下");
+const QString window_title = QStringLiteral("Zorvan文章采集工具");
+constexpr int memory_interval_ms = 3000;
+constexpr int join_poll_ms = 20;
+
+template <class Widget> Widget* named(const QWidget* window, const char* name) {
+    return window->findChild<Widget*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+}
+} // namespace
+
+QString two_part_version(const QString& version) {
+    const QStringList parts = version.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return {};
+    return parts[0] + QLatin1Char('.') + parts[1];
+}
+
+MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
+    : program_dir_(std::move(program_dir)), driver_(std::move(driver)),
+      tray_available_(&QSystemTrayIcon::isSystemTrayAvailable) {
+    init_app_resources();
+    setWindowTitle(window_title);
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setGeometry(50, 50, window_width, window_height);
+    setFixedSize(window_width, window_height);
+    create_window_controls(*this);
+    connect_controls();
+    view_ = std::make_unique<WindowView>(
+        *this, [this](const QString& title, const QString& text) { show_message(title, text); });
+    attach_result_menu(url_list(), program_dir_, load_index_query_page(settings_file()));
+}
+
+MainWindow::~MainWindow() {
+    if (crawl_thread_.joinable()) {
+        // Gone without the close sequence: the run must not wait for this thread any more.
+        view_->detach();
+        state_.closing = true;
+        state_.waits.interrupt();
+        state_.stop_requested = 1;
+        while (!crawl_thread_done_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, join_poll_ms);
+        crawl_thread_.join();
+    }
+}
+
+QPushButton* MainWindow::start_button() const {
+    return named<QPushButton>(this, "按钮_开始采集");
+}
+QLineEdit* MainWindow::url_edit() const {
+    return named<QLineEdit>(this, "编辑框_待采集URL");
+}
+QLabel* MainWindow::stop_label() const {
+    return named<QLabel>(this, "标签_线程停止提示");
+}
+QPlainTextEdit* MainWindow::log_box() const {
+    return named<QPlainTextEdit>(this, "编辑框_采集进度");
+}
+QTreeWidget* MainWindow::url_list() const {
+    return named<QTreeWidget>(this, "超级列表框_采集URL");
+}
+
+void MainWindow::connect_controls() {
+    connect(start_button(), &QPushButton::clicked, this, [this] { on_start_clicked(); });
+    connect(url_edit(), &QLineEdit::returnPressed, this, [this] { on_start_clicked(); });
+    auto* collect_all = named<QCheckBox>(this, "选择框_采集全部文章");
+    auto* collect_unindexed = named<QCheckBox>(this, "选择框_采集未收录文章");
+    connect(collect_all, &QCheckBox::clicked, this,
+            [=, this] { on_collect_clicked(collect_all, collect_unindexed); });
+    connect(collect_unindexed, &QCheckBox::clicked, this,
+            [=, this] { on_collect_clicked(collect_unindexed, collect_all); });
+}
+
+// The two collect options exclude each other, and both need the index query.
+void MainWindow::on_collect_clicked(QCheckBox* clicked, QCheckBox* other) {
+    if (!clicked->isChecked())
+        return;
+    other->setChecked(false);
+    named<QCheckBox>(this, "选择框_查页面收录")->setChecked(true);
+}
+
+bool MainWindow::database_present() const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(program_dir_ / "data.mdb", error);
+}
+
+void MainWindow::attach_skin() {
+    QFile skin(QStringLiteral(":/skin.qss"));
+    if (skin.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+}
+
+void MainWindow::detach_skin() {
+    qApp->setStyleSheet(QString());
+}
+
+void MainWindow::start_memory_timer() {
+    if (!memory_timer_) {
+        memory_timer_ = new QTimer(this);
+        memory_timer_->setObjectName(QStringLiteral("memory_timer"));
+        connect(memory_timer_, &QTimer::timeout, this, [] { trim_memory(); });
+    }
+    memory_timer_->start(memory_interval_ms);
+}
+
+void MainWindow::show_version_in_title(const QString& version) {
+    setWindowTitle(window_title + QStringLiteral("版本") + two_part_version(version));
+}
+
+void MainWindow::open_announcement() {
+    const AnnouncementSettings settings = load_announcement_settings(settings_file(), program_dir_);
+    named<QLabel>(this, "超级链接框1")->setText(link_html(settings.home_text, settings.home_url));
+    if (!announcement_)
+        announcement_ =
+            std::make_unique<AnnouncementLoader>(*named<QTextBrowser>(this, "超文本浏览框1"));
+    announcement_->show(settings.page_url);
+}
+
+void MainWindow::show_message(const QString& title, const QString& text) {
+    if (message_hook_) {
+        message_hook_(title, text);
+        return;
+    }
+    QMessageBox::information(isVisible() ? this : nullptr, title, text);
+}
+
+void MainWindow::set_message_hook(std::function<void(const QString&, const QString&)> hook) {
+    message_hook_ = std::move(hook);
+}
+
+void MainWindow::set_tray_check(std::function<bool()> tray_available) {
+    tray_available_ = std::move(tray_available);
+}
+
+void MainWindow::refuse_input() {
+    url_edit()->setFocus();
+    show_message(windowTitle(), QStringLiteral("请输入域名或者URL"));
+}
+
+void MainWindow::on_start_clicked() {
+    if (stopping_ || closing_)
+        return; // a stop or close sequence is already waiting; its end restores the caption
+    const Text input = from_qstring(url_edit()->text());
+    if (input.empty()) {
+        refuse_input();
+        return;
+    }
+    if (start_button()->text() == start_caption)
+        start_run(input);
+    else
+        stop_run();
+}
+
+void MainWindow::start_run(const Text& input) {
+    if (!driver_.article_dir_for(program_dir_, input)) {
+        refuse_input();
+        return;
+    }
+    url_list()->clear();
+    state_.stop_requested = 0;
+    state_.closing = false;
+    state_.waits.reset();
+    start_button()->setText(crawling_caption);
+    log_box()->clear();
+    run_ = new_run_context();
+    if (!driver_.prepare(*run_, input)) {
+        run_.reset();
+        start_button()->setText(start_caption);
+        return;
+    }
+    crawl_thread_done_ = false;
+    crawl_thread_ = std::thread([this] {
+        driver_.run(*run_);
+        crawl_thread_done_ = true;
+    });
+}
+
+std::unique_ptr<RunContext> MainWindow::new_run_context() {
+// The context's other members keep their defaults; the crawl fills them in.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+    return std::make_unique<RunContext>(RunContext{
+        .view = *view_,
+        .state = state_,
+        .settings = load_run_settings(settings_file()),
+        .program_dir = program_dir_,
+        .analysis =
+            [](RunContext& run) {
+                analysis_pass(run, run.database(), analysis_row_query(), analysis_column_widths());
+            },
+    });
+#pragma GCC diagnostic pop
+}
+
+// Both sequences wait in steps of stop_poll_ms_ (the first step before the first look) until the
+// crawl is no longer busy; a crawl thread that has ended counts as not busy.
+void MainWindow::wait_until_crawl_idle() {
+    do {
+        wait_ms(stop_poll_ms_);
+    } while (state_.crawl_busy == 1 && !(crawl_thread_.joinable() && crawl_thread_done_));
+}
+
+void MainWindow::join_crawl_thread() {
+    if (!crawl_thread_.joinable())
+        return;
+    while (!crawl_thread_done_)
+        wait_ms(join_poll_ms);
+    crawl_thread_.join();
+    view_->apply_pending(); // the run's last updates land before the captions below
+    run_.reset();
+}
+
+void MainWindow::stop_run() {
+    stopping_ = true;
+    start_button()->setText(stopping_caption);
+    stop_label()->setText(stop_hint);
+    start_button()->setEnabled(false);
+    state_.stop_requested = 1;
+    wait_until_crawl_idle();
+    stop_label()->clear();
+    join_crawl_thread();
+    start_button()->setText(start_caption);
+    stop_label()->clear();
+    start_button()->setEnabled(true);
+    stopping_ = false;
+    if (close_pending_)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->ignore(); // already closing: the sequence below ends it
+        return;
+    }
+    if (stopping_) {
+        // The stop sequence is waiting in a nested loop; end the run quickly and close after it.
+        close_pending_ = true;
+        state_.closing = true;
+        state_.waits.interrupt();
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    detach_skin();
+    log_box()->clear(); // the log is never saved
+    save_settings(*this, settings_file());
+    start_button()->setText(force_stop_caption);
+    stop_label()->setText(force_stop_hint);
+    start_button()->setEnabled(false);
+    if (crawl_thread_.joinable()) {
+        state_.closing = true;
+        state_.waits.interrupt();
+        state_.stop_requested = 1;
+        wait_until_crawl_idle();
+    }
+    stop_label()->clear();
+    join_crawl_thread();
+    start_button()->setText(start_caption);
+    start_button()->setEnabled(true);
+    if (tray_)
+        tray_->hide();
+    closing_ = false;
+    close_pending_ = false;
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // Without a notification area no icon could bring a hidden window back: stay minimised.
+    if (tray_available_ && tray_available_())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                hide_to_tray();
+        });
+}
+
+void MainWindow::hide_to_tray() {
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon(windowIcon(), this);
+        tray_->setToolTip(QStringLiteral("点击打开！"));
+        connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::on_tray_activated);
+    }
+    tray_->show();
+    hide();
+}
+
+void MainWindow::on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    if (isVisible() && !isMinimized()) {
+        hide();
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The main window of sitecrawler: the input, the start/stop toggle, the analysis options, the
+// progress labels, the result list and the log box, placed as fixed controls named by their
+// objectName. The button caption is the state of a run: "开始采集" idle, "停止采集" crawling,
+// "正在停止采集..." while a stop is waited for, "正在执行url分析.." while the analysis runs and
+// after a run has finished by itself.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include "crawler/crawl/run_context.h"
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class AnnouncementLoader;
+class WindowView;
+
+// The crawl as the window starts it; tests put a fake in its place.
+struct CrawlDriver {
+    // The run's article folder for the typed input; nothing when the input names no usable host.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& program_dir,
+                                                       const Text& input)>
+        article_dir_for;
+    // Empties the table, creates the article folders, fills in the context; false on failure.
+    std::function<bool(RunContext&, const Text& input)> prepare;
+    // The body of the crawl thread: the page loop, the end of the run and the analysis pass.
+    std::function<void(RunContext&)> run;
+};
+
+// The real crawl and analysis.
+CrawlDriver crawl_driver();
+
+// "1.0" from "1.0.0" (the first two dot-separated parts); empty with fewer than two parts.
+QString two_part_version(const QString& version);
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(std::filesystem::path program_dir, CrawlDriver driver = crawl_driver());
+    ~MainWindow() override;
+
+    const std::filesystem::path& program_dir() const { return program_dir_; }
+    std::filesystem::path settings_file() const { return program_dir_ / "set.ini"; }
+    RunState& run_state() { return state_; }
+    bool run_active() const { return crawl_thread_.joinable(); }
+
+    // Start-up steps (window_main.cpp runs them in order).
+    bool database_present() const;
+    void attach_skin();
+    static void detach_skin();
+    void start_memory_timer();
+    void show_version_in_title(const QString& version);
+    void open_announcement();
+
+    // The click of 按钮_开始采集 (also Enter in 编辑框_待采集URL).
+    void on_start_clicked();
+    // A click on the notification icon.
+    void on_tray_activated(QSystemTrayIcon::ActivationReason reason);
+
+    // Message boxes of the window and of the run (title, text); returns when closed.
+    void show_message(const QString& title, const QString& text);
+    void set_message_hook(std::function<void(const QString&, const QString&)> hook);
+    // Whether a notification area exists (QSystemTrayIcon::isSystemTrayAvailable by default).
+    void set_tray_check(std::function<bool()> tray_available);
+    // The 1000 ms waits of the stop and close sequences.
+    void set_stop_poll_ms(int ms) { stop_poll_ms_ = ms; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void create_controls();
+    void connect_controls();
+    void on_collect_clicked(QCheckBox* clicked, QCheckBox* other);
+    void refuse_input();
+    void start_run(const Text& input);
+    std::unique_ptr<RunContext> new_run_context();
+    void stop_run();
+    void wait_until_crawl_idle();
+    void join_crawl_thread();
+    void hide_to_tray();
+
+    QPushButton* start_button() const;
+    QLineEdit* url_edit() const;
+    QLabel* stop_label() const;
+    QPlainTextEdit* log_box() const;
+    QTreeWidget* url_list() const;
+
+    std::filesystem::path program_dir_;
+    CrawlDriver driver_;
+    RunState state_;
+    std::unique_ptr<WindowView> view_;
+    std::unique_ptr<AnnouncementLoader> announcement_;
+    std::unique_ptr<RunContext> run_;
+    std::thread crawl_thread_;
+    std::atomic<bool> crawl_thread_done_{false};
+
+    std::function<void(const QString&, const QString&)> message_hook_;
+    std::function<bool()> tray_available_;
+    QSystemTrayIcon* tray_ = nullptr;
+    QTimer* memory_timer_ = nullptr;
+    int stop_poll_ms_ = 1000;
+    bool stopping_ = false;      // inside the stop sequence
+    bool closing_ = false;       // inside the close sequence
+    bool close_pending_ = false; // closed during the stop sequence: close when it ends
+};

@@ -1,0 +1,102 @@
+#include "tests/app/app_test_support.h"
+
+#include <fstream>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/text/charset.h"
+#include "common/text/qt_text.h"
+
+QApplication& test_application() {
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+CrawlDriver FakeCrawl::driver() {
+    return CrawlDriver{
+        [](const std::filesystem::path& program_dir,
+           const Text& input) -> std::optional<std::filesystem::path> {
+            if (input == "." || input == "..")
+                return std::nullopt;
+            return program_dir / "articles" / input;
+        },
+        [this](RunContext& run, const Text& input) {
+            prepared_input = to_qstring(input);
+            run.site_article_dir = run.program_dir / "articles" / input;
+            return true;
+        },
+        [this](RunContext& run) {
+            ++runs;
+            run.state.crawl_busy = 1;
+            while (!end_by_itself && run.state.stop_requested != 1)
+                run.wait_ms(1);
+            while (!proceed && !run.state.closing)
+                run.wait_ms(1);
+            saw_closing = run.state.closing.load();
+            saw_wait_interrupted = run.state.waits.interrupted();
+            run.view.set_enabled("按钮_开始采集", false);
+            run.view.set_text("按钮_开始采集", "正在执行url分析.."_gbk);
+            while (!finish_analysis && !run.state.closing)
+                run.wait_ms(1);
+            run.state.crawl_busy = 0;
+            run.view.set_enabled("按钮_开始采集", true);
+            run.state.stop_requested = 0;
+        },
+    };
+}
+
+WindowFixture::WindowFixture() {
+    test_application();
+    std::ofstream(program_dir() / "data.mdb") << "";
+    open_window();
+}
+
+WindowFixture::~WindowFixture() {
+    if (window_)
+        window_->close();
+    window_.reset();
+    MainWindow::detach_skin();
+}
+
+std::filesystem::path WindowFixture::program_dir() const {
+    return std::filesystem::path(folder_.path().toStdString());
+}
+
+MainWindow& WindowFixture::open_window() {
+    if (window_)
+        window_->close();
+    window_.reset();
+    window_ = std::make_unique<MainWindow>(program_dir(), crawl->driver());
+    window_->set_stop_poll_ms(5);
+    window_->set_tray_check([] { return false; });
+    window_->set_message_hook([this](const QString& title, const QString& text) {
+        messages.append(title + QLatin1Char('|') + text);
+    });
+    return *window_;
+}
+
+QString WindowFixture::caption() const {
+    return control<QPushButton>("按钮_开始采集")->text();
+}
+QString WindowFixture::stop_label() const {
+    return control<QLabel>("标签_线程停止提示")->text();
+}
+bool WindowFixture::button_enabled() const {
+    return control<QPushButton>("按钮_开始采集")->isEnabled();
+}
+void WindowFixture::type_url(const QString& url) {
+    control<QLineEdit>("编辑框_待采集URL")->setText(url);
+}
+
+bool wait_for(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The main window under test: a program folder of its own, a crawl that the test drives, message
+// boxes answered by a hook.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "crawler/app/main_window.h"
+
+class QApplication;
+
+// The one QApplication of the test program (offscreen platform).
+QApplication& test_application();
+
+// A crawl that does nothing but wait for the test: its page loop runs until the stop press (or,
+// with `end_by_itself`, at once), then holds until `proceed`; its analysis shows the caption
+// "正在执行url分析.." and holds until `finish_analysis`. Closing the program cuts both holds.
+struct FakeCrawl {
+    std::atomic<bool> end_by_itself{false};
+    std::atomic<bool> proceed{true};
+    std::atomic<bool> finish_analysis{true};
+    std::atomic<int> runs{0};
+    std::atomic<bool> saw_closing{false};
+    std::atomic<bool> saw_wait_interrupted{false};
+    QString prepared_input;
+
+    CrawlDriver driver();
+};
+
+class WindowFixture {
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    std::filesystem::path program_dir() const;
+    // A new window over the same program folder (the old one is closed and destroyed first).
+    MainWindow& open_window();
+    MainWindow& window() { return *window_; }
+
+    template <class Widget> Widget* control(const char* name) const {
+        return window_->findChild<Widget*>(QString::fromUtf8(name));
+    }
+    QString caption() const;
+    QString stop_label() const;
+    bool button_enabled() const;
+    void type_url(const QString& url);
+
+    std::shared_ptr<FakeCrawl> crawl = std::make_shared<FakeCrawl>();
+    QStringList messages; // "title|text" of every message box shown
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// Waits (processing events) until `done` holds or 5 s have passed; gives `done`.
+bool wait_for(const std::function<bool()>& done);

@@ -1,0 +1,158 @@
+// The main window's controls as its table gives them, and its start-up.
+#include <filesystem>
+#include <fstream>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "crawler/app/start_up.h"
+#include "tests/app/app_test_support.h"
+
+namespace {
+struct ControlCase {
+    const char* name;
+    const char* kind;
+    QRect geometry;
+    const char* text;
+};
+
+QString text_of(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return line->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(control))
+        return box->toPlainText();
+    return {};
+}
+
+// clang-format off
+const ControlCase control_cases[] = {
+    {"标签1", "QLabel", {0, 11, 104, 32}, "输入域名或者网址"},
+    {"编辑框_待采集URL", "QLineEdit", {104, 11, 232, 32}, ""},
+    {"按钮_开始采集", "QPushButton", {339, 11, 117, 32}, "开始采集"},
+    {"选择框_查页面收录", "QCheckBox", {456, 16, 96, 24}, "查询页面收录"},
+    {"选择框_查页面状态", "QCheckBox", {552, 16, 96, 24}, "查询页面状态"},
+    {"选择框_采集未收录文章", "QCheckBox", {648, 16, 104, 24}, "采集未收录文章"},
+    {"标签3", "QLabel", {0, 48, 448, 24},
+     "人人都会用：输入域名，即可采集全站，未收录文章，原创度识别！让SEO更简单"},
+    {"选择框_采集全部文章", "QCheckBox", {456, 48, 96, 24}, "采集全部文章"},
+    {"选择框_判断原创度", "QCheckBox", {552, 48, 80, 24}, "判断原创度"},
+    {"标签2", "QLabel", {640, 48, 72, 24}, "文章字数至少"},
+    {"编辑框_文章字数至少", "QLineEdit", {712, 48, 35, 24}, ""},
+    {"超级列表框_采集URL", "QTreeWidget", {0, 80, 752, 240}, ""},
+    {"编辑框_采集进度", "QPlainTextEdit", {0, 320, 752, 96}, ""},
+    {"标签_正在采集", "QLabel", {0, 416, 336, 24}, ""},
+    {"标签_待采集", "QLabel", {336, 416, 176, 24}, ""},
+    {"选择框_开启进度显示", "QCheckBox", {664, 424, 96, 24}, "开启进度显示"},
+    {"标签4", "QLabel", {0, 440, 128, 24}, "更多精品SEO思维与工具"},
+    {"标签5", "QLabel", {136, 440, 496, 24},
+     "如果勾选了查收录、检查原创度，为了防止百度出验证码，程序会自动调控时间，适合挂机！"},
+    {"超级链接框1", "QLabel", {-8, 464, 112, 24}, nullptr},
+    {"标签_线程停止提示", "QLabel", {136, 464, 616, 24}, ""},
+    {"超文本浏览框1", "QTextBrowser", {8, 494, 751, 117}, nullptr},
+};
+// clang-format on
+
+class ControlTest : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(ControlTest, HasItsKindPlaceSizeAndInitialText) {
+    WindowFixture fixture;
+    const ControlCase& expected = GetParam();
+    QWidget* control = fixture.control<QWidget>(expected.name);
+    ASSERT_NE(control, nullptr) << expected.name;
+    EXPECT_EQ(control->parentWidget(), &fixture.window());
+    EXPECT_STREQ(control->metaObject()->className(), expected.kind);
+    EXPECT_EQ(control->geometry(), expected.geometry);
+    if (expected.text) {
+        EXPECT_EQ(text_of(control), QString::fromUtf8(expected.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ControlTest, ::testing::ValuesIn(control_cases));
+
+TEST(MainWindowTest, IsFixedAtItsPlaceWithItsTitle) {
+    WindowFixture fixture;
+    MainWindow& window = fixture.window();
+    EXPECT_EQ(window.geometry(), QRect(50, 50, 780, 673));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Zorvan文章采集工具"));
+}
+
+TEST(MainWindowTest, ResultListIsAReportList) {
+    WindowFixture fixture;
+    auto* list = fixture.control<QTreeWidget>("超级列表框_采集URL");
+    EXPECT_FALSE(list->rootIsDecorated());
+    EXPECT_FALSE(list->header()->isHidden());
+}
+
+struct VersionCase {
+    const char* version;
+    const char* shown;
+};
+
+class VersionTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionTest, TakesTheFirstTwoParts) {
+    EXPECT_EQ(two_part_version(QString::fromLatin1(GetParam().version)),
+              QString::fromLatin1(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, VersionTest,
+                         ::testing::Values(VersionCase{"1.0.0", "1.0"},
+                                           VersionCase{"1.0.0.0", "1.0"}, VersionCase{"2.5", "2.5"},
+                                           VersionCase{"3", ""}, VersionCase{"", ""}));
+
+TEST(StartUpTest, MissingDatabaseShowsItsMessageAndFails) {
+    WindowFixture fixture;
+    std::filesystem::remove(fixture.program_dir() / "data.mdb");
+    EXPECT_FALSE(start_up(fixture.window()));
+    ASSERT_EQ(fixture.messages.size(), 1);
+    EXPECT_TRUE(fixture.messages[0].endsWith(
+        QStringLiteral("|data.mdb数据库文件不存在，请联系作者获取！！！")));
+}
+
+TEST(StartUpTest, AttachesSkinStartsTimerSetsTitleAndShowsAnnouncement) {
+    WindowFixture fixture;
+    MainWindow& window = fixture.window();
+    ASSERT_TRUE(start_up(window));
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("memory_timer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 3000);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Zorvan文章采集工具版本1.0"));
+    auto* page = fixture.control<QTextBrowser>("超文本浏览框1");
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("使用说明")));
+    auto* link = fixture.control<QLabel>("超级链接框1");
+    EXPECT_TRUE(link->text().contains(QStringLiteral("<a href=")));
+
+    window.close();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty()); // the skin is detached at close
+}
+
+TEST(StartUpTest, HyperlinkAndPageComeFromSettings) {
+    WindowFixture fixture;
+    const auto page = fixture.program_dir() / "news.html";
+    std::ofstream(page) << "<p>公告测试</p>";
+    std::ofstream(fixture.program_dir() / "set.ini")
+        << "[settings]\nhomepage_text=主页\nhomepage_url=https://example.test/\n"
+           "announcement_url=news.html\n";
+    ASSERT_TRUE(start_up(fixture.window()));
+    EXPECT_EQ(fixture.control<QLabel>("超级链接框1")->text(),
+              QStringLiteral("<a href=\"https://example.test/\">主页</a>"));
+    EXPECT_TRUE(fixture.control<QTextBrowser>("超文本浏览框1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("公告测试")));
+}
+} // namespace
