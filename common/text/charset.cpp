@@ -52,17 +52,19 @@ char32_t decode_utf8(std::string_view utf8, std::size_t at, std::size_t& length)
     return value;
 }
 
-void append_utf8(char32_t value, std::string& out) {
+// Writes a BMP character as UTF-8 at `out`, at most 3 bytes.
+char* write_utf8(char16_t value, char* out) {
     if (value < 0x80) {
-        out.push_back(static_cast<char>(value));
+        *out++ = static_cast<char>(value);
     } else if (value < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (value >> 6)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (value >> 6));
+        *out++ = static_cast<char>(0x80 | (value & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xE0 | (value >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (value >> 12));
+        *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (value & 0x3F));
     }
+    return out;
 }
 
 std::string_view without_utf8_bom(std::string_view utf8) {
@@ -76,46 +78,55 @@ std::string_view without_utf8_bom(std::string_view utf8) {
 Bytes utf8_to_gbk(std::string_view utf8) {
     utf8 = without_utf8_bom(utf8);
     const GbkTables& tables = gbk_tables();
-    Bytes gbk;
-    gbk.reserve(utf8.size());
+    // No character takes more bytes in GBK than in UTF-8, nor does its '?'.
+    Bytes gbk(utf8.size(), '\0');
+    char* out = gbk.data();
     std::size_t at = 0;
     while (at < utf8.size()) {
         if (at + 8 <= utf8.size() && all_ascii(utf8.data() + at)) {
-            gbk.append(utf8.data() + at, 8);
-            at += 8;
+            std::memcpy(out, utf8.data() + at, 8);
+            out += 8, at += 8;
             continue;
         }
         std::size_t length = 1;
         const auto lead = static_cast<unsigned char>(utf8[at]);
         if (lead < 0x80) {
-            gbk.push_back(static_cast<char>(lead));
+            *out++ = static_cast<char>(lead);
         } else {
             const char32_t value = decode_utf8(utf8, at, length);
             if (value > 0xFFFF) // invalid, or outside the BMP and so outside GBK
-                gbk.push_back('?');
+                *out++ = '?';
             else
-                append_gbk_character(tables, static_cast<char16_t>(value), gbk);
+                out = write_gbk_character(tables, static_cast<char16_t>(value), out);
         }
         at += length;
     }
+    gbk.resize(static_cast<std::size_t>(out - gbk.data()));
     return gbk;
 }
 
 std::string gbk_to_utf8(std::string_view gbk) {
     const GbkTables& tables = gbk_tables();
-    std::string utf8;
-    utf8.reserve(gbk.size() + gbk.size() / 2);
+    // A double-byte character takes 3 bytes, a bad byte (U+FFFD) too: room for Chinese text,
+    // growing when the page holds more bad bytes than that.
+    std::string utf8(gbk.size() + gbk.size() / 2 + 16, '\0');
+    std::size_t used = 0;
     std::size_t at = 0;
     while (at < gbk.size()) {
+        if (utf8.size() - used < 8)
+            utf8.resize(utf8.size() * 2);
+        char* out = utf8.data() + used;
         if (at + 8 <= gbk.size() && all_ascii(gbk.data() + at)) {
-            utf8.append(gbk.data() + at, 8);
-            at += 8;
+            std::memcpy(out, gbk.data() + at, 8);
+            used += 8, at += 8;
             continue;
         }
         std::size_t length = 1;
-        append_utf8(decode_gbk_character(tables, gbk, at, length), utf8);
+        used = static_cast<std::size_t>(
+            write_utf8(decode_gbk_character(tables, gbk, at, length), out) - utf8.data());
         at += length;
     }
+    utf8.resize(used);
     return utf8;
 }
 

@@ -40,20 +40,21 @@ inline char16_t decode_gbk_character(const GbkTables& tables, std::string_view g
     return unit != 0 ? unit : replacement_character;
 }
 
-// Appends the GBK form of one UTF-16 unit (a BMP character); '?' when it has none.
-template <typename Out>
-inline void append_gbk_character(const GbkTables& tables, char16_t unit, Out& out) {
+// Writes the GBK form of one UTF-16 unit (a BMP character) at `out`, at most 2 bytes; '?' when it
+// has none.
+inline char* write_gbk_character(const GbkTables& tables, char16_t unit, char* out) {
     if (unit < 0x80) {
-        out.push_back(static_cast<char>(unit));
-        return;
+        *out++ = static_cast<char>(unit);
+        return out;
     }
     const std::uint16_t code = tables.from_unicode[unit];
     if (code == 0) {
-        out.push_back('?');
+        *out++ = '?';
     } else if (code < 0x100) {
-        out.push_back(static_cast<char>(code));
+        *out++ = static_cast<char>(code);
     } else {
-        out.push_back(static_cast<char>(code >> 8));
-        out.push_back(static_cast<char>(code & 0xFF));
+        *out++ = static_cast<char>(code >> 8);
+        *out++ = static_cast<char>(code & 0xFF);
     }
+    return out;
 }

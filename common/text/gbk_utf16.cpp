@@ -35,13 +35,14 @@ std::u16string gbk_to_utf16(std::string_view gbk) {
 
 Text utf16_to_gbk(std::u16string_view units) {
     const GbkTables& tables = gbk_tables();
-    Text gbk;
-    gbk.reserve(units.size() * 2);
+    Text gbk(units.size() * 2, '\0');
+    char* out = gbk.data();
     for (const char16_t unit : units) {
         if (unit >= 0xD800 && unit <= 0xDFFF)
-            gbk.push_back('?'); // half of a character outside the BMP, so outside GBK
+            *out++ = '?'; // half of a character outside the BMP, so outside GBK
         else
-            append_gbk_character(tables, unit, gbk);
+            out = write_gbk_character(tables, unit, out);
     }
+    gbk.resize(static_cast<std::size_t>(out - gbk.data()));
     return gbk;
 }

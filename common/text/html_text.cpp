@@ -3,157 +3,20 @@
 #include <gumbo.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/text/charset.h"
+#include "common/text/html_compact.h"
+#include "common/text/html_render.h"
 
 namespace {
 
-const std::string line_break = "\r\n";
 const std::string no_break_space_utf8 = "\xC2\xA0";
 
-bool is_skipped(GumboTag tag) {
-    switch (tag) {
-    case GUMBO_TAG_SCRIPT:
-    case GUMBO_TAG_STYLE:
-    case GUMBO_TAG_NOSCRIPT:
-    case GUMBO_TAG_TEMPLATE:
-    case GUMBO_TAG_HEAD:
-    case GUMBO_TAG_TITLE:
-    case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_OBJECT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool is_block(GumboTag tag) {
-    switch (tag) {
-    case GUMBO_TAG_ADDRESS:
-    case GUMBO_TAG_ARTICLE:
-    case GUMBO_TAG_ASIDE:
-    case GUMBO_TAG_BLOCKQUOTE:
-    case GUMBO_TAG_CENTER:
-    case GUMBO_TAG_DD:
-    case GUMBO_TAG_DETAILS:
-    case GUMBO_TAG_DIR:
-    case GUMBO_TAG_DIV:
-    case GUMBO_TAG_DL:
-    case GUMBO_TAG_DT:
-    case GUMBO_TAG_FIELDSET:
-    case GUMBO_TAG_FIGCAPTION:
-    case GUMBO_TAG_FIGURE:
-    case GUMBO_TAG_FOOTER:
-    case GUMBO_TAG_FORM:
-    case GUMBO_TAG_H1:
-    case GUMBO_TAG_H2:
-    case GUMBO_TAG_H3:
-    case GUMBO_TAG_H4:
-    case GUMBO_TAG_H5:
-    case GUMBO_TAG_H6:
-    case GUMBO_TAG_HEADER:
-    case GUMBO_TAG_HGROUP:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_LEGEND:
-    case GUMBO_TAG_LI:
-    case GUMBO_TAG_LISTING:
-    case GUMBO_TAG_MAIN:
-    case GUMBO_TAG_MENU:
-    case GUMBO_TAG_NAV:
-    case GUMBO_TAG_OL:
-    case GUMBO_TAG_OPTION:
-    case GUMBO_TAG_P:
-    case GUMBO_TAG_PLAINTEXT:
-    case GUMBO_TAG_PRE:
-    case GUMBO_TAG_SECTION:
-    case GUMBO_TAG_SUMMARY:
-    case GUMBO_TAG_TABLE:
-    case GUMBO_TAG_CAPTION:
-    case GUMBO_TAG_TR:
-    case GUMBO_TAG_UL:
-    case GUMBO_TAG_XMP:
-    case GUMBO_TAG_BODY:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool keeps_white_space(GumboTag tag) {
-    return tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_TEXTAREA || tag == GUMBO_TAG_LISTING ||
-           tag == GUMBO_TAG_PLAINTEXT || tag == GUMBO_TAG_XMP;
-}
-
-bool is_white_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// Collects the rendered text: white space collapses to one space, blocks ask for line breaks
-// that only appear between pieces of text (never at the start or the end).
-class TextWriter {
-public:
-    void text(std::string_view utf8, bool keep_white_space) {
-        for (std::size_t at = 0; at < utf8.size(); ++at) {
-            const char c = utf8[at];
-            if (keep_white_space && (c == '\n' || c == '\r')) {
-                if (c == '\r' && at + 1 < utf8.size() && utf8[at + 1] == '\n')
-                    ++at;
-                hard_break();
-            } else if (!keep_white_space && is_white_space(c)) {
-                pending_space_ = true;
-            } else {
-                visible(c);
-            }
-        }
-    }
-
-    // A block edge: at least `count` line breaks before the next text.
-    void block_edge(int count) {
-        pending_breaks_ = std::max(pending_breaks_, count);
-        pending_space_ = false;
-    }
-
-    void hard_break() {
-        flush_breaks();
-        out_ += line_break;
-        at_line_start_ = true;
-        pending_space_ = false;
-    }
-
-    void tab() {
-        flush_breaks();
-        out_ += '\t';
-        at_line_start_ = true; // a space after a cell separator is not shown either
-        pending_space_ = false;
-    }
-
-    std::string take() { return std::move(out_); }
-
-private:
-    void flush_breaks() {
-        if (pending_breaks_ > 0 && !out_.empty()) {
-            for (int i = 0; i < pending_breaks_; ++i)
-                out_ += line_break;
-            at_line_start_ = true;
-        }
-        pending_breaks_ = 0;
-    }
-
-    void visible(char c) {
-        flush_breaks();
-        if (pending_space_ && !at_line_start_ && !out_.empty())
-            out_ += ' ';
-        pending_space_ = false;
-        at_line_start_ = false;
-        out_ += c;
-    }
-
-    std::string out_;
-    int pending_breaks_ = 0;
-    bool pending_space_ = false;
-    bool at_line_start_ = true;
-};
+// Deeper than this (counted roughly over the tags), the parser's checks of open elements make
+// it slow, so the page is rendered from its tokens instead.
+constexpr int deepest_nesting_parsed = 1000;
 
 struct Step {
     const GumboNode* node;
@@ -200,7 +63,7 @@ void leave_element(const GumboElement& element, TextWriter& writer, int& keep_wh
 }
 
 // Walks the tree without recursion: a hostile page may nest elements without end.
-std::string render(const GumboNode* root) {
+std::string render(const GumboNode* root, const std::vector<std::string>& runs) {
     TextWriter writer;
     int keep_white_space = 0;
     std::vector<Step> steps{{root, false}};
@@ -210,7 +73,7 @@ std::string render(const GumboNode* root) {
         const GumboNode* node = step.node;
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
             node->type == GUMBO_NODE_CDATA) {
-            writer.text(node->v.text.text, keep_white_space > 0);
+            write_compact_text(node->v.text.text, runs, keep_white_space > 0, writer);
             continue;
         }
         if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
@@ -236,20 +99,63 @@ std::string render(const GumboNode* root) {
     return writer.take();
 }
 
-} // namespace
+// Bump allocation for the parser's many small blocks, all released at once with the tree. The
+// parser's own frees are no-ops; what it gives back is not reused, which costs about as much
+// memory again as the tree itself.
+class ParserArena {
+public:
+    static void* allocate(void* arena, std::size_t size) {
+        return static_cast<ParserArena*>(arena)->take(size);
+    }
+    static void release(void*, void*) {}
 
-Text html_to_text(std::string_view html) {
-    const std::string utf8 = gbk_to_utf8(html);
+private:
+    static constexpr std::size_t block_size = 64 * 1024;
+
+    void* take(std::size_t size) {
+        size = (size + 15) & ~std::size_t{15};
+        if (size > left_) {
+            const std::size_t block = std::max(size, block_size);
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+            next_ = blocks_.back().get();
+            left_ = block;
+        }
+        void* taken = next_;
+        next_ += size, left_ -= size;
+        return taken;
+    }
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// The page as a tree of the HTML parser, rendered.
+std::string render_parsed(const CompactPage& page) {
+    ParserArena arena;
     GumboOptions options = kGumboDefaultOptions;
+    options.allocator = ParserArena::allocate;
+    options.deallocator = ParserArena::release;
+    options.userdata = &arena;
     options.max_errors = 0; // parse errors are of no use here and cost time
     // Parsed as the content of a body element, as setting a body's innerHTML does.
     options.fragment_context = GUMBO_TAG_BODY;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+    GumboOutput* output = gumbo_parse_with_options(&options, page.html.data(), page.html.size());
     if (!output)
         return {};
-    std::string text = render(output->root);
+    std::string text = render(output->root, page.runs);
     gumbo_destroy_output(&options, output);
+    return text;
+}
+
+} // namespace
+
+Text html_to_text(std::string_view html) {
+    const std::string utf8 = gbk_to_utf8(html);
+    const CompactPage page = compact_page(utf8);
+    const std::string text =
+        page.deepest_nesting > deepest_nesting_parsed ? render_tokens(utf8) : render_parsed(page);
     // A no-break space has no GBK form; it shows as the space it is.
     return utf8_to_gbk(replace_all(text, no_break_space_utf8, " "));
 }
