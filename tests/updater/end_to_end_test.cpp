@@ -1,1 +1,108 @@
+// From sitecrawler 1.0 to an installed 1.1: the start-up check against a local information file,
+// then the real `update --headless` run from a copy in a temporary program folder.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "common/platform/profile.h"
+#include "common/text/charset.h"
+#include "tests/servers/download_server.h"
+#include "tests/updater/updater_fixtures.h"
+#include "updater/update_check.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string program_1_0 = "#!/bin/sh\necho sitecrawler 1.0\n";
+const std::string program_1_1 = "#!/bin/sh\necho sitecrawler 1.1\n";
+
+struct ProcessRun {
+    int exit_code = -1;
+    std::string output;
+};
+
+// Runs `command` through the shell, bounded to 60 s; its output and exit code.
+ProcessRun run(const std::string& command) {
+    ProcessRun result;
+    FILE* pipe = ::popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        result.output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(UPDATE_PROGRAM, program_ / "update");
+        write_file(program_ / "sitecrawler", program_1_0);
+        fs::permissions(program_ / "sitecrawler", fs::perms::owner_all);
+        fs::create_directories(program_ / "tmp");
+    }
+    void serve(const std::string& archive, const std::string& digest) {
+        server_ = std::make_unique<DownloadServer>(archive);
+        server_->server().http().Get("/info.ini",
+                                     [this](const httplib::Request&, httplib::Response& response) {
+                                         response.set_content(info_, "text/plain");
+                                     });
+        server_->start();
+        info_ = "[update]\nversion=1.1\nnotice=修正了一些问题\npath=" + server_->url() +
+                "\nsha256=" + digest + "\n";
+        profile_write(program_ / "set.ini", "settings", "update_info_url",
+                      server_->url("/info.ini"));
+    }
+    // sitecrawler 1.0's start-up step; the updater is run by the test instead of being spawned.
+    void start_up_check() {
+        std::vector<std::string> shown;
+        EXPECT_TRUE(hand_off_to_updater(
+            program_.path(), "1.0", "sitecrawler",
+            [&](const Text& message) { shown.push_back(gbk_to_utf8(message)); },
+            [](const fs::path&) { return true; }));
+        EXPECT_EQ(shown,
+                  std::vector<std::string>{"当前版本：1.0\r\n最新版本：1.1\r\n\r\n修正了一些问题"});
+    }
+    ProcessRun run_updater() {
+        return run("env tmp='" + (program_ / "tmp").string() + "' '" +
+                   (program_ / "update").string() + "' --headless");
+    }
+
+    TempFolder program_;
+    std::unique_ptr<DownloadServer> server_;
+    std::string info_;
+};
+
+TEST_F(EndToEnd, UpdatesSitecrawlerFrom1_0To1_1) {
+    const std::string archive =
+        make_zip({{"sitecrawler", program_1_1, 0100755}, {"resources/notes.txt", "1.1"}});
+    serve(archive, sha256_of(archive));
+    start_up_check();
+
+    const ProcessRun updater = run_updater();
+    EXPECT_EQ(updater.exit_code, 0) << updater.output;
+    for (const char* line : {"正在连接Internet\n", "服务器支持网络续传\n", "下载完毕\n",
+                             "友情提示：软件更新完成，请重启软件即可。\n"})
+        EXPECT_NE(updater.output.find(line), std::string::npos) << line << updater.output;
+    EXPECT_EQ(run("'" + (program_ / "sitecrawler").string() + "'").output, "sitecrawler 1.1\n");
+    EXPECT_EQ(read_file(program_ / "resources/notes.txt"), "1.1");
+    EXPECT_FALSE(fs::exists(program_ / "update.zip"));
+    EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
+    EXPECT_EQ(server_->ranges(), std::vector<std::string>{"bytes=0-"});
+}
+
+TEST_F(EndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
+    const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
+    serve(archive, std::string(64, 'e'));
+    start_up_check();
+
+    const ProcessRun updater = run_updater();
+    EXPECT_NE(updater.exit_code, 0);
+    EXPECT_NE(updater.output.find("友情提示：软件更新失败\n"), std::string::npos) << updater.output;
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
+    EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
+}
+} // namespace
