@@ -14,9 +14,9 @@ struct SplitCase {
     const char* url;
 };
 
-class SplitAddress : public testing::TestWithParam<SplitCase> {};
+class UpdateAddressSplit : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitAddress, GivesHostObjectPathAndScheme) {
+TEST_P(UpdateAddressSplit, GivesHostObjectPathAndScheme) {
     const SplitCase& c = GetParam();
     const UpdateAddress address = split_download_address(c.path);
     EXPECT_EQ(address.host, c.host);
@@ -26,7 +26,7 @@ TEST_P(SplitAddress, GivesHostObjectPathAndScheme) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Addresses, SplitAddress,
+    Addresses, UpdateAddressSplit,
     testing::Values(SplitCase{"http://example.com/files/new.zip", "example.com", "files/new.zip",
                               false, "http://example.com/files/new.zip"},
                     // https stays https (port 443), also in upper case.
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"http://example.com/", "example.com", "", false, ""},
                     SplitCase{"", "", "", false, ""}));
 
-TEST(ReadAddress, ReadsNamePathAndDigestFromSetIni) {
+TEST(UpdateAddressRead, ReadsNamePathAndDigestFromSetIni) {
     TempFolder folder;
     const auto ini = folder / "set.ini";
     profile_write(ini, "update", "name", "sitecrawler");
@@ -59,7 +59,7 @@ TEST(ReadAddress, ReadsNamePathAndDigestFromSetIni) {
     EXPECT_EQ(read_expected_sha256(folder.path()), "");
 }
 
-TEST(ReadAddress, MissingFileGivesAnIncompleteAddress) {
+TEST(UpdateAddressRead, MissingFileGivesAnIncompleteAddress) {
     TempFolder folder;
     EXPECT_FALSE(read_update_address(folder.path()).complete());
     EXPECT_EQ(

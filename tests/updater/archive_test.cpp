@@ -11,9 +11,9 @@ struct EntryPathCase {
     const char* expected; // nullptr: refused
 };
 
-class EntryPaths : public testing::TestWithParam<EntryPathCase> {};
+class UpdateArchiveEntryPaths : public testing::TestWithParam<EntryPathCase> {};
 
-TEST_P(EntryPaths, StayInsideTheTargetFolderOrAreRefused) {
+TEST_P(UpdateArchiveEntryPaths, StayInsideTheTargetFolderOrAreRefused) {
     const auto path = safe_entry_path(GetParam().name);
     if (GetParam().expected == nullptr)
         EXPECT_FALSE(path.has_value()) << path->string();
@@ -22,7 +22,7 @@ TEST_P(EntryPaths, StayInsideTheTargetFolderOrAreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, EntryPaths,
+    Names, UpdateArchiveEntryPaths,
     testing::Values(EntryPathCase{"sitecrawler", "sitecrawler"},
                     EntryPathCase{"resources/skin.qss", "resources/skin.qss"},
                     EntryPathCase{"./a//b", "a/b"},
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryPathCase{"C:/Windows/evil", nullptr}, EntryPathCase{"c:evil", nullptr},
                     EntryPathCase{"", nullptr}, EntryPathCase{"./", nullptr}));
 
-TEST(ExtractToStaging, WritesFilesFoldersAndKeepsTheExecutableBit) {
+TEST(UpdateArchiveExtract, WritesFilesFoldersAndKeepsTheExecutableBit) {
     TempFolder temp;
     write_file(temp / "a.zip", make_zip({{"sitecrawler", "binary", 0100755},
                                          {"resources/", "", 040755},
@@ -54,9 +54,9 @@ struct RefusedCase {
     std::vector<ZipEntry> entries;
 };
 
-class RefusedArchives : public testing::TestWithParam<RefusedCase> {};
+class UpdateArchiveRefused : public testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedArchives, FailWithoutWritingOutsideTheStagingFolder) {
+TEST_P(UpdateArchiveRefused, FailWithoutWritingOutsideTheStagingFolder) {
     TempFolder temp;
     write_file(temp / "a.zip", make_zip(GetParam().entries));
     ExtractLimits limits;
@@ -67,7 +67,7 @@ TEST_P(RefusedArchives, FailWithoutWritingOutsideTheStagingFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Archives, RefusedArchives,
+    Archives, UpdateArchiveRefused,
     testing::Values(RefusedCase{"parent", {{"sitecrawler", "x"}, {"../evil", "x"}}},
                     RefusedCase{"deep_parent", {{"a/../../evil", "x"}}},
                     RefusedCase{"absolute", {{"/tmp/evil-from-zip", "x"}}},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"too_large", {{"big", std::string(1001, 'x')}}}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
-TEST(ExtractToStaging, CorruptArchiveFails) {
+TEST(UpdateArchiveExtract, CorruptArchiveFails) {
     TempFolder temp;
     std::string zip = make_zip({{"sitecrawler", std::string(5000, 'x')}});
     zip[zip.size() / 2] ^= 0x7f;

@@ -29,7 +29,7 @@ public:
     }
 };
 
-class DownloadTest : public testing::Test {
+class UpdateDownload : public testing::Test {
 protected:
     DownloadSettings settings() const {
         DownloadSettings s;
@@ -67,9 +67,10 @@ struct ResumeCase {
     const char* resume_status; // status line of the first answer
 };
 
-class ResumeCases : public DownloadTest, public testing::WithParamInterface<ResumeCase> {};
+class UpdateDownloadResume : public UpdateDownload,
+                             public testing::WithParamInterface<ResumeCase> {};
 
-TEST_P(ResumeCases, DownloadsTheWholeFileWithTheExpectedRequests) {
+TEST_P(UpdateDownloadResume, DownloadsTheWholeFileWithTheExpectedRequests) {
     const ResumeCase& c = GetParam();
     const std::string old_body = pattern_bytes(20000);
     std::string body = old_body;
@@ -106,7 +107,7 @@ TEST_P(ResumeCases, DownloadsTheWholeFileWithTheExpectedRequests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Servers, ResumeCases,
+    Servers, UpdateDownloadResume,
     testing::Values(
         ResumeCase{"fresh", 0, true, false, 0, {"bytes=0-"}, {""}, "服务器支持网络续传"},
         ResumeCase{
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "服务器支持网络续传"}),
     [](const testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DownloadTest, FreshDownloadShowsTheStatusLinesInOrder) {
+TEST_F(UpdateDownload, FreshDownloadShowsTheStatusLinesInOrder) {
     DownloadServer server(pattern_bytes(3000));
     server.start();
     RecordingView view;
@@ -149,7 +150,7 @@ TEST_F(DownloadTest, FreshDownloadShowsTheStatusLinesInOrder) {
     EXPECT_EQ(view.statuses, fresh_statuses);
 }
 
-TEST_F(DownloadTest, ChangedValidatorOnA206RestartsFromZero) {
+TEST_F(UpdateDownload, ChangedValidatorOnA206RestartsFromZero) {
     // A server that ignores If-Range but answers 206 for another file: the ETag shows it.
     const std::string body = pattern_bytes(8000);
     DownloadServer server(body);
@@ -163,7 +164,7 @@ TEST_F(DownloadTest, ChangedValidatorOnA206RestartsFromZero) {
     EXPECT_EQ(server.ranges(), (Strings{"bytes=3000-", "bytes=0-"}));
 }
 
-TEST_F(DownloadTest, AnErrorPageIsAFailureNotADownload) {
+TEST_F(UpdateDownload, AnErrorPageIsAFailureNotADownload) {
     DownloadServer server("unused");
     server.set_error(404, "<html>not found</html>");
     server.start();
@@ -176,7 +177,7 @@ TEST_F(DownloadTest, AnErrorPageIsAFailureNotADownload) {
     EXPECT_FALSE(temp_file_size(state_.temp_file).has_value());
 }
 
-TEST_F(DownloadTest, AFailureAnswerOf1308BytesIsReturnedAsItCame) {
+TEST_F(UpdateDownload, AFailureAnswerOf1308BytesIsReturnedAsItCame) {
     DownloadServer server(std::string(1308, 'x'));
     server.start();
     RecordingView view;
@@ -186,7 +187,7 @@ TEST_F(DownloadTest, AFailureAnswerOf1308BytesIsReturnedAsItCame) {
     EXPECT_EQ(server.ranges(), Strings{"bytes=0-"});
 }
 
-TEST_F(DownloadTest, AStalledBodyEndsTheAttemptAndKeepsTheFile) {
+TEST_F(UpdateDownload, AStalledBodyEndsTheAttemptAndKeepsTheFile) {
     DownloadServer server(pattern_bytes(10000));
     server.set_stall_at(4000);
     server.start();
@@ -199,7 +200,7 @@ TEST_F(DownloadTest, AStalledBodyEndsTheAttemptAndKeepsTheFile) {
     EXPECT_EQ(temp_file_size(state_.temp_file), 4000); // the next start resumes after it
 }
 
-TEST_F(DownloadTest, TimeSliceRenewsTheConnectionMidFileAndKeepsTheFirstTotal) {
+TEST_F(UpdateDownload, TimeSliceRenewsTheConnectionMidFileAndKeepsTheFirstTotal) {
     // 50 pieces of 1 KiB, 50 ms apart: about 2.5 s, so a 2 s slice renews once.
     const std::string body = pattern_bytes(50 * 1024);
     DownloadServer server(body);
@@ -222,7 +223,7 @@ TEST_F(DownloadTest, TimeSliceRenewsTheConnectionMidFileAndKeepsTheFirstTotal) {
     EXPECT_EQ(view.sizes, (Strings{"51200", "51200"})); // not the remainder's length
 }
 
-TEST_F(DownloadTest, CancelKeepsThePartialFileAndTheNextStartResumesIntoIt) {
+TEST_F(UpdateDownload, CancelKeepsThePartialFileAndTheNextStartResumesIntoIt) {
     const std::string body = pattern_bytes(64 * 1024);
     DownloadServer server(body);
     server.set_throttle(1024, 10);
@@ -249,7 +250,7 @@ TEST_F(DownloadTest, CancelKeepsThePartialFileAndTheNextStartResumesIntoIt) {
     EXPECT_EQ(server.ranges(), (Strings{"bytes=0-", "bytes=" + std::to_string(*kept) + "-"}));
 }
 
-TEST_F(DownloadTest, CancelDuringAStallEndsPromptly) {
+TEST_F(UpdateDownload, CancelDuringAStallEndsPromptly) {
     DownloadServer server(pattern_bytes(10000));
     server.set_stall_at(100);
     server.start();
@@ -266,7 +267,7 @@ TEST_F(DownloadTest, CancelDuringAStallEndsPromptly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST_F(DownloadTest, HttpsIsFetchedOverVerifiedTls) {
+TEST_F(UpdateDownload, HttpsIsFetchedOverVerifiedTls) {
     TestCa ca;
     const std::string body = pattern_bytes(5000);
     DownloadServer server(body, ca);
@@ -286,7 +287,7 @@ TEST_F(DownloadTest, HttpsIsFetchedOverVerifiedTls) {
     EXPECT_EQ(read_file(result.download.file()), body);
 }
 
-TEST(DownloadRequest, HeadersAreSentExactlyAsWritten) {
+TEST(UpdateDownloadRequest, HeadersAreSentExactlyAsWritten) {
     EXPECT_EQ(download_request_headers(0, "\"v1\""),
               (Strings{"Accept:  */*", "range:bytes=0-", "Content-Length: 0"}));
     EXPECT_EQ(

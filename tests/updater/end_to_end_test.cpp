@@ -36,7 +36,7 @@ ProcessRun run(const std::string& command) {
     return result;
 }
 
-class EndToEnd : public testing::Test {
+class UpdateEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         fs::copy_file(UPDATE_PROGRAM, program_ / "update");
@@ -76,7 +76,7 @@ protected:
     std::string info_;
 };
 
-TEST_F(EndToEnd, UpdatesSitecrawlerFrom1_0To1_1) {
+TEST_F(UpdateEndToEnd, UpdatesSitecrawlerFrom1_0To1_1) {
     const std::string archive =
         make_zip({{"sitecrawler", program_1_1, 0100755}, {"resources/notes.txt", "1.1"}});
     serve(archive, sha256_of(archive));
@@ -94,7 +94,7 @@ TEST_F(EndToEnd, UpdatesSitecrawlerFrom1_0To1_1) {
     EXPECT_EQ(server_->ranges(), std::vector<std::string>{"bytes=0-"});
 }
 
-TEST_F(EndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
+TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
     const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
     serve(archive, std::string(64, 'e'));
     start_up_check();

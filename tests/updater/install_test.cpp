@@ -29,7 +29,7 @@ struct InstallCase {
     bool archive_kept; // "update.zip" still in the program folder afterwards
 };
 
-class InstallCases : public testing::TestWithParam<InstallCase> {
+class UpdateInstallCases : public testing::TestWithParam<InstallCase> {
 protected:
     void SetUp() override {
         write_file(program_ / "sitecrawler", old_program);
@@ -46,7 +46,7 @@ protected:
     TempFolder downloads_;
 };
 
-TEST_P(InstallCases, LeavesTheProgramFolderAsExpected) {
+TEST_P(UpdateInstallCases, LeavesTheProgramFolderAsExpected) {
     const InstallCase& c = GetParam();
     const std::string archive = c.archive();
     if (c.prepare)
@@ -82,7 +82,7 @@ TEST_P(InstallCases, LeavesTheProgramFolderAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Archives, InstallCases,
+    Archives, UpdateInstallCases,
     testing::Values(
         InstallCase{"good_archive", good_archive, false, {}, InstallOutcome::installed, false},
         InstallCase{"bad_hash", good_archive, true, {}, InstallOutcome::verification_failed, false},
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InstallOutcome::extraction_failed, true}),
     [](const testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
 
-TEST(Install, FailureAnswerAndNothingReturnedAreNotInstalled) {
+TEST(UpdateInstall, FailureAnswerAndNothingReturnedAreNotInstalled) {
     TempFolder program;
     TempFolder downloads;
     write_file(program / "sitecrawler", old_program);
@@ -151,7 +151,7 @@ TEST(Install, FailureAnswerAndNothingReturnedAreNotInstalled) {
     EXPECT_EQ(read_file(program / "sitecrawler"), old_program);
 }
 
-TEST(Install, AMainProgramNameWithAFolderIsRefused) {
+TEST(UpdateInstall, AMainProgramNameWithAFolderIsRefused) {
     TempFolder program;
     TempFolder downloads;
     const std::string archive = good_archive();

@@ -9,7 +9,7 @@
 namespace {
 using Strings = std::vector<std::string>;
 
-class ProcedureTest : public testing::Test {
+class UpdateProcedure : public testing::Test {
 protected:
     void SetUp() override { write_file(program_ / "sitecrawler", "old"); }
     void write_update_section(const std::string& path, const std::string& sha256) {
@@ -31,7 +31,7 @@ protected:
     std::atomic<bool> cancel_{false};
 };
 
-TEST_F(ProcedureTest, EmptyAddressShowsTheMessageAndRequestsNothing) {
+TEST_F(UpdateProcedure, EmptyAddressShowsTheMessageAndRequestsNothing) {
     write_update_section("ftp://example.com/new.zip", std::string(64, 'a'));
     EXPECT_EQ(run(), UpdateEnd::failed);
     EXPECT_EQ(view_.messages, Strings{"|服务器地址为空或者新软件地址为空，或者手工打开set."
@@ -40,7 +40,7 @@ TEST_F(ProcedureTest, EmptyAddressShowsTheMessageAndRequestsNothing) {
     EXPECT_TRUE(view_.statuses.empty());
 }
 
-TEST_F(ProcedureTest, GoodArchiveIsInstalledAndEndsTheUpdater) {
+TEST_F(UpdateProcedure, GoodArchiveIsInstalledAndEndsTheUpdater) {
     const std::string archive = make_zip({{"sitecrawler", "new", 0100755}});
     DownloadServer server(archive);
     server.start();
@@ -62,9 +62,10 @@ struct FailureCase {
     int resets;
 };
 
-class ProcedureFailures : public ProcedureTest, public testing::WithParamInterface<FailureCase> {};
+class UpdateProcedureFailures : public UpdateProcedure,
+                                public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ProcedureFailures, ShowTheMessageKeepTheOldProgramAndEnableStart) {
+TEST_P(UpdateProcedureFailures, ShowTheMessageKeepTheOldProgramAndEnableStart) {
     const FailureCase& c = GetParam();
     DownloadServer server(c.body);
     if (c.status != 0)
@@ -81,7 +82,7 @@ TEST_P(ProcedureFailures, ShowTheMessageKeepTheOldProgramAndEnableStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, ProcedureFailures,
+    Answers, UpdateProcedureFailures,
     testing::Values(
         FailureCase{"answer_of_1308_bytes", std::string(1308, 'x'), 0, true,
                     "|最新软件下载失败，请多试几次，可能是网络不稳定！", 1},
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"not_an_archive", std::string(1309, 'x'), 0, true, "友情提示|软件更新失败", 0}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ProcedureTest, NoDigestInSetIniMeansNoDownload) {
+TEST_F(UpdateProcedure, NoDigestInSetIniMeansNoDownload) {
     DownloadServer server("data");
     server.start();
     write_update_section(server.url(), "");
@@ -100,7 +101,7 @@ TEST_F(ProcedureTest, NoDigestInSetIniMeansNoDownload) {
     EXPECT_TRUE(server.ranges().empty());
 }
 
-TEST_F(ProcedureTest, TimeSliceComesFromSetIni) {
+TEST_F(UpdateProcedure, TimeSliceComesFromSetIni) {
     EXPECT_EQ(read_update_settings(program_.path()).download.time_slice_seconds, 300);
     profile_write(program_ / "set.ini", "update", "time_slice", "2");
     EXPECT_EQ(read_update_settings(program_.path()).download.time_slice_seconds, 2);

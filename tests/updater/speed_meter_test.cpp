@@ -6,7 +6,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = SpeedMeter::Clock;
 
-TEST(SpeedMeter, ZeroDuringTheFirstSecond) {
+TEST(UpdateSpeedMeter, ZeroDuringTheFirstSecond) {
     SpeedMeter meter(300);
     const auto start = Clock::time_point{} + 1000s;
     meter.connection_started(start);
@@ -20,7 +20,7 @@ TEST(SpeedMeter, ZeroDuringTheFirstSecond) {
     EXPECT_EQ(progress.downloaded_text, "6000");
 }
 
-TEST(SpeedMeter, WindowSpeedLeavesOutThePieceThatStartedIt) {
+TEST(UpdateSpeedMeter, WindowSpeedLeavesOutThePieceThatStartedIt) {
     SpeedMeter meter(300);
     const auto start = Clock::time_point{} + 1000s;
     meter.connection_started(start);
@@ -33,7 +33,7 @@ TEST(SpeedMeter, WindowSpeedLeavesOutThePieceThatStartedIt) {
     EXPECT_EQ(progress.remaining_text, "10");
 }
 
-TEST(SpeedMeter, AverageOverTheConnectionWithTheTimeSliceOff) {
+TEST(UpdateSpeedMeter, AverageOverTheConnectionWithTheTimeSliceOff) {
     SpeedMeter meter(300);
     const auto start = Clock::time_point{} + 1000s;
     meter.connection_started(start);
@@ -44,7 +44,7 @@ TEST(SpeedMeter, AverageOverTheConnectionWithTheTimeSliceOff) {
     EXPECT_EQ(meter.progress(3000, 0).speed_text, "0.98");
 }
 
-TEST(SpeedMeter, RenewalIsDueAfterOneTimeSliceWhileItIsOn) {
+TEST(UpdateSpeedMeter, RenewalIsDueAfterOneTimeSliceWhileItIsOn) {
     SpeedMeter meter(2);
     const auto start = Clock::time_point{} + 1000s;
     meter.connection_started(start);

@@ -8,7 +8,7 @@
 #include "updater/temp_file.h"
 
 namespace {
-TEST(TempFile, NameIsTildesHexNumberAndTmp) {
+TEST(UpdateTempFile, NameIsTildesHexNumberAndTmp) {
     std::mt19937 random(1);
     for (int i = 0; i < 200; ++i) {
         const auto name = make_temp_file_name("/somewhere", random);
@@ -21,7 +21,7 @@ TEST(TempFile, NameIsTildesHexNumberAndTmp) {
     }
 }
 
-TEST(TempFile, FolderComesFromTmpThenTmpdirThenSlashTmp) {
+TEST(UpdateTempFile, FolderComesFromTmpThenTmpdirThenSlashTmp) {
     const char* old_tmp = std::getenv("tmp");
     const char* old_tmpdir = std::getenv("TMPDIR");
     const std::string saved_tmp = old_tmp ? old_tmp : "";
@@ -39,7 +39,7 @@ TEST(TempFile, FolderComesFromTmpThenTmpdirThenSlashTmp) {
         setenv("TMPDIR", saved_tmpdir.c_str(), 1);
 }
 
-TEST(TempFile, CreatedExclusivelyOwnerOnly) {
+TEST(UpdateTempFile, CreatedExclusivelyOwnerOnly) {
     TempFolder folder;
     const auto file = folder / "~~1234ABCD.tmp";
     {
@@ -54,7 +54,7 @@ TEST(TempFile, CreatedExclusivelyOwnerOnly) {
     EXPECT_EQ(temp_file_size(file), 3);
 }
 
-TEST(TempFile, LinksAtTheNameAreNeverWrittenThrough) {
+TEST(UpdateTempFile, LinksAtTheNameAreNeverWrittenThrough) {
     TempFolder folder;
     const auto victim = folder / "victim";
     write_file(victim, "keep");
@@ -66,7 +66,7 @@ TEST(TempFile, LinksAtTheNameAreNeverWrittenThrough) {
     EXPECT_EQ(read_file(victim), "keep");
 }
 
-TEST(TempFile, ReopenAppends) {
+TEST(UpdateTempFile, ReopenAppends) {
     TempFolder folder;
     const auto file = folder / "~~1234ABCD.tmp";
     write_file(file, "abc");

@@ -42,7 +42,7 @@ TEST(ParseUpdateInfo, MalformedFilesGiveNothing) {
         parse_update_info("[update]\nversion=\npath=http://x/y\nsha256=" + digest).has_value());
 }
 
-TEST(Version, FirstTwoPartsOfTheBuildVersion) {
+TEST(UpdateVersion, FirstTwoPartsOfTheBuildVersion) {
     EXPECT_EQ(current_version(), "1.0");
     EXPECT_EQ(version_of("1.0.0.0"), "1.0");
     EXPECT_EQ(version_of("2.13"), "2.13");
@@ -50,7 +50,7 @@ TEST(Version, FirstTwoPartsOfTheBuildVersion) {
     EXPECT_EQ(version_of(""), "");
 }
 
-class HandOff : public testing::Test {
+class UpdateHandOff : public testing::Test {
 protected:
     void SetUp() override {
         server_.http().Get("/info.ini", [this](const httplib::Request&, httplib::Response& res) {
@@ -79,7 +79,7 @@ protected:
     std::string info_;
 };
 
-TEST_F(HandOff, EqualVersionsStartNormallyButSetIniIsWritten) {
+TEST_F(UpdateHandOff, EqualVersionsStartNormallyButSetIniIsWritten) {
     info_ = info_file("1.0");
     use_info_url(server_.url("/info.ini"));
     std::vector<std::string> shown;
@@ -92,7 +92,7 @@ TEST_F(HandOff, EqualVersionsStartNormallyButSetIniIsWritten) {
     EXPECT_EQ(update_key("sha256"), digest);
 }
 
-TEST_F(HandOff, DifferentVersionsShowTheMessageAndStartTheUpdater) {
+TEST_F(UpdateHandOff, DifferentVersionsShowTheMessageAndStartTheUpdater) {
     info_ = info_file("1.1");
     use_info_url(server_.url("/info.ini"));
     std::vector<std::string> shown;
@@ -104,13 +104,13 @@ TEST_F(HandOff, DifferentVersionsShowTheMessageAndStartTheUpdater) {
     EXPECT_EQ(update_key("path"), "https://example.com/sitecrawler-1.1.zip");
 }
 
-TEST_F(HandOff, AnOlderLatestVersionAlsoCounts) {
+TEST_F(UpdateHandOff, AnOlderLatestVersionAlsoCounts) {
     info_ = info_file("0.9");
     use_info_url(server_.url("/info.ini"));
     EXPECT_TRUE(check_for_update(program_.path(), "1.0", "sitecrawler").update_due);
 }
 
-TEST_F(HandOff, OfflineStartUpShowsNothingAndWritesNothing) {
+TEST_F(UpdateHandOff, OfflineStartUpShowsNothingAndWritesNothing) {
     const std::string unreachable =
         "http://127.0.0.1:" + std::to_string(server_.port()) + "/info.ini";
     info_ = "<html>not an information file</html>";

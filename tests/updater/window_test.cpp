@@ -30,7 +30,7 @@ struct ControlCase {
     const char* text;
 };
 
-class WindowTest : public testing::Test {
+class UpdateWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         application();
@@ -60,7 +60,7 @@ protected:
     std::vector<std::string> messages_;
 };
 
-TEST_F(WindowTest, ControlsAreWhereAndWhatTheyShouldBe) {
+TEST_F(UpdateWindowTest, ControlsAreWhereAndWhatTheyShouldBe) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Zorvan软件更新"));
     EXPECT_EQ(window_->geometry(), QRect(50, 50, 415, 266));
     const ControlCase controls[] = {
@@ -92,7 +92,7 @@ TEST_F(WindowTest, ControlsAreWhereAndWhatTheyShouldBe) {
     EXPECT_EQ(control<QProgressBar>("进度条1")->value(), 0);
 }
 
-TEST_F(WindowTest, EmptyAddressShowsTheMessageAndEnablesStartAgain) {
+TEST_F(UpdateWindowTest, EmptyAddressShowsTheMessageAndEnablesStartAgain) {
     QTest::mouseClick(control<QPushButton>("按钮_开始更新"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty(); }, 5000));
     window_->join_worker();
@@ -104,7 +104,7 @@ TEST_F(WindowTest, EmptyAddressShowsTheMessageAndEnablesStartAgain) {
     EXPECT_TRUE(control<QPushButton>("按钮_开始更新")->isEnabled());
 }
 
-TEST_F(WindowTest, CompletedInstallShowsTheMessageThenCloses) {
+TEST_F(UpdateWindowTest, CompletedInstallShowsTheMessageThenCloses) {
     const std::string archive = make_zip({{"sitecrawler", "new", 0100755}});
     DownloadServer server(archive);
     server.start();
@@ -120,7 +120,7 @@ TEST_F(WindowTest, CompletedInstallShowsTheMessageThenCloses) {
     EXPECT_EQ(read_file(program_ / "sitecrawler"), "new");
 }
 
-TEST_F(WindowTest, CancelResetsTheWindowAndTheNextStartResumes) {
+TEST_F(UpdateWindowTest, CancelResetsTheWindowAndTheNextStartResumes) {
     const std::string archive = make_zip({{"sitecrawler", pattern_bytes(40000), 0100755}});
     DownloadServer server(archive);
     server.set_throttle(1024, 20);
@@ -151,7 +151,7 @@ TEST_F(WindowTest, CancelResetsTheWindowAndTheNextStartResumes) {
     EXPECT_EQ(messages_, std::vector<std::string>{"友情提示|软件更新完成，请重启软件即可。"});
 }
 
-TEST_F(WindowTest, SkinIsAttachedAndDetachedWithTheWindow) {
+TEST_F(UpdateWindowTest, SkinIsAttachedAndDetachedWithTheWindow) {
     attach_skin(application());
     EXPECT_FALSE(application().styleSheet().isEmpty());
     window_->close();
