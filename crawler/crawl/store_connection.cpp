@@ -1,0 +1,214 @@
+#include "crawler/crawl/store_connection.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+// Caller texts (db_execute, db_query_*) are kept prepared too; past this many the cache starts
+// over, so that a caller building statements from values cannot grow it without end.
+constexpr std::size_t statement_cache_limit = 64;
+// A second program holding the file waits this long before a statement gives up.
+constexpr int busy_wait_ms = 5000;
+
+FileIdentity identity_of(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_mode, status.st_uid, status.st_gid};
+}
+
+std::optional<FileIdentity> database_identity(const std::filesystem::path& path) {
+    struct stat status {};
+    // An empty file is no database: opening it would turn it into one.
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+        return std::nullopt;
+    return identity_of(status);
+}
+
+std::filesystem::path log_file(const std::filesystem::path& db, const char* suffix) {
+    std::filesystem::path path = db;
+    path += suffix;
+    return path;
+}
+
+// The identity of a file beside the database, or an empty one when there is none.
+FileIdentity log_identity(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? identity_of(status) : FileIdentity{};
+}
+
+void remove_if_same_file(const std::filesystem::path& path, const FileIdentity& identity) {
+    const FileIdentity now = log_identity(path);
+    if (identity.inode != 0 && now.device == identity.device && now.inode == identity.inode)
+        ::unlink(path.c_str());
+}
+
+struct Pool {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::unique_ptr<StoreConnection>> connections;
+};
+
+Pool& pool() {
+    static Pool instance;
+    return instance;
+}
+
+// True when `tail` holds no further statement (only blanks, semicolons or comments).
+bool is_end_of_statements(sqlite3* handle, const char* tail) {
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, tail, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    return rc == SQLITE_OK && next == nullptr;
+}
+} // namespace
+
+std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::path& path,
+                                                       const FileIdentity& identity) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, busy_wait_ms);
+    std::unique_ptr<StoreConnection> connection(new StoreConnection(handle, path, identity));
+    // The first statement reads the file's header: a file that is no database fails here, as
+    // its open would. The write-ahead log lets a write commit without waiting for the disk
+    // (synchronous NORMAL keeps the file whole if the program or the machine stops).
+    {
+        StatementUse mode(connection->statement("PRAGMA journal_mode = WAL"));
+        if (mode.step() != SQLITE_ROW)
+            return nullptr;
+    }
+    connection->run("PRAGMA synchronous = NORMAL");
+    connection->run("PRAGMA temp_store = MEMORY");
+    connection->watch_changes();
+    connection->wal_ = log_identity(log_file(path, "-wal"));
+    connection->shm_ = log_identity(log_file(path, "-shm"));
+    return connection;
+}
+
+StoreConnection::StoreConnection(sqlite3* handle, const std::filesystem::path& path,
+                                 const FileIdentity& identity)
+    : handle_(handle), identity_(identity), path_(path) {}
+
+void StoreConnection::retire(std::unique_ptr<StoreConnection> connection) {
+    connection->run("PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::filesystem::path path = connection->path_;
+    const FileIdentity wal = connection->wal_;
+    const FileIdentity shm = connection->shm_;
+    connection.reset();
+    remove_if_same_file(log_file(path, "-wal"), wal);
+    remove_if_same_file(log_file(path, "-shm"), shm);
+}
+
+StoreConnection::~StoreConnection() {
+    for (auto& [sql, statement] : statements_)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(handle_);
+}
+
+sqlite3_stmt* StoreConnection::statement(const std::string& sql) {
+    if (auto found = statements_.find(sql); found != statements_.end())
+        return found->second;
+    sqlite3_stmt* prepared = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(handle_, sql.c_str(), static_cast<int>(sql.size()) + 1,
+                           SQLITE_PREPARE_PERSISTENT, &prepared, &tail) != SQLITE_OK ||
+        prepared == nullptr || !is_end_of_statements(handle_, tail)) {
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    if (statements_.size() >= statement_cache_limit) {
+        for (auto& [old_sql, old_statement] : statements_)
+            sqlite3_finalize(old_statement);
+        statements_.clear();
+    }
+    statements_.emplace(sql, prepared);
+    return prepared;
+}
+
+bool StoreConnection::run(const std::string& sql) {
+    return StatementUse(statement(sql)).run();
+}
+
+void StoreConnection::watch_changes() {
+    watching_changes_ = run("CREATE TEMP TABLE noted_urls (url TEXT)") &&
+                        run("CREATE TEMP TRIGGER note_inserted_url AFTER INSERT ON main.url "
+                            "BEGIN INSERT INTO noted_urls VALUES (new.url); END") &&
+                        run("CREATE TEMP TRIGGER note_changed_url AFTER UPDATE OF url ON main.url "
+                            "BEGIN INSERT INTO noted_urls VALUES (new.url); END");
+}
+
+long long StoreConnection::pragma_number(const char* pragma) {
+    StatementUse use(statement(pragma));
+    return use.step() == SQLITE_ROW ? sqlite3_column_int64(use.get(), 0) : -1;
+}
+
+// Free of duplicates outside the noted URLs as long as no other connection wrote to the file
+// (data_version) and the table was not dropped or rebuilt (schema_version) since then.
+bool StoreConnection::duplicates_only_among_noted() {
+    return watching_changes_ && free_of_duplicates_ &&
+           pragma_number("PRAGMA data_version") == data_version_ &&
+           pragma_number("PRAGMA main.schema_version") == schema_version_;
+}
+
+void StoreConnection::note_free_of_duplicates() {
+    if (!run("DELETE FROM temp.noted_urls"))
+        return;
+    data_version_ = pragma_number("PRAGMA data_version");
+    schema_version_ = pragma_number("PRAGMA main.schema_version");
+    free_of_duplicates_ = data_version_ >= 0 && schema_version_ >= 0;
+}
+
+StoreSession::StoreSession(const std::filesystem::path& db) : lock_(pool().mutex) {
+    auto& connections = pool().connections;
+    const auto identity = database_identity(db);
+    auto slot = connections.find(db.native());
+    if (slot != connections.end() && identity && slot->second->identity() == *identity) {
+        connection_ = slot->second.get();
+        return;
+    }
+    if (slot != connections.end()) {
+        StoreConnection::retire(std::move(slot->second));
+        connections.erase(slot);
+    }
+    if (!identity)
+        return;
+    if (auto opened = StoreConnection::open(db, *identity)) {
+        connection_ = opened.get();
+        connections.emplace(db.native(), std::move(opened));
+    }
+}
+
+StatementUse::~StatementUse() {
+    if (statement_) {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+}
+
+void StatementUse::bind(int index, std::string_view utf8) {
+    if (statement_)
+        sqlite3_bind_text(statement_, index, utf8.data(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
+}
+
+void StatementUse::bind(int index, long long number) {
+    if (statement_)
+        sqlite3_bind_int64(statement_, index, number);
+}
+
+void StatementUse::bind(int index, double number) {
+    if (statement_)
+        sqlite3_bind_double(statement_, index, number);
+}
+
+int StatementUse::step() {
+    return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE;
+}
+
+bool StatementUse::run() {
+    int rc = step();
+    while (rc == SQLITE_ROW)
+        rc = step();
+    return rc == SQLITE_DONE;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The database holds UTF-8; the store's callers speak GBK. Conversions of one value at the call.
+#include <sqlite3.h>
+
+#include <string>
+
+#include "common/text/text.h"
+
+// GBK text as the database stores it (ASCII, the usual URL, passes through unchanged).
+std::string db_text_from_gbk(const Text& gbk);
+
+// Database text as GBK.
+Text gbk_from_db_text(std::string_view utf8);
+
+// Column `index` of the current row as text: NULL as empty text, integers in decimal, reals in
+// their shortest exact form ("300", "0.6667", "50.5"), texts converted to GBK.
+Text column_as_text(sqlite3_stmt* statement, int index);

@@ -1,0 +1,107 @@
+// The store removes duplicates among the URLs written since its last removal only. Whatever
+// writes the table, the rows left must be those that the whole-table statement
+// "delete from url where id not in (select min(id) from url group by url)" leaves.
+#include <map>
+#include <optional>
+#include <random>
+
+#include "store_fixture.h"
+
+namespace {
+struct ModelRow {
+    long long id;
+    std::optional<std::string> url;
+    int state;
+};
+
+// The table as the statements of the store define it, row by row.
+class TableModel {
+public:
+    void add_if_new(const std::string& url, int state) {
+        for (const auto& row : rows_)
+            if (row.url == url && row.state == 0)
+                return;
+        insert(url, state);
+    }
+    void insert(std::optional<std::string> url, int state) {
+        rows_.push_back({++last_id_, std::move(url), state});
+    }
+    void mark_done(const std::string& url) {
+        for (auto& row : rows_)
+            if (row.url == url)
+                row.state = 1;
+    }
+    void dedupe() {
+        std::map<std::optional<std::string>, long long> lowest;
+        for (const auto& row : rows_)
+            if (!lowest.count(row.url))
+                lowest[row.url] = row.id;
+        std::erase_if(rows_, [&](const ModelRow& row) { return lowest[row.url] != row.id; });
+    }
+    void rename(const std::string& from, const std::string& to) {
+        for (auto& row : rows_)
+            if (row.url == from)
+                row.url = to;
+    }
+    std::vector<std::string> listing() const {
+        std::vector<std::string> lines;
+        for (const auto& row : rows_)
+            lines.push_back(std::to_string(row.id) + "|" + row.url.value_or("NULL") + "|" +
+                            std::to_string(row.state));
+        return lines;
+    }
+
+private:
+    std::vector<ModelRow> rows_;
+    long long last_id_ = 0;
+};
+
+using DedupeModelTest = StoreTest;
+
+TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
+    std::mt19937 random(20261231);
+    TableModel model;
+    auto pick_url = [&] { return "http://a.cn/" + std::to_string(random() % 12); };
+    for (int step = 0; step < 600; ++step) {
+        const std::string url = pick_url();
+        switch (random() % 10) {
+        case 0:
+        case 1:
+        case 2:
+            url_add_if_new(db_, url, 0);
+            model.add_if_new(url, 0);
+            break;
+        case 3:
+        case 4:
+            url_mark_done(db_, url);
+            model.mark_done(url);
+            break;
+        case 5:
+            db_execute(db_, "insert into url (url, state) values ('" + url + "', 1)");
+            model.insert(url, 1);
+            break;
+        case 6: // another program writes the file
+            raw_execute("INSERT INTO url (url, state) VALUES ('" + url + "', 0)");
+            model.insert(url, 0);
+            break;
+        case 7:
+            if (random() % 4 == 0) {
+                db_execute(db_, "insert into url (url, state) values (NULL, 0)");
+                model.insert(std::nullopt, 0);
+            } else {
+                const std::string to = pick_url();
+                db_execute(db_, "update url set url = '" + to + "' where url = '" + url + "'");
+                model.rename(url, to);
+            }
+            break;
+        default:
+            url_dedupe(db_);
+            model.dedupe();
+            ASSERT_EQ(table(), model.listing()) << "after step " << step;
+        }
+    }
+    url_dedupe(db_);
+    model.dedupe();
+    EXPECT_EQ(table(), model.listing());
+}
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// A fresh data.mdb in a temporary folder, made from the schema the build uses, and a second
+// connection of its own to look at the rows the store left.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crawler/crawl/url_store.h"
+
+inline bool create_database(const std::filesystem::path& path) {
+    std::ifstream in(DATABASE_SCHEMA);
+    std::ostringstream schema;
+    schema << in.rdbuf();
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, schema.str().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/store_test_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder_ = name;
+        db_ = folder_ / "data.mdb";
+        ASSERT_TRUE(create_database(db_));
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+
+    // Every row of `sql` with its columns joined by "|", read without the store (UTF-8).
+    std::vector<std::string> raw_rows(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        std::vector<std::string> rows;
+        sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto* text = sqlite3_column_text(statement, i);
+                row += (i ? "|" : "") +
+                       std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
+
+    // Runs `sql` on a connection of its own (another program writing the file).
+    void raw_execute(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    std::vector<std::string> table() const {
+        return raw_rows("SELECT id, url, state FROM url ORDER BY id");
+    }
+
+    std::filesystem::path folder_;
+    DbPath db_;
+};
