@@ -7,16 +7,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "common/text/charset.h"
 #include "common/text/qt_text.h"
 
 QApplication& test_application() {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *static_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// The application lives on main's stack, so that it goes before Qt's own globals at exit.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 CrawlDriver FakeCrawl::driver() {

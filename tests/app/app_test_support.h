@@ -14,7 +14,7 @@
 
 class QApplication;
 
-// The one QApplication of the test program (offscreen platform).
+// The one QApplication of the test program (offscreen platform), made by its main.
 QApplication& test_application();
 
 // A crawl that does nothing but wait for the test: its page loop runs until the stop press (or,

@@ -1,6 +1,7 @@
 // The main window's controls as its table gives them, and its start-up.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +24,10 @@ struct ControlCase {
     QRect geometry;
     const char* text;
 };
+
+void PrintTo(const ControlCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 QString text_of(QWidget* control) {
     if (auto* label = qobject_cast<QLabel*>(control))
@@ -100,6 +105,10 @@ struct VersionCase {
     const char* version;
     const char* shown;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out) {
+    *out << '"' << c.version << '"';
+}
 
 class VersionTest : public ::testing::TestWithParam<VersionCase> {};
 

@@ -1,5 +1,7 @@
 // The start/stop toggle of the main window, the input check, Enter, the option rules, closing
 // during a run and minimising, driven on the real window with a crawl that the test holds.
+#include <ostream>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -205,6 +207,10 @@ struct CheckCase {
     bool index_before, unindexed_before, all_before;
     bool index_after, unindexed_after, all_after;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.clicked << ' ' << c.index_before << c.unindexed_before << c.all_before;
+}
 
 class CheckRuleTest : public ::testing::TestWithParam<CheckCase> {};
 
