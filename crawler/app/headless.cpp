@@ -1,15 +1,139 @@
 #include "crawler/app/headless.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <string_view>
+#include <thread>
+
+#include "common/platform/program_dir.h"
+#include "common/text/charset.h"
+#include "crawler/analysis/analysis_pass.h"
+#include "crawler/app/console_view.h"
+#include "crawler/app/headless_options.h"
+#include "crawler/app/headless_settings.h"
+#include "crawler/app/headless_signals.h"
+#include "crawler/crawl/control_names.h"
+#include "crawler/crawl/crawl_driver.h"
+#include "crawler/results/export.h"
+
+namespace {
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+constexpr int exit_interrupted = 130;
+
+// The stop press of the window: its captions, then the flag.
+void press_stop(RunContext& run) {
+    run.view.set_text(control::start_button, "正在停止采集..."_gbk);
+    run.view.set_text(
+        control::stop_label,
+        "正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下"_gbk);
+    run.state.stop_requested = 1;
+}
+
+void on_interrupt(RunContext& run, int presses) {
+    if (presses == 1) {
+        press_stop(run);
+    } else if (presses == 2) { // as the window does when it is closed during a run
+        run.view.set_text(control::start_button, "正在强制停止"_gbk);
+        run.view.set_text(control::stop_label, "强制停止线程需要耐心等待一下"_gbk);
+        run.state.stop_requested = 1;
+        run.state.closing = true;
+        run.state.waits.interrupt();
+    } else {
+        std::_Exit(exit_interrupted);
+    }
+}
+
+void run_analysis(RunContext& run) {
+    analysis_pass(run, run.database(), analysis_row_query(), analysis_column_widths());
+}
+
+// Runs the crawl thread to its end, Ctrl-C handed to the run meanwhile.
+void run_crawl_thread(RunContext& run) {
+    InterruptWatcher watcher([&run](int presses) { on_interrupt(run, presses); });
+    run.view.set_text(control::start_button, "停止采集"_gbk);
+    std::thread crawl([&run] { crawl_run(run); });
+    crawl.join();
+}
+
+bool export_list(ConsoleView& view, const std::filesystem::path& file) {
+    ExportOutcome outcome = export_table(file, view.list_titles(), view.list_rows());
+    if (!outcome.ok)
+        view.print(outcome.message.empty() ? "导出失败：" + utf8_to_gbk(file.string())
+                                           : outcome.message);
+    return outcome.ok;
+}
+
+int run_program(const HeadlessOptions& options) {
+    ConsoleView view(stderr, stdout);
+    std::filesystem::path program_dir = program_directory();
+    if (!std::filesystem::exists(program_dir / "data.mdb")) {
+        view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
+        return exit_failure;
+    }
+    std::filesystem::path ini = program_dir / "set.ini";
+    load_control_values(view, ini);
+    apply_options(view, options);
+
+    RunState state;
+    RunContext run{.view = view,
+                   .state = state,
+                   .settings = load_run_settings(ini),
+                   .program_dir = program_dir};
+    if (!prepare_run(run, view.text_of(control::start_url))) {
+        view.print("请输入域名或者URL"_gbk);
+        return exit_failure;
+    }
+    std::ofstream urls_out;
+    if (!options.urls_out.empty()) {
+        urls_out.open(options.urls_out, std::ios::binary | std::ios::trunc);
+        if (!urls_out) {
+            view.print("无法写入文件：" + utf8_to_gbk(options.urls_out.string()));
+            return exit_failure;
+        }
+        run.page_crawled = [&urls_out](const Text& url) { urls_out << gbk_to_utf8(url) << '\n'; };
+    }
+    if (!options.crawl_only)
+        run.analysis = run_analysis;
+
+    run_crawl_thread(run);
+
+    if (urls_out.is_open()) {
+        urls_out.close();
+        if (!urls_out) {
+            view.print("无法写入文件：" + utf8_to_gbk(options.urls_out.string()));
+            return exit_failure;
+        }
+    }
+    if (state.closing)
+        return exit_interrupted;
+    if (!options.export_file.empty() && !export_list(view, options.export_file))
+        return exit_failure;
+    return run.database_failed ? exit_failure : 0;
+}
+} // namespace
 
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--headless" || arg == "--crawl-only" || arg == "--help")
+        if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h")
             return true;
     }
     return false;
 }
 
-// Placeholder until the headless runner exists.
-int run_headless(int, char**) { return 0; }
+int run_headless(int argc, char** argv) {
+    HeadlessOptions options;
+    std::string error;
+    if (!parse_headless_options(argc, argv, options, error)) {
+        std::cerr << "sitecrawler: " << error << " (see --help)\n";
+        return exit_usage;
+    }
+    if (options.help) {
+        std::cout << headless_usage();
+        return 0;
+    }
+    return run_program(options);
+}

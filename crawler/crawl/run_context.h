@@ -12,12 +12,20 @@
 struct RunContext {
     RunView& view;
     RunState& state;
-    RunSettings settings;
-    std::filesystem::path program_dir; // data.mdb and articles/ live here
-    std::filesystem::path site_article_dir;
+    RunSettings settings{};
+    std::filesystem::path program_dir{}; // data.mdb and articles/ live here
+    std::filesystem::path site_article_dir{};
     std::mt19937 random{std::random_device{}()};
     // The analysis pass, run on the crawl thread at the end of the crawl. It clears crawl_busy.
-    std::function<void(RunContext&)> analysis;
+    std::function<void(RunContext&)> analysis{};
+
+    // Set by the crawl: host_of_url of the typed input (no root domain, no port), which every kept
+    // link contains.
+    Text site_host{};
+    // When set, called on the crawl thread with every URL whose page the crawl fetches.
+    std::function<void(const Text& url)> page_crawled{};
+    // Set by the crawl when the URL store stopped opening the database and the crawl ended early.
+    bool database_failed = false;
 
     std::filesystem::path database() const { return program_dir / "data.mdb"; }
     // A wait of the crawl thread (cut short when the program closes).

@@ -44,11 +44,17 @@ void SiteServer::serve() {
     server_->start();
 }
 
-int SiteServer::port() const { return server_->port(); }
+int SiteServer::port() const {
+    return server_->port();
+}
 
-std::string SiteServer::base() const { return server_->url(""); }
+std::string SiteServer::base() const {
+    return server_->url("");
+}
 
-std::string SiteServer::url(const std::string& path) const { return base() + path; }
+std::string SiteServer::url(const std::string& path) const {
+    return base() + path;
+}
 
 std::vector<std::string> SiteServer::requested() const {
     std::vector<std::string> targets;

@@ -17,7 +17,7 @@ public:
     ~SiteServer();
 
     int port() const;
-    std::string base() const;                      // "http://127.0.0.1:PORT"
+    std::string base() const;                       // "http://127.0.0.1:PORT"
     std::string url(const std::string& path) const; // base() + path
     // The paths with query of every request received, in order.
     std::vector<std::string> requested() const;

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# bench/crawl/run.sh [options] [-- more harness options]
+#
+# Runs the crawl benchmark harness with sitecrawler's crawl phase (--crawl-only) beside wget, the
+# curl floor and the reference crawler, on generated local sites of the given sizes.
+#
+#   --sizes LIST     page counts (default 10000,100000; a 100000-page site takes about 2 GB)
+#   --work DIR       sites, results and the report (default /tmp/sitecrawler-bench)
+#   --build DIR      the program folder with sitecrawler and data.mdb (default build/)
+#   --harness DIR    the harness folder holding bench.sh (default $CRAWL_BENCH_HARNESS, else
+#                    ../shared/bench beside the repository)
+#   --timeout S      time limit per crawler and size (default 1800)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+SIZES=10000,100000
+WORK=/tmp/sitecrawler-bench
+BUILD=$ROOT/build
+HARNESS=${CRAWL_BENCH_HARNESS:-$ROOT/../shared/bench}
+TIMEOUT=1800
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sizes) SIZES=$2; shift 2 ;;
+    --work) WORK=$2; shift 2 ;;
+    --build) BUILD=$2; shift 2 ;;
+    --harness) HARNESS=$2; shift 2 ;;
+    --timeout) TIMEOUT=$2; shift 2 ;;
+    --) shift; break ;;
+    -h|--help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown argument $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+
+BUILD=$(cd "$BUILD" && pwd)
+[ -x "$BUILD/sitecrawler" ] || { echo "no sitecrawler in $BUILD: build it first" >&2; exit 1; }
+[ -f "$BUILD/data.mdb" ] || { echo "no data.mdb in $BUILD: build target database" >&2; exit 1; }
+[ -x "$HARNESS/bench.sh" ] || { echo "no bench.sh in $HARNESS (use --harness)" >&2; exit 1; }
+
+exec "$HARNESS/bench.sh" --sizes "$SIZES" --work "$WORK" --timeout "$TIMEOUT" \
+  --peers wget,floor-curl,ref-python \
+  --add "ours=$BUILD/sitecrawler --crawl-only {url} --urls-out {out}" "$@"

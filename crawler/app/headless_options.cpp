@@ -1,0 +1,125 @@
+#include "crawler/app/headless_options.h"
+
+#include <map>
+
+#include "common/text/charset.h"
+#include "crawler/crawl/control_names.h"
+
+namespace {
+const std::map<std::string_view, std::string_view>& check_flags() {
+    static const std::map<std::string_view, std::string_view> flags = {
+        {"--index", control::check_index},
+        {"--status", control::check_status},
+        {"--collect-unindexed", control::collect_unindexed},
+        {"--collect-all", control::collect_all},
+        {"--originality", control::check_originality},
+        {"--progress", control::show_progress},
+    };
+    return flags;
+}
+
+bool is_whole_number(std::string_view text) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// "--name=value" or "--name value": the value, or nothing when it is missing.
+std::optional<std::string> option_value(std::string_view arg, std::string_view name, int argc,
+                                        char** argv, int& i) {
+    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+        return std::string(arg.substr(name.size() + 1));
+    if (arg != name || i + 1 >= argc)
+        return std::nullopt;
+    return std::string(argv[++i]);
+}
+
+bool is_option(std::string_view arg, std::string_view name) {
+    return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                           arg[name.size()] == '=');
+}
+} // namespace
+
+bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error) {
+    bool have_url = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--headless") {
+            continue;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--crawl-only") {
+            options.crawl_only = true;
+        } else if (auto flag = check_flags().find(arg); flag != check_flags().end()) {
+            options.checks.emplace_back(flag->second);
+        } else if (is_option(arg, "--min-words")) {
+            auto value = option_value(arg, "--min-words", argc, argv, i);
+            if (!value || !is_whole_number(*value)) {
+                error = "--min-words wants a whole number";
+                return false;
+            }
+            options.min_words = *value;
+        } else if (is_option(arg, "--urls-out") || is_option(arg, "--export")) {
+            std::string_view name = is_option(arg, "--urls-out") ? "--urls-out" : "--export";
+            auto value = option_value(arg, name, argc, argv, i);
+            if (!value || value->empty()) {
+                error = std::string(name) + " wants a file name";
+                return false;
+            }
+            (name == "--urls-out" ? options.urls_out : options.export_file) = *value;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + std::string(arg);
+            return false;
+        } else if (have_url) {
+            error = "more than one URL given";
+            return false;
+        } else {
+            options.url = utf8_to_gbk(arg);
+            have_url = true;
+        }
+    }
+    return true;
+}
+
+std::string headless_usage() {
+    return R"(Usage: sitecrawler --headless [options] URL
+       sitecrawler --crawl-only URL [--urls-out FILE]
+
+Crawls every same-site page reachable from URL (a domain or start URL; a bare
+host gets "http://"), then analyses the URLs found as the options ask, without
+a window. The program folder must hold data.mdb; the options start from set.ini
+there (sections "选择框" and "编辑框", as the window saves them) and the flags
+below check boxes on top of them. The URL defaults to the last input saved in
+set.ini. The crawl settings (section "settings") are read from set.ini too.
+
+Options:
+  --index               check 选择框_查页面收录 (query the index status)
+  --status              check 选择框_查页面状态 (query the HTTP status)
+  --collect-unindexed   check 选择框_采集未收录文章 (also checks --index,
+                        unchecks --collect-all)
+  --collect-all         check 选择框_采集全部文章 (also checks --index,
+                        unchecks --collect-unindexed)
+  --originality         check 选择框_判断原创度 (estimate originality)
+  --min-words N         set 编辑框_文章字数至少 to N
+  --progress            check 选择框_开启进度显示 (log every found link)
+  --export FILE         after the run, save the result list to FILE
+                        (.xls, .xlsx or .csv by its extension)
+  --crawl-only          crawl only: no analysis and no result list
+  --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
+  -h, --help            show this text
+
+Output: captions, found links and messages go to standard error; the result
+list goes to standard output as tab-separated lines (titles first), all UTF-8.
+
+Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
+URLs found so far are analysed. A second Ctrl-C ends the run as soon as the
+request in hand is done; a third ends the program at once.
+
+Exit status: 0 when the run completed; 1 when data.mdb is missing, the input
+names no host, the database stopped opening during the run or a file could
+not be written; 2 for a wrong command line; 130 when ended by Ctrl-C twice.
+)";
+}

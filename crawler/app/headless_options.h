@@ -1,0 +1,25 @@
+#pragma once
+// The command line of the headless runner.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text/text.h"
+
+struct HeadlessOptions {
+    bool help = false;
+    bool crawl_only = false;        // the crawl alone: no analysis, no list
+    Text url;                       // GBK; empty: the last input saved in set.ini
+    std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
+    std::filesystem::path export_file;
+    // Check boxes to check, in the order given (UTF-8 control names).
+    std::vector<std::string> checks;
+    std::optional<Text> min_words;
+};
+
+// Reads argv[1..]. False with `error` (UTF-8) on an unknown option or a missing value.
+bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
+
+// The --help text (UTF-8).
+std::string headless_usage();

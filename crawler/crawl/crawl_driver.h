@@ -1,0 +1,25 @@
+#pragma once
+// The crawl driver: the start press, the page loop of the crawl thread and the end of the run.
+// No widgets: the window, the headless runner and the tests drive it through RunContext.
+#include <filesystem>
+#include <optional>
+
+#include "common/text/text.h"
+#include "crawler/crawl/run_context.h"
+
+// program_dir/articles/<host of input, no port>; nothing when that host part is empty, "." or
+// ".." or would otherwise leave `articles` (the caller then shows "请输入域名或者URL").
+std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
+                                                          const Text& input);
+
+// The start press after its captions: empties table url, creates articles/ and the site's article
+// folder, sets run.site_article_dir and clears stop_requested. False (and nothing changed) when
+// the input names no usable host.
+bool prepare_run(RunContext& run, const Text& input);
+
+// The body of the crawl thread: the page loop from the typed start URL until no URL is pending,
+// the user stops or the database stops opening; then the end of the run with the analysis pass.
+void crawl_run(RunContext& run);
+
+// The text of 标签_线程停止提示 when the database stopped opening during the crawl.
+Text database_failed_message(); // "数据库无法打开，采集已停止！"

@@ -1,0 +1,24 @@
+#pragma once
+// Link discovery: the same-site, absolute, filtered, de-duplicated links of one crawled page.
+#include <functional>
+
+#include "common/text/text.h"
+#include "crawler/crawl/run_context.h"
+
+// Substrings that disqualify a link wherever they occur in it (case-sensitive), in this order.
+const TextList& link_exclusions();
+bool is_excluded_link(std::string_view link);
+
+// The links of `body`, the page at `page_url`: every href that is not excluded, resolved against
+// the page, kept when it contains `site_host` anywhere (case-sensitive), without repeats.
+TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
+
+// The page fetch of the crawl: a plain GET giving the body, or empty bytes on any failure.
+using PageFetch = std::function<Bytes(const Text& url)>;
+Bytes fetch_crawled_page(const Text& url);
+
+// Fetches `url` (up to five attempts, waiting run.settings.link_retry_wait after each empty
+// answer) and gives its links. The same-site host is run.site_host, or the page's own host when
+// that is empty.
+TextList extract_links(RunContext& run, const Text& url);
+TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch);

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "common/text/charset.h"
+#include "crawler/crawl/host.h"
+
+namespace {
+struct HostCase {
+    const char* url;
+    bool root_domain;
+    bool keep_port;
+    const char* host; // UTF-8
+};
+
+class HostOfUrl : public testing::TestWithParam<HostCase> {};
+
+TEST_P(HostOfUrl, GivesTheHostPart) {
+    const HostCase& c = GetParam();
+    EXPECT_EQ(host_of_url(utf8_to_gbk(c.url), c.root_domain, c.keep_port), utf8_to_gbk(c.host))
+        << c.url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostOfUrl,
+    testing::Values(
+        HostCase{"http://www.example.com/a/b.html", false, false, "www.example.com"},
+        HostCase{"http://www.example.com/a/b.html", true, false, "example.com"},
+        HostCase{"www.example.com", false, false, "www.example.com"},
+        HostCase{"www.example.com/", false, false, "www.example.com"},
+        HostCase{"example.com/news/", false, false, "example.com"},
+        HostCase{"http://127.0.0.1:8080/x", false, false, "127.0.0.1"},
+        HostCase{"http://127.0.0.1:8080/x", false, true, "127.0.0.1:8080"},
+        HostCase{"www.a.com:81", true, true, "a.com:81"},
+        HostCase{"www.a.com:81", true, false, "a.com"},
+        HostCase{"https://secure.example.com:8443/p", false, false, "secure.example.com"},
+        HostCase{"https://secure.example.com:8443/p", false, true, "secure.example.com:8443"},
+        HostCase{"HTTPS://WWW.EXAMPLE.COM/A", false, false, "www.example.com"},
+        HostCase{"HTTP://WWW.EXAMPLE.COM", false, false, "www.example.com"},
+        HostCase{"localhost", true, false, "localhost"},
+        HostCase{"http://中文.例子.com/页面", false, false, "中文.例子.com"},
+        HostCase{"http://中文.例子.com/页面", true, false, "例子.com"},
+        HostCase{"", false, false, ""}, HostCase{"http://", false, false, ""}));
+
+TEST(UrlWithScheme, KeepsHttpAndHttpsAndGivesBareHostsHttp) {
+    EXPECT_EQ(url_with_scheme("example.com"), "http://example.com");
+    EXPECT_EQ(url_with_scheme("http://example.com/"), "http://example.com/");
+    EXPECT_EQ(url_with_scheme("https://example.com/"), "https://example.com/");
+    EXPECT_EQ(url_with_scheme("HTTPS://example.com/"), "HTTPS://example.com/");
+    EXPECT_EQ(url_with_scheme("Http://example.com/"), "Http://example.com/");
+    EXPECT_EQ(url_with_scheme("example.com/?u=http://x"), "http://example.com/?u=http://x");
+}
+
+TEST(DedupeList, KeepsFirstOccurrencesInOrder) {
+    TextList list = {"b", "a", "b", "c", "a", "B", "", "c", ""};
+    dedupe_list(list);
+    EXPECT_EQ(list, (TextList{"b", "a", "c", "B", ""}));
+}
+
+TEST(DedupeList, HandlesLongListsAndLongTexts) {
+    TextList list;
+    for (int i = 0; i < 200000; ++i)
+        list.push_back("http://example.com/a/very/long/path/" + std::to_string(i % 1000));
+    dedupe_list(list);
+    ASSERT_EQ(list.size(), 1000u);
+    EXPECT_EQ(list.front(), "http://example.com/a/very/long/path/0");
+    EXPECT_EQ(list.back(), "http://example.com/a/very/long/path/999");
+}
+} // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "crawler/crawl/links.h"
+#include "tests/crawl/fake_run_view.h"
+
+namespace {
+const Text page = "http://127.0.0.1:8080/news/a.html";
+
+Text hrefs(const TextList& links) {
+    Text body = "<html><body>";
+    for (const Text& link : links)
+        body += "<a href=\"" + link + "\">x</a>\n";
+    return body + "</body></html>";
+}
+
+TEST(LinkExclusions, AreTheFixedListInOrder) {
+    EXPECT_EQ(link_exclusions(),
+              (TextList{"javascript", "#", ".css", ".jpg", ".js", ".gif", ".png", ".ico", "@"}));
+}
+
+TEST(LinksOfPage, DropsExcludedLinksCaseSensitively) {
+    TextList links = links_of_page(
+        hrefs({"/index.jsp", "/a.html#top", "#top", "javascript:void(0)",
+               "mailto:editor@example.com", "/s.css?v=2", "/p.jpg", "/app.js", "/g.gif", "/i.png",
+               "/favicon.ico", "/ok.html", "/PHOTO.JPG", "/JavaScript.html"}),
+        page, "127.0.0.1");
+    EXPECT_EQ(links, (TextList{"http://127.0.0.1:8080/ok.html", "http://127.0.0.1:8080/PHOTO.JPG",
+                               "http://127.0.0.1:8080/JavaScript.html"}));
+}
+
+TEST(LinksOfPage, ResolvesAgainstThePageAndKeepsItsPort) {
+    TextList links =
+        links_of_page(hrefs({"b.html", "../x.html", "/root.html", "?p=2"}), page, "127.0.0.1");
+    EXPECT_EQ(links, (TextList{"http://127.0.0.1:8080/news/b.html", "http://127.0.0.1:8080/x.html",
+                               "http://127.0.0.1:8080/root.html",
+                               "http://127.0.0.1:8080/news/a.html?p=2"}));
+}
+
+TEST(LinksOfPage, DropsOtherHostsUnlessTheyContainTheHost) {
+    TextList links = links_of_page(hrefs({"http://127.0.0.2:8080/x", "https://other.test/y",
+                                          "//127.0.0.4:8081/z", "http://other.test/?from=127.0.0.1",
+                                          "https://127.0.0.1:8443/s", "ftp://127.0.0.1/f"}),
+                                   page, "127.0.0.1");
+    EXPECT_EQ(links, (TextList{"http://other.test/?from=127.0.0.1", "https://127.0.0.1:8443/s"}));
+}
+
+TEST(LinksOfPage, TakesSingleQuotesSpacesAndRepeatsOnce) {
+    Text body = "<a href='/a.html'>a</a><a href = \"/b.html\">b</a><a HREF=\"/upper.html\">u</a>"
+                "<a href=\"/a.html\">again</a><link href=\"/b.html\">";
+    EXPECT_EQ(links_of_page(body, page, "127.0.0.1"),
+              (TextList{"http://127.0.0.1:8080/a.html", "http://127.0.0.1:8080/b.html"}));
+}
+
+class ExtractLinks : public testing::Test {
+protected:
+    FakeRunView view;
+    RunState state;
+    RunContext run{.view = view, .state = state};
+    int fetches = 0;
+
+    void SetUp() override { run.settings.link_retry_wait = {0, 0}; }
+
+    PageFetch answer_on(int attempt) {
+        return [this, attempt](const Text& url) {
+            ++fetches;
+            EXPECT_EQ(url, "http://127.0.0.1/");
+            return fetches == attempt ? hrefs({"/x.html"}) : Bytes();
+        };
+    }
+};
+
+TEST_F(ExtractLinks, TriesFiveTimesWhileTheAnswerIsEmpty) {
+    EXPECT_TRUE(extract_links(run, "127.0.0.1/", answer_on(0)).empty());
+    EXPECT_EQ(fetches, 5);
+}
+
+TEST_F(ExtractLinks, StopsAtTheFirstAnswer) {
+    EXPECT_EQ(extract_links(run, "127.0.0.1/", answer_on(3)),
+              (TextList{"http://127.0.0.1/x.html"}));
+    EXPECT_EQ(fetches, 3);
+}
+
+TEST_F(ExtractLinks, UsesTheSiteHostOfTheRun) {
+    run.site_host = "example.test";
+    PageFetch fetch = [](const Text&) { return hrefs({"/x.html", "http://example.test/y"}); };
+    EXPECT_EQ(extract_links(run, "http://127.0.0.1/", fetch), (TextList{"http://example.test/y"}));
+}
+} // namespace

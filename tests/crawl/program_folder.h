@@ -1,0 +1,32 @@
+#pragma once
+// A throw-away program folder holding a copy of the data.mdb that the build made, emptied (the
+// build's copy keeps the rows of its last run).
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "crawler/crawl/url_store.h"
+
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        std::random_device random;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("crawl-test-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::copy_file(SHIPPED_DATABASE, database());
+        url_clear(database());
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    std::filesystem::path database() const { return dir_ / "data.mdb"; }
+
+private:
+    std::filesystem::path dir_;
+};

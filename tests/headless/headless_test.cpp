@@ -1,0 +1,284 @@
+// End-to-end runs of the built sitecrawler program without a window, from a throw-away program
+// folder that holds a copy of the program and of data.mdb.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "common/text/charset.h"
+#include "crawler/crawl/url_store.h"
+#include "tests/crawl/program_folder.h"
+#include "tests/servers/site_server.h"
+#include "tests/servers/test_server.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> small_site() {
+    return {
+        {"/", R"html(<a href="/a.html">a</a> <a href="news/b.html">b</a> <a href="/x.js">x</a>
+                    <a href="http://127.0.0.2:{port}/elsewhere.html">e</a>)html"},
+        {"/a.html", R"html(<a href="{base}/">home</a> <a href="/c.html">c</a>)html"},
+        {"/news/b.html", R"html(<a href="c.html">c</a>)html"},
+        {"/news/c.html", "end"},
+        {"/c.html", "end"},
+    };
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> lines_of(const std::string& text) {
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line);
+    return lines;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out; // UTF-8
+    std::string err; // UTF-8
+};
+
+class Headless : public testing::Test {
+protected:
+    ProgramFolder folder;
+    SiteServer site{small_site()};
+    fs::path program = folder.dir() / "sitecrawler";
+
+    void SetUp() override {
+        fs::copy_file(SITECRAWLER_PROGRAM, program);
+        write_ini("[settings]\nlink_retry_wait_ms=0-0\n");
+    }
+
+    void write_ini(const std::string& text) {
+        std::ofstream(folder.dir() / "set.ini", std::ios::binary) << text;
+    }
+
+    pid_t spawn(const std::vector<std::string>& args) {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, (folder.dir() / "out.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&files, 2, (folder.dir() / "err.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        return pid;
+    }
+
+    Outcome finish(pid_t pid) {
+        Outcome outcome;
+        int status = 0;
+        // bounded: the runs here take well under a second; a hung program is killed
+        for (int i = 0; i < 3000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (kill(pid, 0) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "sitecrawler did not end";
+        }
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = read_file(folder.dir() / "out.txt");
+        outcome.err = read_file(folder.dir() / "err.txt");
+        return outcome;
+    }
+
+    Outcome run(const std::vector<std::string>& args) { return finish(spawn(args)); }
+
+    std::set<std::string> table_urls() {
+        std::set<std::string> urls;
+        db_query_rows(folder.database(), "select url from url", [&urls](const TextList& row) {
+            urls.insert(gbk_to_utf8(row.at(0)));
+            return true;
+        });
+        return urls;
+    }
+
+    std::set<std::string> site_pages() {
+        return {site.base(),
+                site.url("/a.html"),
+                site.url("/news/b.html"),
+                site.url("/news/c.html"),
+                site.url("/c.html"),
+                site.url("/")};
+    }
+};
+
+TEST_F(Headless, CrawlOnlyWritesEveryFetchedUrl) {
+    fs::path urls = folder.dir() / "urls.txt";
+    Outcome outcome = run({"--crawl-only", site.base(), "--urls-out", urls.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines_of(read_file(urls)), site_pages());
+    EXPECT_EQ(table_urls(), site_pages());
+    EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+    EXPECT_TRUE(fs::is_directory(folder.dir() / "articles" / "127.0.0.1"));
+}
+
+TEST_F(Headless, FullRunPrintsTheResultListAndCaptions) {
+    Outcome outcome = run({"--headless", "--progress", site.url("/news/b.html")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "序号\t链接\t收录状态\t快照\t状态码\n1\t" + site.url("/news/b.html") +
+                               "\t\t\t\n2\t" + site.url("/news/c.html") + "\t\t\t\n");
+    EXPECT_NE(outcome.err.find("正在采集：" + site.url("/news/b.html")), std::string::npos);
+    EXPECT_NE(outcome.err.find("未采集url库存：1"), std::string::npos);
+    EXPECT_NE(outcome.err.find(site.url("/news/c.html") + "\n"), std::string::npos); // the log
+}
+
+TEST_F(Headless, OptionsStartFromSetIni) {
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\n[选择框]\n选择框_开启进度显示=真\n"
+              "[编辑框]\n编辑框_待采集URL=" +
+              site.url("/news/b.html") + "\n");
+    Outcome outcome = run({"--headless"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(table_urls(),
+              (std::set<std::string>{site.url("/news/b.html"), site.url("/news/c.html")}));
+    EXPECT_NE(outcome.err.find(site.url("/news/c.html") + "\n"), std::string::npos);
+}
+
+TEST_F(Headless, ExportsTheResultList) {
+    fs::path file = folder.dir() / "result.csv";
+    Outcome outcome = run({"--headless", "--export", file.string(), site.url("/c.html")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(read_file(file).find(site.url("/c.html")), std::string::npos);
+}
+
+TEST_F(Headless, MissingDatabaseIsAnError) {
+    fs::remove(folder.database());
+    Outcome outcome = run({"--headless", site.base()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("data.mdb数据库文件不存在，请联系作者获取！！！"),
+              std::string::npos);
+    EXPECT_TRUE(site.requested().empty());
+}
+
+TEST_F(Headless, InputWithoutHostIsAnError) {
+    for (const char* input : {"", "http://../"}) {
+        Outcome outcome = run({"--headless", input});
+        EXPECT_EQ(outcome.status, 1) << input;
+        EXPECT_NE(outcome.err.find("请输入域名或者URL"), std::string::npos) << input;
+    }
+}
+
+TEST_F(Headless, WrongCommandLineAndHelp) {
+    EXPECT_EQ(run({"--headless", "--no-such-flag", site.base()}).status, 2);
+    EXPECT_EQ(run({"--headless", "--min-words", "many", site.base()}).status, 2);
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--crawl-only"), std::string::npos);
+    EXPECT_NE(help.out.find("--min-words N"), std::string::npos);
+}
+// A site whose second page answers only when the test lets it, so that Ctrl-C can be pressed
+// while the crawl is on that page.
+class InterruptedRun : public Headless {
+protected:
+    TestServer slow_site;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false;
+    bool released = false;
+
+    void SetUp() override {
+        Headless::SetUp();
+        auto page = [](const char* body) {
+            return [body](const httplib::Request&, httplib::Response& response) {
+                response.set_content(body, "text/html");
+            };
+        };
+        slow_site.http().Get(
+            "/", page(R"html(<a href="/slow.html">s</a> <a href="/after.html">a</a>)html"));
+        slow_site.http().Get("/after.html", page("end"));
+        slow_site.http().Get("/late.html", page("end"));
+        slow_site.http().Get(
+            "/slow.html", [this](const httplib::Request&, httplib::Response& response) {
+                std::unique_lock lock(mutex);
+                arrived = true;
+                changed.notify_all();
+                changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+                response.set_content(R"html(<a href="/late.html">l</a>)html", "text/html");
+            });
+        slow_site.start();
+    }
+
+    void TearDown() override { release(); }
+
+    bool wait_for_arrival() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return arrived; });
+    }
+
+    void release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    bool wait_for_log(const std::string& text) {
+        for (int i = 0; i < 1000; ++i) {
+            if (read_file(folder.dir() / "err.txt").find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    std::vector<std::string> requested() {
+        std::vector<std::string> targets;
+        for (const RecordedRequest& request : slow_site.requests())
+            targets.push_back(request.target);
+        return targets;
+    }
+};
+
+TEST_F(InterruptedRun, CtrlCStopsTheCrawlAndAnalysesWhatWasFound) {
+    pid_t pid = spawn({"--headless", slow_site.url("/")});
+    ASSERT_TRUE(wait_for_arrival());
+    kill(pid, SIGINT);
+    ASSERT_TRUE(wait_for_log("正在停止采集..."));
+    release();
+    Outcome outcome = finish(pid);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(table_urls(),
+              (std::set<std::string>{slow_site.url("/"), slow_site.url("/slow.html"),
+                                     slow_site.url("/after.html"), slow_site.url("/late.html")}));
+    EXPECT_EQ(requested(), (std::vector<std::string>{"/", "/", "/slow.html"}));
+    EXPECT_NE(outcome.out.find(slow_site.url("/late.html")), std::string::npos); // listed
+}
+
+TEST_F(InterruptedRun, SecondCtrlCEndsTheRun) {
+    pid_t pid = spawn({"--headless", slow_site.url("/")});
+    ASSERT_TRUE(wait_for_arrival());
+    kill(pid, SIGINT);
+    ASSERT_TRUE(wait_for_log("正在停止采集..."));
+    kill(pid, SIGINT);
+    ASSERT_TRUE(wait_for_log("正在强制停止"));
+    release();
+    Outcome outcome = finish(pid);
+    EXPECT_EQ(outcome.status, 130) << outcome.err;
+}
+} // namespace
