@@ -9,6 +9,7 @@
 #include "common/text/charset.h"
 #include "tests/servers/download_server.h"
 #include "tests/updater/updater_fixtures.h"
+#include "updater/archive_extract.h"
 #include "updater/update_check.h"
 
 namespace {
@@ -104,5 +105,34 @@ TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
     EXPECT_NE(updater.output.find("友情提示：软件更新失败\n"), std::string::npos) << updater.output;
     EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
     EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
+}
+} // namespace
+
+namespace {
+TEST(UpdateRelease, ScriptWritesAnArchiveAndAMatchingInformationFile) {
+    TempFolder program;
+    TempFolder out;
+    write_file(program / "sitecrawler", program_1_1);
+    fs::permissions(program / "sitecrawler", fs::perms::owner_all);
+    write_file(program / "update", "updater");
+    write_file(program / "data.mdb", "database");
+    const ProcessRun release =
+        run("bash '" SOURCE_DIR "/scripts/release' --no-build --program-dir '" +
+            program.path().string() + "' --out '" + out.path().string() +
+            "' --url https://downloads.example.com/sc/ --notice '第一行\\n第二行'");
+    ASSERT_EQ(release.exit_code, 0) << release.output;
+
+    const auto info = parse_update_info(read_file(out / "update.ini"));
+    ASSERT_TRUE(info.has_value()) << read_file(out / "update.ini");
+    EXPECT_EQ(info->version, current_version());
+    EXPECT_EQ(gbk_to_utf8(info->notice), "第一行\r\n第二行");
+    const std::string archive_name = "sitecrawler-" + current_version() + ".zip";
+    EXPECT_EQ(info->download_address, "https://downloads.example.com/sc/" + archive_name);
+    EXPECT_EQ(info->sha256, sha256_of(read_file(out / archive_name)));
+    const auto files = extract_to_staging(out / archive_name, out / "staging");
+    ASSERT_TRUE(files.has_value());
+    EXPECT_EQ(*files, (std::vector<fs::path>{"sitecrawler", "update", "data.mdb"}));
+    EXPECT_EQ(fs::status(out / "staging/sitecrawler").permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
 }
 } // namespace
