@@ -285,6 +285,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     stop_label()->setText(force_stop_hint);
     start_button()->setEnabled(false);
     if (crawl_thread_.joinable()) {
+        view_->detach(); // the run answers from the options as they are now and asks nothing more
         state_.closing = true;
         state_.waits.interrupt();
         state_.stop_requested = 1;
@@ -292,6 +293,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     stop_label()->clear();
     join_crawl_thread();
+    view_->reattach();
     start_button()->setText(start_caption);
     start_button()->setEnabled(true);
     if (tray_)

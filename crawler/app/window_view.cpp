@@ -239,3 +239,8 @@ void WindowView::detach() {
     }
     detached_ = true;
 }
+
+void WindowView::reattach() {
+    std::lock_guard lock(mutex_);
+    detached_ = false;
+}

@@ -35,9 +35,12 @@ public:
 
     // Window thread: applies every queued update now.
     void apply_pending();
-    // Window thread, when the window goes away with a run still active: from now on reads answer
-    // from the values the controls have now, the message box is not shown, nothing is queued.
+    // Window thread, when the window closes with a run still active: from now on reads answer
+    // from the values the controls have now, no message box is shown, nothing is queued. The
+    // crawl thread then never waits for the window thread.
     void detach();
+    // Window thread: reads and updates reach the window again.
+    void reattach();
 
 private:
     struct Update {

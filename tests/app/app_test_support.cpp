@@ -49,6 +49,8 @@ CrawlDriver FakeCrawl::driver() {
             run.view.set_text("按钮_开始采集", "正在执行url分析.."_gbk);
             while (!finish_analysis && !run.state.closing)
                 run.wait_ms(1);
+            if (message_at_end)
+                run.view.show_message("分析完成"_gbk, "提示"_gbk);
             run.state.crawl_busy = 0;
             run.view.set_enabled("按钮_开始采集", true);
             run.state.stop_requested = 0;

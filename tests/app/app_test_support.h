@@ -27,6 +27,7 @@ struct FakeCrawl {
     std::atomic<int> runs{0};
     std::atomic<bool> saw_closing{false};
     std::atomic<bool> saw_wait_interrupted{false};
+    std::atomic<bool> message_at_end{false}; // the run shows a message box as it ends
     QString prepared_input;
 
     CrawlDriver driver();

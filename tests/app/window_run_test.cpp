@@ -160,6 +160,7 @@ TEST(CloseTest, ClosingDuringARunForceStopsSavesAndWaits) {
     WindowFixture fixture;
     fixture.crawl->proceed = false;
     fixture.crawl->finish_analysis = false;
+    fixture.crawl->message_at_end = true;
     fixture.type_url("example.test");
     click_start(fixture);
     ASSERT_TRUE(wait_for([&] { return fixture.window().run_state().crawl_busy == 1; }));
@@ -183,6 +184,7 @@ TEST(CloseTest, ClosingDuringARunForceStopsSavesAndWaits) {
     EXPECT_FALSE(fixture.window().run_active());
     EXPECT_EQ(fixture.caption(), start_caption);
     EXPECT_TRUE(fixture.control<QPlainTextEdit>("编辑框_采集进度")->toPlainText().isEmpty());
+    EXPECT_TRUE(fixture.messages.isEmpty()); // a closing window asks nothing
 
     MainWindow& reopened = fixture.open_window();
     load_settings(reopened, reopened.settings_file());
