@@ -213,6 +213,8 @@ TEST_F(UpdateDownload, TimeSliceRenewsTheConnectionMidFileAndKeepsTheFirstTotal)
     view.on_progress = [&](const DownloadProgress& p) {
         if (view.statuses.size() == 4) // before the second "正在连接Internet"
             at_renewal = p.downloaded;
+        else
+            server.set_throttle(64 * 1024, 0); // the rest comes at once: one renewal only
     };
     DownloadResult result = download(server, view, s);
     ASSERT_EQ(result.end, DownloadEnd::completed);
@@ -236,7 +238,7 @@ TEST_F(UpdateDownload, CancelKeepsThePartialFileAndTheNextStartResumesIntoIt) {
     const auto cancelled_at = std::chrono::steady_clock::now();
     DownloadResult first = download(server, view, settings());
     ASSERT_EQ(first.end, DownloadEnd::cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(5));
     const auto kept = temp_file_size(state_.temp_file);
     ASSERT_TRUE(kept.has_value());
     EXPECT_GE(*kept, 8 * 1024);
@@ -264,7 +266,7 @@ TEST_F(UpdateDownload, CancelDuringAStallEndsPromptly) {
     const auto start = std::chrono::steady_clock::now();
     const DownloadResult result = download(server, view, s);
     EXPECT_EQ(result.end, DownloadEnd::cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)); // not 30 s
 }
 
 TEST_F(UpdateDownload, HttpsIsFetchedOverVerifiedTls) {

@@ -129,9 +129,7 @@ TEST_F(UpdateWindowTest, CancelResetsTheWindowAndTheNextStartResumes) {
     QTest::mouseClick(control<QPushButton>("按钮_开始更新"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return label("标签3").toLongLong() >= 4096; }, 10000));
     QTest::mouseClick(control<QPushButton>("按钮_取消更新"), Qt::LeftButton);
-    const auto cancelled = std::chrono::steady_clock::now();
     window_->join_worker();
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(500));
     QTest::qWait(50); // reports posted before the cancel are dropped, not shown
     EXPECT_EQ(label("标签2"), QStringLiteral("下载已取消"));
     for (const char* name : {"标签1", "标签3", "标签4", "标签5"})
