@@ -1,4 +1,52 @@
 #include "crawler/app/window_main.h"
 
-// Placeholder until the main window exists: starts and exits cleanly.
-int run_window(int, char**) { return 0; }
+#include <cstring>
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+
+#include "common/platform/program_dir.h"
+#include "crawler/app/main_window.h"
+#include "crawler/app/start_up.h"
+
+namespace {
+// Qt's own buttons and dialogs in Chinese ("确定", "取消").
+void load_qt_translation(QApplication& app, QTranslator& translator) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator.load(QStringLiteral("qtbase_zh_CN"), folder))
+        app.installTranslator(&translator);
+}
+
+// The file named after `--screenshot`, or nothing.
+const char* screenshot_file(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0)
+            return argv[i + 1];
+    }
+    return nullptr;
+}
+
+void save_screenshot_and_quit(MainWindow& window, const QString& file) {
+    // After the first paint, so that the page and the fonts are in.
+    QTimer::singleShot(300, &window, [&window, file] {
+        const bool saved = window.grab().save(file, "PNG");
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+} // namespace
+
+int run_window(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTranslator translator;
+    load_qt_translation(app, translator);
+
+    MainWindow window(program_directory());
+    if (!start_up(window))
+        return 1;
+    window.show();
+    if (const char* file = screenshot_file(argc, argv))
+        save_screenshot_and_quit(window, QString::fromLocal8Bit(file));
+    return app.exec();
+}
