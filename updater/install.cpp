@@ -35,6 +35,16 @@ bool write_archive(const fs::path& from, const fs::path& to) {
     return !failed;
 }
 
+// A program that was executable stays so, also when the archive was made without Unix modes.
+void keep_executable(const fs::file_status& old_status, const fs::path& replacement) {
+    constexpr auto executable =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const fs::perms old_exec = old_status.permissions() & executable;
+    std::error_code ignored;
+    if (old_exec != fs::perms::none)
+        fs::permissions(replacement, old_exec, fs::perm_options::add, ignored);
+}
+
 // Renames each staged file over its target, keeping the old one in the backup folder; on a
 // failure every replaced file is put back.
 class Replacement {
@@ -65,7 +75,10 @@ private:
         fs::create_directories(target.parent_path(), failed);
         if (failed)
             return false;
-        const bool had_old = fs::exists(fs::symlink_status(target));
+        const fs::file_status old_status = fs::symlink_status(target, failed);
+        const bool had_old = fs::exists(old_status);
+        if (fs::is_regular_file(old_status))
+            keep_executable(old_status, staging_ / relative);
         if (had_old) {
             fs::create_directories((backup_ / relative).parent_path(), failed);
             fs::rename(target, backup_ / relative, failed);

@@ -136,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                     InstallOutcome::extraction_failed, true}),
     [](const testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
 
+TEST(UpdateInstall, AnExecutableProgramStaysExecutableWithoutUnixModesInTheArchive) {
+    TempFolder program;
+    TempFolder downloads;
+    write_file(program / "sitecrawler", old_program);
+    fs::permissions(program / "sitecrawler", fs::perms::owner_all);
+    const std::string archive = make_zip({{"sitecrawler", new_program, 0100644}});
+    write_file(downloads / "a", archive);
+    CompletedDownload download(downloads / "a", static_cast<std::int64_t>(archive.size()));
+    InstallRequest request{program.path(), "sitecrawler", sha256_of(archive), {}};
+    ASSERT_EQ(install_update(request, download), InstallOutcome::installed);
+    EXPECT_EQ(read_file(program / "sitecrawler"), new_program);
+    EXPECT_NE(fs::status(program / "sitecrawler").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+}
+
 TEST(UpdateInstall, FailureAnswerAndNothingReturnedAreNotInstalled) {
     TempFolder program;
     TempFolder downloads;
