@@ -16,6 +16,7 @@
 
 #include "crawler/app/start_up.h"
 #include "tests/app/app_test_support.h"
+#include "tests/servers/site_server.h"
 
 namespace {
 struct ControlCase {
@@ -163,5 +164,16 @@ TEST(StartUpTest, HyperlinkAndPageComeFromSettings) {
     EXPECT_TRUE(fixture.control<QTextBrowser>("超文本浏览框1")
                     ->toPlainText()
                     .contains(QStringLiteral("公告测试")));
+}
+TEST(StartUpTest, WebAnnouncementIsFetchedAwayFromTheWindowThread) {
+    WindowFixture fixture;
+    SiteServer site(std::map<std::string, std::string>{
+        {"/news",
+         "<html><head><meta charset=\"utf-8\"></head><body><p>网上公告</p></body></html>"}});
+    std::ofstream(fixture.program_dir() / "set.ini")
+        << "[settings]\nannouncement_url=" << site.url("/news") << "\n";
+    ASSERT_TRUE(start_up(fixture.window()));
+    auto* page = fixture.control<QTextBrowser>("超文本浏览框1");
+    EXPECT_TRUE(wait_for([&] { return page->toPlainText().contains(QStringLiteral("网上公告")); }));
 }
 } // namespace
