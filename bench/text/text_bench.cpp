@@ -80,6 +80,7 @@ void link_pattern(benchmark::State& state) {
 }
 BENCHMARK(link_pattern)->Unit(benchmark::kMillisecond);
 
+// Attribute values that never close.
 void unclosed_divs(benchmark::State& state) {
     Text page;
     while (page.size() < 1'000'000)
@@ -92,6 +93,30 @@ void unclosed_divs(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(unclosed_divs)->Unit(benchmark::kMillisecond);
+
+// A pattern that backtracks without end on 1 MB of words: the cost of reaching the bound.
+void bounded_backtracking(benchmark::State& state) {
+    Text page;
+    while (page.size() < 1'000'000)
+        page += "word word word word word word word word word!";
+    for (auto _ : state) {
+        Regex regex;
+        regex.regex_create("(\\w+\\s?)+$", page);
+        benchmark::DoNotOptimize(regex.regex_match_count());
+    }
+}
+BENCHMARK(bounded_backtracking)->Unit(benchmark::kMillisecond);
+
+void link_pattern_ignoring_case(benchmark::State& state) {
+    const Text page = link_page();
+    for (auto _ : state) {
+        Regex regex;
+        regex.regex_create("href *= *['\"](.*?)[\"']", page);
+        benchmark::DoNotOptimize(regex.regex_match_count());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(link_pattern_ignoring_case)->Unit(benchmark::kMillisecond);
 
 void utf8_to_gbk_page(benchmark::State& state) {
     const std::string page = utf8_page();

@@ -12,7 +12,7 @@ namespace {
 // The bounds of one match call. A hostile page with a pattern such as <div.*?=".*?"> makes the
 // engine backtrack without end; at these bounds the call gives up and the execution ends with
 // the matches found so far. Ordinary patterns on ordinary pages stay far below them.
-constexpr uint32_t match_limit = 2'000'000;
+constexpr uint32_t match_limit = 10'000'000;
 constexpr uint32_t depth_limit = 100'000;
 constexpr uint32_t heap_limit_kib = 64 * 1024;
 constexpr std::size_t jit_stack_start = 32 * 1024;

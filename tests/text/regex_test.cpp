@@ -112,14 +112,18 @@ TEST(Regex, IndexOutsideTheMatchesGivesEmptyTextAndNoPosition) {
     EXPECT_EQ(position, 2);
 }
 
-TEST(Regex, HostileSubjectEndsWithinTheBound) {
-    Text page;
-    for (int i = 0; i < 20000; ++i)
-        page += "<div a=\"";
+TEST(Regex, HostileSubjectEndsWithTheMatchesFoundSoFar) {
+    Text words;
+    for (int i = 0; i < 40; ++i)
+        words += "word ";
     Regex regex;
-    EXPECT_TRUE(regex.regex_create("<div.*?=\".*?\">", page));
-    EXPECT_EQ(regex.regex_match_count(), 0);
-    EXPECT_TRUE(regex.regex_create("(a+)+$", std::string(40, 'a') + "b"));
+    // Matching the second alternative on the words backtracks without end; the bound stops it.
+    ASSERT_TRUE(regex.regex_create("ok|(\\w+\\s?)+$", "ok ok " + words + "!"));
+    EXPECT_EQ(regex.regex_match_count(), 2);
+    Text fragments;
+    for (int i = 0; i < 20000; ++i)
+        fragments += "<div a=\"";
+    EXPECT_TRUE(regex.regex_create("<div.*?=\".*?\">", fragments));
     EXPECT_EQ(regex.regex_match_count(), 0);
 }
 
