@@ -72,7 +72,9 @@ FileHandle create_temp_file(const std::filesystem::path& path) {
 FileHandle reopen_temp_file(const std::filesystem::path& path) {
     FileHandle file(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    // Ours alone: a regular file of this user with no second name (a hard link to another file).
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid() || info.st_nlink != 1)
         return FileHandle();
     return file;
 }

@@ -40,5 +40,6 @@ private:
 
 // Creates the file (fails when anything exists at that name) for appending, mode 0600.
 FileHandle create_temp_file(const std::filesystem::path& path);
-// Opens an existing regular file for appending; fails on a symbolic link or a non-regular file.
+// Opens an existing regular file for appending; fails on a symbolic link, a non-regular file, a
+// file of another user or one with a second hard link.
 FileHandle reopen_temp_file(const std::filesystem::path& path);

@@ -66,6 +66,16 @@ TEST(UpdateTempFile, LinksAtTheNameAreNeverWrittenThrough) {
     EXPECT_EQ(read_file(victim), "keep");
 }
 
+TEST(UpdateTempFile, AFileWithASecondHardLinkIsNotReopened) {
+    TempFolder folder;
+    const auto victim = folder / "victim";
+    write_file(victim, "keep");
+    const auto file = folder / "~~1234ABCD.tmp";
+    std::filesystem::create_hard_link(victim, file);
+    EXPECT_FALSE(reopen_temp_file(file).valid());
+    EXPECT_EQ(read_file(victim), "keep");
+}
+
 TEST(UpdateTempFile, ReopenAppends) {
     TempFolder folder;
     const auto file = folder / "~~1234ABCD.tmp";
