@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     const Figures first_dedupe = time_calls(1, [&](int) { url_dedupe(db); });
     report("url_dedupe, first call (whole table)", first_dedupe, "-");
 
+    // Pending rows that this program did not store or look up before: each lookup reads the file.
+    report("url_add_if_new, URL pending, first lookup",
+           time_calls(10000, [&](int i) { url_add_if_new(db, page_url(done_rows + i), 0); }), "-");
+    // The crawl's case: every pending row of a run was stored by the run itself.
     report("url_add_if_new, URL already pending",
            time_calls(10000, [&](int i) { url_add_if_new(db, page_url(done_rows + i), 0); }),
            "<= 5 us");
@@ -142,6 +146,8 @@ int main(int argc, char** argv) {
                               db, "delete from url where id not in (select min(id) from url group  "
                                   "by url)");
                       }),
+           "-");
+    report("url_clear of the whole table, once per run", time_calls(1, [&](int) { url_clear(db); }),
            "-");
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(db.string() + suffix);

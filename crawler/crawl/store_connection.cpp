@@ -81,6 +81,7 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
     connection->run("PRAGMA synchronous = NORMAL");
     connection->run("PRAGMA temp_store = MEMORY");
     connection->watch_changes();
+    connection->wal_index_.watch(log_file(path, "-shm"));
     connection->wal_ = log_identity(log_file(path, "-wal"));
     connection->shm_ = log_identity(log_file(path, "-shm"));
     return connection;
@@ -131,32 +132,55 @@ bool StoreConnection::run(const std::string& sql) {
 }
 
 void StoreConnection::watch_changes() {
-    watching_changes_ = run("CREATE TEMP TABLE noted_urls (url TEXT)") &&
-                        run("CREATE TEMP TRIGGER note_inserted_url AFTER INSERT ON main.url "
-                            "BEGIN INSERT INTO noted_urls VALUES (new.url); END") &&
-                        run("CREATE TEMP TRIGGER note_changed_url AFTER UPDATE OF url ON main.url "
-                            "BEGIN INSERT INTO noted_urls VALUES (new.url); END");
+    watching_changes_ =
+        run("CREATE TEMP TABLE IF NOT EXISTS noted_urls (url TEXT)") &&
+        run("CREATE TEMP TABLE IF NOT EXISTS pending_rows (total INTEGER)") &&
+        run("INSERT INTO pending_rows SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM pending_rows)") &&
+        run("CREATE TEMP TRIGGER IF NOT EXISTS note_inserted_url AFTER INSERT ON main.url BEGIN "
+            "INSERT INTO noted_urls VALUES (new.url); "
+            "UPDATE pending_rows SET total = total + (new.state IS 0); END") &&
+        run("CREATE TEMP TRIGGER IF NOT EXISTS note_changed_url AFTER UPDATE OF url ON main.url "
+            "BEGIN "
+            "INSERT INTO noted_urls VALUES (new.url); END") &&
+        run("CREATE TEMP TRIGGER IF NOT EXISTS count_changed_state AFTER UPDATE OF state ON "
+            "main.url "
+            "WHEN (old.state IS 0) <> (new.state IS 0) BEGIN "
+            "UPDATE pending_rows SET total = total + (new.state IS 0) - (old.state IS 0); END") &&
+        run("CREATE TEMP TRIGGER IF NOT EXISTS count_deleted_row AFTER DELETE ON main.url "
+            "WHEN old.state IS 0 BEGIN UPDATE pending_rows SET total = total - 1; END");
 }
 
-long long StoreConnection::pragma_number(const char* pragma) {
-    StatementUse use(statement(pragma));
+long long StoreConnection::number(const std::string& sql) {
+    StatementUse use(statement(sql));
     return use.step() == SQLITE_ROW ? sqlite3_column_int64(use.get(), 0) : -1;
 }
 
-// Free of duplicates outside the noted URLs as long as no other connection wrote to the file
-// (data_version) and the table was not dropped or rebuilt (schema_version) since then.
-bool StoreConnection::duplicates_only_among_noted() {
-    return watching_changes_ && free_of_duplicates_ &&
-           pragma_number("PRAGMA data_version") == data_version_ &&
-           pragma_number("PRAGMA main.schema_version") == schema_version_;
+void StoreConnection::forget_if_written_elsewhere() {
+    forget_if_versions_changed(number("PRAGMA data_version"), number("PRAGMA main.schema_version"));
 }
 
-void StoreConnection::note_free_of_duplicates() {
-    if (!run("DELETE FROM temp.noted_urls"))
-        return;
-    data_version_ = pragma_number("PRAGMA data_version");
-    schema_version_ = pragma_number("PRAGMA main.schema_version");
-    free_of_duplicates_ = data_version_ >= 0 && schema_version_ >= 0;
+void StoreConnection::forget_if_data_version_changed() {
+    forget_if_versions_changed(number("PRAGMA data_version"), schema_version_);
+}
+
+// data_version changes when another connection committed; schema_version when a table or
+// trigger was made or dropped (the temporary triggers go with a dropped table).
+void StoreConnection::forget_if_versions_changed(long long data_version, long long schema_version) {
+    if (data_version != data_version_ || schema_version != schema_version_ || data_version < 0 ||
+        schema_version < 0)
+        knowledge_.forget();
+    // A table url made anew has none of the triggers that watched the old one.
+    if (schema_version != schema_version_ && schema_version_ >= 0)
+        watch_changes();
+    data_version_ = data_version;
+    schema_version_ = schema_version;
+}
+
+void TableKnowledge::forget() {
+    free_of_duplicates = false;
+    pending_count_known = false;
+    pending_urls.clear();
+    pending_urls.changed();
 }
 
 StoreSession::StoreSession(const std::filesystem::path& db) : lock_(pool().mutex) {

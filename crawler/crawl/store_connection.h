@@ -13,6 +13,19 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "crawler/crawl/store_pending.h"
+
+// What a connection knows of table url beyond one statement. Temporary triggers keep it true
+// for the connection's own writes; it is forgotten when another connection wrote the file.
+struct TableKnowledge {
+    // No url stands in two rows except among those noted since (temp.noted_urls).
+    bool free_of_duplicates = false;
+    // temp.pending_rows holds the number of pending rows.
+    bool pending_count_known = false;
+    PendingUrls pending_urls;
+    void forget();
+};
+
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -44,16 +57,26 @@ public:
     // Runs a statement without values to its end. True when it ran.
     bool run(const std::string& sql);
 
-    // Rows inserted, or whose url changed, since the last removal of duplicates are noted in a
-    // temporary table, so that duplicates can be removed among those URLs alone.
-    bool duplicates_only_among_noted();
-    void note_free_of_duplicates();
+    // The first column of the first row of a statement without values; -1 when there is none.
+    long long number(const std::string& sql);
+
+    // Whether the temporary triggers that keep knowledge() true are in place.
+    bool watching_changes() const { return watching_changes_; }
+    TableKnowledge& knowledge() { return knowledge_; }
+    const WalIndexHeader& wal_index() const { return wal_index_; }
+    // Drops the knowledge when another connection committed, or the schema changed, since the
+    // last call (inside a transaction: up to the state that transaction reads).
+    void forget_if_written_elsewhere();
+    // The same for the writes of other connections alone (a dropped table is seen by the
+    // first). Costs little inside a transaction that reads the file anyway.
+    void forget_if_data_version_changed();
+    bool in_autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
 
 private:
     StoreConnection(sqlite3* handle, const std::filesystem::path& path,
                     const FileIdentity& identity);
     void watch_changes();
-    long long pragma_number(const char* pragma);
+    void forget_if_versions_changed(long long data_version, long long schema_version);
 
     sqlite3* handle_;
     FileIdentity identity_;
@@ -62,7 +85,8 @@ private:
     FileIdentity shm_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool watching_changes_ = false;
-    bool free_of_duplicates_ = false;
+    TableKnowledge knowledge_;
+    WalIndexHeader wal_index_;
     long long data_version_ = -1;
     long long schema_version_ = -1;
 };

@@ -25,7 +25,17 @@ const std::string delete_noted_duplicates =
     "DELETE FROM main.url WHERE id IN (SELECT u.id FROM (SELECT DISTINCT url FROM "
     "temp.noted_urls) AS noted JOIN main.url AS u ON u.url IS noted.url WHERE u.id > "
     "(SELECT min(first.id) FROM main.url AS first WHERE first.url IS noted.url))";
+const std::string noted_urls = "SELECT DISTINCT url FROM temp.noted_urls";
+const std::string forget_noted_urls = "DELETE FROM temp.noted_urls";
+const std::string recount_pending =
+    "UPDATE temp.pending_rows SET total = (SELECT count(id) FROM main.url WHERE state = 0)";
+const std::string kept_pending_count = "SELECT total FROM temp.pending_rows";
 const std::string set_status = "UPDATE url SET zhuangtai = ?1 WHERE url = ?2";
+
+std::string column_text_utf8(sqlite3_stmt* statement) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    return text ? std::string(text, sqlite3_column_bytes(statement, 0)) : std::string();
+}
 
 long long column_as_number(sqlite3_stmt* statement) {
     switch (sqlite3_column_type(statement, 0)) {
@@ -42,9 +52,58 @@ long long column_as_number(sqlite3_stmt* statement) {
     }
 }
 
+// One transaction around the statements of a routine, so that they read the file once; none
+// when a caller's transaction is open already.
+class Transaction {
+public:
+    Transaction(StoreConnection& connection, const char* begin)
+        : connection_(connection), own_(connection.in_autocommit() && connection.run(begin)) {}
+    ~Transaction() {
+        if (own_ && !connection_.run("COMMIT"))
+            connection_.run("ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    StoreConnection& connection_;
+    bool own_;
+};
+
+// A statement of a caller. One that may write could change which URLs are pending.
+sqlite3_stmt* caller_statement(StoreConnection& connection, const Text& text) {
+    sqlite3_stmt* statement = connection.statement(db_text_from_gbk(text));
+    if (statement && !sqlite3_stmt_readonly(statement))
+        connection.knowledge().pending_urls.clear();
+    return statement;
+}
+
+// Whether `url` has a pending row; nothing when the lookup fails. The lookup and the check for
+// other connections' writes read one state of the file, on which the known pending URLs are
+// then based.
+std::optional<bool> look_up_pending(StoreConnection& connection, const std::string& url) {
+    PendingUrls& pending = connection.knowledge().pending_urls;
+    WalIndexHeader::Bytes before{}, after{};
+    const bool watched = connection.wal_index().read(before);
+    int rc = SQLITE_ERROR;
+    {
+        Transaction read(connection, "BEGIN");
+        connection.forget_if_data_version_changed();
+        StatementUse lookup(connection.statement(select_pending_copy));
+        lookup.bind(1, url);
+        rc = lookup.step();
+    }
+    const bool found = rc == SQLITE_ROW;
+    pending.checked((found || rc == SQLITE_DONE) && watched && connection.wal_index().read(after),
+                    before, after);
+    if (found)
+        pending.add(url);
+    return found || rc == SQLITE_DONE ? std::optional(found) : std::nullopt;
+}
+
 std::vector<TextList> read_rows(StoreConnection& connection, const Text& select, bool& ran) {
     std::vector<TextList> rows;
-    StatementUse use(connection.statement(db_text_from_gbk(select)));
+    StatementUse use(caller_statement(connection, select));
     const int columns = use.get() ? sqlite3_column_count(use.get()) : 0;
     int rc = use.step();
     for (; rc == SQLITE_ROW; rc = use.step()) {
@@ -99,14 +158,15 @@ Text db_open_failed_text() {
 
 bool db_execute(const DbPath& db, const Text& statement) {
     StoreSession session(db);
-    return session.connection() && session.connection()->run(db_text_from_gbk(statement));
+    return session.connection() &&
+           StatementUse(caller_statement(*session.connection(), statement)).run();
 }
 
 Text db_query_text(const DbPath& db, const Text& select) {
     StoreSession session(db);
     if (!session.connection())
         return db_open_failed_text();
-    StatementUse use(session.connection()->statement(db_text_from_gbk(select)));
+    StatementUse use(caller_statement(*session.connection(), select));
     return use.step() == SQLITE_ROW ? column_as_text(use.get(), 0) : Text();
 }
 
@@ -114,7 +174,7 @@ long long db_query_number(const DbPath& db, const Text& select) {
     StoreSession session(db);
     if (!session.connection())
         return -1;
-    StatementUse use(session.connection()->statement(db_text_from_gbk(select)));
+    StatementUse use(caller_statement(*session.connection(), select));
     return use.step() == SQLITE_ROW ? column_as_number(use.get()) : 0;
 }
 
@@ -153,9 +213,16 @@ TextList db_query_columns(const DbPath& db, const Text& select) {
 bool url_clear(const DbPath& db) {
     StoreSession session(db);
     StoreConnection* connection = session.connection();
-    if (!connection || !connection->run(clear_all))
+    if (!connection)
         return false;
-    connection->note_free_of_duplicates();
+    connection->forget_if_written_elsewhere();
+    TableKnowledge& known = connection->knowledge();
+    known.pending_urls.clear();
+    if (!connection->run(clear_all))
+        return false;
+    // An empty table holds no duplicates and no pending row.
+    known.free_of_duplicates = connection->watching_changes() && connection->run(forget_noted_urls);
+    known.pending_count_known = known.free_of_duplicates;
     return true;
 }
 
@@ -167,20 +234,34 @@ void url_add_if_new(const DbPath& db, const Text& url, int state) {
     if (!connection)
         return;
     const std::string value = db_text_from_gbk(url);
-    {
-        StatementUse lookup(connection->statement(select_pending_copy));
-        lookup.bind(1, value);
-        if (lookup.step() != SQLITE_DONE) // a pending row, or a lookup that failed
-            return;
-    }
+    PendingUrls& pending = connection->knowledge().pending_urls;
+    if (pending.known(value, connection->wal_index()))
+        return;
+    const auto found = look_up_pending(*connection, value);
+    if (!found || *found)
+        return;
     StatementUse insert(connection->statement(insert_url));
     insert.bind(1, value);
     insert.bind(2, static_cast<long long>(state));
-    insert.run();
+    if (insert.run() && state == 0)
+        pending.add(value);
 }
 
 long long url_count_pending(const DbPath& db) {
-    return db_query_number(db, count_pending);
+    StoreSession session(db);
+    StoreConnection* connection = session.connection();
+    if (!connection)
+        return -1;
+    if (connection->watching_changes()) {
+        Transaction read(*connection, "BEGIN");
+        connection->forget_if_written_elsewhere();
+        TableKnowledge& known = connection->knowledge();
+        known.pending_count_known = known.pending_count_known || connection->run(recount_pending);
+        if (known.pending_count_known)
+            return connection->number(kept_pending_count);
+    }
+    StatementUse use(connection->statement(count_pending));
+    return use.step() == SQLITE_ROW ? column_as_number(use.get()) : 0;
 }
 
 // Empty text also when the database cannot be opened: the page loop ends on empty text, where
@@ -197,8 +278,10 @@ void url_mark_done(const DbPath& db, const Text& url) {
     StoreSession session(db);
     if (!session.connection())
         return;
+    const std::string value = db_text_from_gbk(url);
+    session.connection()->knowledge().pending_urls.remove(value);
     StatementUse use(session.connection()->statement(mark_done));
-    use.bind(1, db_text_from_gbk(url));
+    use.bind(1, value);
     use.run();
 }
 
@@ -207,10 +290,21 @@ void url_dedupe(const DbPath& db) {
     StoreConnection* connection = session.connection();
     if (!connection)
         return;
-    const std::string& statement =
-        connection->duplicates_only_among_noted() ? delete_noted_duplicates : delete_duplicates;
-    if (connection->run(statement))
-        connection->note_free_of_duplicates();
+    Transaction write(*connection, "BEGIN IMMEDIATE");
+    connection->forget_if_written_elsewhere();
+    TableKnowledge& known = connection->knowledge();
+    const bool noted_only = connection->watching_changes() && known.free_of_duplicates;
+    // A removed copy may have been the pending row of its URL.
+    if (noted_only) {
+        StatementUse noted(connection->statement(noted_urls));
+        while (noted.step() == SQLITE_ROW)
+            known.pending_urls.remove(column_text_utf8(noted.get()));
+    } else {
+        known.pending_urls.clear();
+    }
+    if (connection->run(noted_only ? delete_noted_duplicates : delete_duplicates))
+        known.free_of_duplicates =
+            connection->watching_changes() && connection->run(forget_noted_urls);
 }
 
 // VACUUM rebuilds the file inside one transaction: it either completes or leaves the database

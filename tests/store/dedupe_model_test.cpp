@@ -1,6 +1,8 @@
-// The store removes duplicates among the URLs written since its last removal only. Whatever
-// writes the table, the rows left must be those that the whole-table statement
-// "delete from url where id not in (select min(id) from url group by url)" leaves.
+// The store keeps what it learnt of the table between calls (the URLs written since the last
+// removal of duplicates, the pending count, the URLs known pending). Whatever writes the table,
+// every routine must give what its statement gives, and the rows left by url_dedupe must be those
+// that "delete from url where id not in (select min(id) from url group by url)" leaves.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -38,6 +40,13 @@ public:
                 lowest[row.url] = row.id;
         std::erase_if(rows_, [&](const ModelRow& row) { return lowest[row.url] != row.id; });
     }
+    void remove(const std::string& url) {
+        std::erase_if(rows_, [&](const ModelRow& row) { return row.url == url; });
+    }
+    long long pending() const {
+        return std::count_if(rows_.begin(), rows_.end(),
+                             [](const ModelRow& row) { return row.state == 0; });
+    }
     void rename(const std::string& from, const std::string& to) {
         for (auto& row : rows_)
             if (row.url == from)
@@ -64,7 +73,7 @@ TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
     auto pick_url = [&] { return "http://a.cn/" + std::to_string(random() % 12); };
     for (int step = 0; step < 600; ++step) {
         const std::string url = pick_url();
-        switch (random() % 10) {
+        switch (random() % 13) {
         case 0:
         case 1:
         case 2:
@@ -93,6 +102,17 @@ TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
                 db_execute(db_, "update url set url = '" + to + "' where url = '" + url + "'");
                 model.rename(url, to);
             }
+            break;
+        case 8: // another program marks a URL done or removes it
+            raw_execute("UPDATE url SET state = 1 WHERE url = '" + url + "'");
+            model.mark_done(url);
+            break;
+        case 9:
+            raw_execute("DELETE FROM url WHERE url = '" + url + "'");
+            model.remove(url);
+            break;
+        case 10:
+            ASSERT_EQ(url_count_pending(db_), model.pending()) << "after step " << step;
             break;
         default:
             url_dedupe(db_);
