@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
 #include "common/text/charset.h"
 #include "crawler/analysis/analysis_pass.h"
@@ -74,6 +75,7 @@ int run_program(const HeadlessOptions& options) {
         return exit_failure;
     }
     std::filesystem::path ini = program_dir / "set.ini";
+    http_configure_from_profile(ini);
     load_control_values(view, ini);
     apply_options(view, options);
 

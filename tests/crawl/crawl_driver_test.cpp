@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/net/http.h"
 #include "common/text/charset.h"
 #include "crawler/crawl/control_names.h"
 #include "crawler/crawl/crawl_driver.h"
@@ -9,6 +10,7 @@
 #include "tests/crawl/fake_run_view.h"
 #include "tests/crawl/program_folder.h"
 #include "tests/servers/site_server.h"
+#include "tests/servers/test_ca.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -171,6 +173,26 @@ TEST_F(CrawlRun, InputKeepsAnHttpsSchemeWhateverItsCase) {
     start("HTTPS://127.0.0.1:1/");
     EXPECT_EQ(urls(), (std::vector<Text>{"HTTPS://127.0.0.1:1/"}));
     EXPECT_EQ(run.site_article_dir, folder.dir() / "articles" / "127.0.0.1");
+}
+
+TEST_F(CrawlRun, HttpsSiteIsCrawledOverTlsWithItsSchemeAndPort) {
+    TestCa ca;
+    SiteServer secure(
+        {{"/", R"html(<a href="news/a.html">a</a>)html"},
+         {"/news/a.html",
+          R"html(<a href="b.html">b</a> <a href="//127.0.0.1:{port}/c.html">c</a>)html"},
+         {"/news/b.html", "end"},
+         {"/c.html", "end"}},
+        ca);
+    HttpSettings before = http_settings();
+    HttpSettings trusting = before;
+    trusting.ca_file = ca.ca_file().string();
+    http_configure(trusting);
+    start(secure.url("/"));
+    http_configure(before);
+    EXPECT_EQ(urls(), (std::vector<Text>{secure.url("/"), secure.url("/news/a.html"),
+                                         secure.url("/news/b.html"), secure.url("/c.html")}));
+    EXPECT_EQ(secure.url("/").substr(0, 8), "https://");
 }
 
 TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {

@@ -1,11 +1,8 @@
 #pragma once
-// A throw-away program folder holding a copy of the data.mdb that the build made, emptied (the
-// build's copy keeps the rows of its last run).
+// A throw-away program folder holding an empty data.mdb made as the build makes the shipped one.
 #include <filesystem>
 #include <random>
 #include <string>
-
-#include "crawler/crawl/url_store.h"
 
 class ProgramFolder {
 public:
@@ -15,7 +12,6 @@ public:
                ("crawl-test-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(dir_);
         std::filesystem::copy_file(SHIPPED_DATABASE, database());
-        url_clear(database());
     }
     ~ProgramFolder() {
         std::error_code ignored;

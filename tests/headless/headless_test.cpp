@@ -20,6 +20,7 @@
 #include "crawler/crawl/url_store.h"
 #include "tests/crawl/program_folder.h"
 #include "tests/servers/site_server.h"
+#include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
 
 extern char** environ;
@@ -138,6 +139,17 @@ TEST_F(Headless, CrawlOnlyWritesEveryFetchedUrl) {
     EXPECT_EQ(table_urls(), site_pages());
     EXPECT_TRUE(outcome.out.empty()) << outcome.out;
     EXPECT_TRUE(fs::is_directory(folder.dir() / "articles" / "127.0.0.1"));
+}
+
+TEST_F(Headless, CrawlsAnHttpsSiteWithTheCaOfSetIni) {
+    TestCa ca;
+    SiteServer secure({{"/", R"html(<a href="/a.html">a</a>)html"}, {"/a.html", "end"}}, ca);
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\nca_file=" + ca.ca_file().string() + "\n");
+    fs::path urls = folder.dir() / "urls.txt";
+    Outcome outcome = run({"--crawl-only", secure.url("/"), "--urls-out", urls.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines_of(read_file(urls)),
+              (std::set<std::string>{secure.url("/"), secure.url("/a.html")}));
 }
 
 TEST_F(Headless, FullRunPrintsTheResultListAndCaptions) {
