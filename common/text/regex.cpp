@@ -9,9 +9,10 @@
 
 namespace {
 
-// The bounds of one match call. A hostile page with a pattern such as <div.*?=".*?"> makes the
-// engine backtrack without end; at these bounds the call gives up and the execution ends with
-// the matches found so far. Ordinary patterns on ordinary pages stay far below them.
+// The bounds of one match call. On a hostile page a pattern with nested repeats (such as
+// (\w+\s?)+$) makes the engine backtrack without end; at these bounds the call gives up and the
+// execution ends with the matches found so far (10 million steps take some 25 ms). Ordinary
+// patterns on ordinary pages stay far below them.
 constexpr uint32_t match_limit = 10'000'000;
 constexpr uint32_t depth_limit = 100'000;
 constexpr uint32_t heap_limit_kib = 64 * 1024;
@@ -32,6 +33,18 @@ struct MatchDataFree {
 };
 using Code = std::unique_ptr<pcre2_code, CodeFree>;
 
+// All matches of one execution: per match, begin/end pairs of the whole match and of every
+// group (-1 for a group that took no part), first as UTF-16 unit offsets, then as GBK bytes.
+struct Matches {
+    std::vector<long> offsets;
+    std::size_t pairs = 0; // per match: the groups and the whole match
+
+    std::size_t count() const { return pairs == 0 ? 0 : offsets.size() / (2 * pairs); }
+    MatchOffsets match(std::size_t index) const {
+        return MatchOffsets(offsets).subspan(index * 2 * pairs, 2 * pairs);
+    }
+};
+
 // The limits and the JIT stack of one execution.
 class Matcher {
 public:
@@ -49,10 +62,11 @@ public:
     }
 
     // Every match of `units` (only the first unless `global`), as unit offsets.
-    std::vector<MatchOffsets> find_all(std::u16string_view units, bool global) {
-        std::vector<MatchOffsets> matches;
+    Matches find_all(std::u16string_view units, bool global) {
+        Matches matches;
         if (!context_ || !data_)
             return matches;
+        matches.pairs = pcre2_get_ovector_count(data_.get());
         std::size_t from = 0;
         while (from <= units.size()) {
             const int result =
@@ -60,26 +74,19 @@ public:
                             PCRE2_NO_UTF_CHECK, data_.get(), context_.get());
             if (result < 0) // no further match, or the bound of the work reached
                 break;
-            matches.push_back(current_offsets());
+            const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data_.get());
+            for (std::size_t i = 0; i < 2 * matches.pairs; ++i)
+                matches.offsets.push_back(vector[i] == PCRE2_UNSET ? -1
+                                                                   : static_cast<long>(vector[i]));
             if (!global)
                 break;
-            const auto end = static_cast<std::size_t>(matches.back()[1]);
             // An empty match moves on by one character, as the Windows object does.
-            from = end > static_cast<std::size_t>(matches.back()[0]) ? end : end + 1;
+            from = vector[1] > vector[0] ? vector[1] : vector[1] + 1;
         }
         return matches;
     }
 
 private:
-    MatchOffsets current_offsets() const {
-        const uint32_t pairs = pcre2_get_ovector_count(data_.get());
-        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data_.get());
-        MatchOffsets offsets(2 * pairs);
-        for (uint32_t i = 0; i < 2 * pairs; ++i)
-            offsets[i] = vector[i] == PCRE2_UNSET ? -1 : static_cast<long>(vector[i]);
-        return offsets;
-    }
-
     std::unique_ptr<pcre2_match_context, MatchContextFree> context_;
     std::unique_ptr<pcre2_jit_stack, JitStackFree> jit_stack_;
     std::unique_ptr<pcre2_match_data, MatchDataFree> data_;
@@ -108,22 +115,16 @@ Code compile(const Text& pattern, bool case_sensitive, bool multi_line) {
     return code;
 }
 
-// Unit offsets to GBK byte offsets.
-void to_byte_offsets(std::vector<MatchOffsets>& matches, const Utf16Subject& subject) {
-    for (MatchOffsets& match : matches)
-        for (long& offset : match)
-            if (offset >= 0)
-                offset = static_cast<long>(subject.byte_offsets[static_cast<std::size_t>(offset)]);
-}
-
-std::vector<MatchOffsets> find_matches(const pcre2_code* code, std::string_view gbk, bool global) {
+Matches find_matches(const pcre2_code* code, std::string_view gbk, bool global) {
     const Utf16Subject subject = gbk_to_utf16_subject(gbk);
-    std::vector<MatchOffsets> matches = Matcher(code).find_all(subject.units, global);
-    to_byte_offsets(matches, subject);
+    Matches matches = Matcher(code).find_all(subject.units, global);
+    for (long& offset : matches.offsets) // unit offsets to GBK byte offsets
+        if (offset >= 0)
+            offset = static_cast<long>(subject.byte_offsets[static_cast<std::size_t>(offset)]);
     return matches;
 }
 
-Text part_of(const Text& subject, const MatchOffsets& match, std::size_t pair, bool want_position,
+Text part_of(const Text& subject, MatchOffsets match, std::size_t pair, bool want_position,
              int* position) {
     const bool present = 2 * pair + 1 < match.size() && match[2 * pair] >= 0;
     if (want_position && position)
@@ -141,7 +142,7 @@ struct Regex::State {
     Text pattern;
     bool global = true;
     Text subject;
-    std::vector<MatchOffsets> matches; // GBK byte offsets
+    Matches matches; // GBK byte offsets
 };
 
 Regex::Regex() : state_(std::make_unique<State>()) {}
@@ -170,7 +171,9 @@ Text Regex::regex_replace(const Text& subject, const Text& replacement) const {
         return {};
     Text replaced;
     std::size_t copied = 0;
-    for (const MatchOffsets& match : find_matches(state_->code.get(), subject, state_->global)) {
+    const Matches matches = find_matches(state_->code.get(), subject, state_->global);
+    for (std::size_t i = 0; i < matches.count(); ++i) {
+        const MatchOffsets match = matches.match(i);
         const auto begin = static_cast<std::size_t>(match[0]);
         if (begin < copied)
             continue;
@@ -183,7 +186,7 @@ Text Regex::regex_replace(const Text& subject, const Text& replacement) const {
 }
 
 int Regex::regex_match_count() const {
-    return static_cast<int>(state_->matches.size());
+    return static_cast<int>(state_->matches.count());
 }
 
 Text Regex::regex_match_text(int index, bool want_position, int* position) const {
@@ -192,7 +195,8 @@ Text Regex::regex_match_text(int index, bool want_position, int* position) const
             *position = -1;
         return {};
     }
-    return part_of(state_->subject, state_->matches[index - 1], 0, want_position, position);
+    return part_of(state_->subject, state_->matches.match(static_cast<std::size_t>(index - 1)), 0,
+                   want_position, position);
 }
 
 Text Regex::regex_submatch(int match_index, int submatch_index, bool want_position,
@@ -202,12 +206,13 @@ Text Regex::regex_submatch(int match_index, int submatch_index, bool want_positi
             *position = -1;
         return {};
     }
-    return part_of(state_->subject, state_->matches[match_index - 1],
+    return part_of(state_->subject,
+                   state_->matches.match(static_cast<std::size_t>(match_index - 1)),
                    static_cast<std::size_t>(submatch_index), want_position, position);
 }
 
 int Regex::regex_submatch_count() const {
-    if (state_->matches.empty())
+    if (state_->matches.count() == 0)
         return 0;
-    return static_cast<int>(state_->matches.front().size() / 2) - 1;
+    return static_cast<int>(state_->matches.pairs) - 1;
 }

@@ -33,8 +33,8 @@ int group_reference(std::string_view text, int group_count, int& digits) {
 
 } // namespace
 
-void append_replacement(std::string_view subject, const MatchOffsets& match,
-                        std::string_view replacement, Text& out) {
+void append_replacement(std::string_view subject, MatchOffsets match, std::string_view replacement,
+                        Text& out) {
     const int group_count = static_cast<int>(match.size() / 2) - 1;
     std::size_t at = 0;
     while (at < replacement.size()) {

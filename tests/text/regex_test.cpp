@@ -34,6 +34,17 @@ TEST(Regex, PositionsAreGbkByteOffsets) {
     EXPECT_EQ(position, 5);
 }
 
+TEST(Regex, PositionIsThatOfTheMatchNotOfAnEarlierEqualText) {
+    Regex regex;
+    ASSERT_TRUE(regex.regex_create("x", "中文x x"_gbk));
+    int position = 0;
+    EXPECT_EQ(regex.regex_match_text(2, true, &position), "x");
+    EXPECT_EQ(position, 6); // character index 4, and byte 4 holds the first "x"
+    ASSERT_TRUE(regex.regex_create("(a)(a)", "中aa"_gbk));
+    EXPECT_EQ(regex.regex_submatch(1, 2, true, &position), "a");
+    EXPECT_EQ(position, 3);
+}
+
 struct CountCase {
     const char* pattern;
     const char* subject_utf8;
