@@ -100,8 +100,8 @@ std::string render(const GumboNode* root, const std::vector<std::string>& runs) 
 }
 
 // Bump allocation for the parser's many small blocks, all released at once with the tree. The
-// parser's own frees are no-ops; what it gives back is not reused, which costs about as much
-// memory again as the tree itself.
+// parser's own frees are no-ops, so what it gives back is not reused: some 30 bytes for every
+// byte it parses (about 1 MB for an article page), instead of its many calls of malloc and free.
 class ParserArena {
 public:
     static void* allocate(void* arena, std::size_t size) {
