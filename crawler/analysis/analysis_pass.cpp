@@ -7,13 +7,12 @@
 #include "crawler/analysis/article_file.h"
 #include "crawler/analysis/index_check.h"
 #include "crawler/analysis/number_text.h"
+#include "crawler/crawl/control_names.h"
 #include "crawler/crawl/url_store.h"
 
 namespace {
 const Text count_query = "select count(id) as total from url";
 const Text line_end = "\r\n";
-constexpr std::string_view progress_box = "编辑框_采集进度";
-constexpr std::string_view stop_hint_label = "标签_线程停止提示";
 
 // The crawl waits on crawl_busy: it is cleared however the pass ends.
 struct BusyCleared {
@@ -34,12 +33,12 @@ struct RowOptions {
 
 RowOptions read_row_options(RunView& view) {
     RowOptions options;
-    options.check_index = view.is_checked("选择框_查页面收录");
-    options.check_status = view.is_checked("选择框_查页面状态");
-    options.collect_all = view.is_checked("选择框_采集全部文章");
-    options.collect_not_indexed = view.is_checked("选择框_采集未收录文章");
-    options.check_originality = view.is_checked("选择框_判断原创度");
-    options.show_progress = view.is_checked("选择框_开启进度显示");
+    options.check_index = view.is_checked(control::check_index);
+    options.check_status = view.is_checked(control::check_status);
+    options.collect_all = view.is_checked(control::collect_all);
+    options.collect_not_indexed = view.is_checked(control::collect_unindexed);
+    options.check_originality = view.is_checked(control::check_originality);
+    options.show_progress = view.is_checked(control::show_progress);
     return options;
 }
 
@@ -86,14 +85,14 @@ void store_article(RunContext& run, const ArticleResult& article, bool with_orig
 
 void collect_article(RunContext& run, const Text& url, CollectBranch branch,
                      const RowOptions& options, RowResults& results) {
-    const long long min_words = leading_number(run.view.text_of("编辑框_文章字数至少"));
+    const long long min_words = leading_number(run.view.text_of(control::min_words));
     const ArticleResult article =
         fetch_article(run, url, min_words, true, options.check_originality);
     if (article.content.empty())
         return;
     store_article(run, article, options.check_originality, results);
     if (options.show_progress)
-        run.view.append_text(progress_box,
+        run.view.append_text(control::progress_log,
                              collected_line(branch, article, options.check_originality));
 }
 
@@ -105,7 +104,7 @@ void analyse_row(RunContext& run, const DbPath& db, const Text& url) {
         return;
     }
     if (options.show_progress)
-        run.view.append_text(progress_box, "正在分析"_gbk + url + line_end);
+        run.view.append_text(control::progress_log, "正在分析"_gbk + url + line_end);
     const IndexResult index = check_index(run, url);
     RowResults results;
     results.shoulu = index.shoulu;
@@ -160,7 +159,7 @@ void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query) {
             return;
         analyse_row(run, db, url);
         ++progress_done;
-        run.view.set_text(stop_hint_label,
+        run.view.set_text(control::stop_label,
                           "正在对采集到的url进行分析收录、快照、采集文章、原创度等，"
                           "需要耐心等待一下。分析进度："_gbk +
                               percent_text(progress_done, row_total));

@@ -4,6 +4,7 @@
 #include "common/text/charset.h"
 #include "common/text/regex.h"
 #include "crawler/analysis/search_query.h"
+#include "crawler/crawl/host.h"
 
 namespace {
 // A result block: the URL it shows (sub-match 1) and its snapshot date (sub-match 2).
@@ -13,27 +14,8 @@ const Text ordinary_block = R"(<div class="f13"><span class="g"><b>(.*?)&nbsp;(.
 const Text redirecting_block =
     R"re(<div class="f13"><span class="g">.*?&nbsp;(.*?)&nbsp;</span><div class="c-tools" id=".*?" data-tools='\{"title":".*?","url":"(.*)"\}')re";
 
-// Lower-cased host of `url` without port, as the crawl's host rule gives it with the root domain
-// and the port off.
-Text host_without_port(const Text& url) {
-    Text address = to_lower_ascii(url);
-    if (address.empty() || address.back() != '/')
-        address += '/';
-    Text host;
-    if (address.starts_with("https://")) {
-        host = text_between(address, "https://", "/");
-    } else {
-        if (!contains(address, "http://"))
-            address = "http://" + address;
-        host = text_between(address, "http://", "/");
-    }
-    if (auto colon = host.find(':'); colon != Text::npos)
-        host.resize(colon);
-    return host;
-}
-
 void read_ordinary_blocks(const Regex& blocks, const Text& url, IndexResult& result) {
-    const Text host = host_without_port(url);
+    const Text host = host_of_url(url, false, false);
     for (int i = 1; i <= blocks.regex_match_count(); ++i) {
         if (blocks.regex_submatch(i, 1).find(host) != Text::npos) {
             result.shoulu = "是"_gbk;

@@ -1,0 +1,66 @@
+#pragma once
+// A run against the fake search engine and the fake article site, with no waits, a temporary
+// program folder and, for the pass, a copy of the built data.mdb.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/text/charset.h"
+#include "crawler/crawl/run_context.h"
+#include "tests/analysis/fake_view.h"
+#include "tests/servers/article_pages.h"
+#include "tests/servers/search_engine.h"
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "analysis-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class AnalysisTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.start();
+        site.start();
+        run.settings.search_results_page = engine.address();
+        run.settings.index_wait = {0, 0};
+        run.settings.piece_wait = {0, 0};
+        run.settings.link_retry_wait = {0, 0};
+        run.program_dir = folder.path();
+        run.site_article_dir = folder.path() / "articles" / "127.0.0.1";
+        std::filesystem::create_directories(run.site_article_dir);
+    }
+
+    // An article page of `gbk_bytes` bytes of prose at `path`; its address.
+    Text add_article(const std::string& path, const std::string& title, std::size_t gbk_bytes,
+                     bool utf8 = false) {
+        site.add(path, ArticlePage{title, {title}, article_pages::chinese_prose(gbk_bytes), utf8});
+        return site.url(path);
+    }
+
+    TempFolder folder;
+    FakeSearchEngine engine;
+    ArticleSite site;
+    FakeView view;
+    RunState state;
+    // The other members keep their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+    RunContext run{.view = view, .state = state};
+#pragma GCC diagnostic pop
+};

@@ -1,0 +1,291 @@
+#include "crawler/analysis/analysis_pass.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "common/text/time_text.h"
+#include "crawler/analysis/article_file.h"
+#include "crawler/crawl/url_store.h"
+#include "tests/analysis/analysis_fixture.h"
+
+using namespace engine_pages;
+
+namespace {
+Text prose(std::size_t gbk_bytes) {
+    return gbk(article_pages::chinese_prose(gbk_bytes));
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+Text quoted(const Text& value) {
+    Text quoted = "'";
+    for (char c : value)
+        quoted += c == '\'' ? Text("''") : Text(1, c);
+    return quoted + "'";
+}
+
+struct StoredRow {
+    Text shoulu, kuaizhao, zhuangtai, title, content, yuanchuangdu, zishu, piaohong;
+};
+
+const Text progress_caption_start =
+    "正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下。分析进度："_gbk;
+} // namespace
+
+class AnalysisPassTest : public AnalysisTest {
+protected:
+    void SetUp() override {
+        AnalysisTest::SetUp();
+        db = folder.path() / "data.mdb";
+        std::filesystem::copy_file(EMPTY_DATABASE, db);
+        engine.answer_index_default(results_page({}));
+        engine.answer_piece_default(sentence_page({chinese_bytes(20)}));
+        state.crawl_busy = 1;
+    }
+
+    // A row of the table for an article page of `bytes` bytes, answered by the engine as
+    // indexed ("是"), not indexed ("否") or only other hosts ("").
+    Text add_row(const std::string& path, const std::string& title, std::size_t bytes,
+                 const std::string& shoulu) {
+        const Text url = add_article(path, title, bytes);
+        if (shoulu == "是")
+            engine.answer_index(
+                url, results_page({ordinary_block("127.0.0.1" + path, gbk("2024年5月3日"))}));
+        else if (shoulu.empty())
+            engine.answer_index(url, results_page({ordinary_block("www.other.com/", "2024-1-1")}));
+        url_add_if_new(db, url, 1);
+        return url;
+    }
+
+    StoredRow stored(const Text& url) {
+        StoredRow row;
+        db_query_rows(db,
+                      "select shoulu, kuaizhao, zhuangtai, title, content, yuanchuangdu, zishu, "
+                      "piaohong from url where url = " +
+                          quoted(url),
+                      [&row](const TextList& c) {
+                          row = {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+                          return false;
+                      });
+        return row;
+    }
+
+    void run_pass() { analysis_pass(run, db, analysis_row_query(), analysis_column_widths()); }
+
+    std::vector<std::filesystem::path> article_files() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(run.site_article_dir))
+            files.push_back(entry.path().filename());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    Text progress_log() { return view.appended["编辑框_采集进度"]; }
+
+    std::filesystem::path db;
+};
+
+TEST_F(AnalysisPassTest, OnlyStatusWritesTheStatusAndNothingElse) {
+    const Text page = add_row("/a.html", "标题", 120, "是");
+    const Text missing = site.url("/missing.html");
+    url_add_if_new(db, missing, 1);
+    view.check({"选择框_查页面状态", "选择框_采集全部文章", "选择框_判断原创度"});
+    run_pass();
+    EXPECT_EQ(stored(page).zhuangtai, "200");
+    EXPECT_EQ(stored(missing).zhuangtai, "404");
+    EXPECT_EQ(stored(page).shoulu, "");
+    EXPECT_EQ(stored(page).title, "");
+    EXPECT_TRUE(engine.index_queries().empty());
+    EXPECT_TRUE(article_files().empty());
+}
+
+TEST_F(AnalysisPassTest, WithoutTheIndexBoxNoArticleIsFetched) {
+    add_row("/a.html", "标题", 120, "否");
+    view.check({"选择框_采集全部文章", "选择框_采集未收录文章", "选择框_开启进度显示"});
+    run_pass();
+    EXPECT_EQ(site.server().request_count(), 0u);
+    EXPECT_TRUE(engine.index_queries().empty());
+    EXPECT_TRUE(article_files().empty());
+    EXPECT_EQ(progress_log(), "");
+}
+
+TEST_F(AnalysisPassTest, NotIndexedCollectsOnlyRowsAnsweredNo) {
+    const Text indexed = add_row("/yes.html", "已收录", 120, "是");
+    const Text not_indexed = add_row("/no.html", "未收录", 120, "否");
+    const Text unknown = add_row("/other.html", "不明", 120, "");
+    view.check(
+        {"选择框_查页面收录", "选择框_查页面状态", "选择框_采集未收录文章", "选择框_开启进度显示"});
+    run_pass();
+
+    EXPECT_EQ(stored(indexed).shoulu, "是"_gbk);
+    EXPECT_EQ(stored(indexed).kuaizhao, gbk("2024年5月3日"));
+    EXPECT_EQ(stored(indexed).zhuangtai, "200");
+    EXPECT_EQ(stored(indexed).title, "");
+    EXPECT_EQ(stored(not_indexed).shoulu, "否"_gbk);
+    EXPECT_EQ(stored(not_indexed).kuaizhao, "");
+    EXPECT_EQ(stored(not_indexed).title, gbk("未收录"));
+    EXPECT_EQ(stored(not_indexed).content, prose(120));
+    EXPECT_EQ(stored(not_indexed).yuanchuangdu, ""); // no originality asked
+    EXPECT_EQ(stored(unknown).shoulu, "");
+    EXPECT_EQ(stored(unknown).title, "");
+
+    EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"未收录.txt"});
+    EXPECT_EQ(read_file(run.site_article_dir / "未收录.txt"), prose(120) + "\r\n");
+    EXPECT_EQ(progress_log(), "正在分析"_gbk + indexed + "\r\n" + "正在分析"_gbk + not_indexed +
+                                  "\r\n" + "已采集未收录文章：未收录\r\n"_gbk + "正在分析"_gbk +
+                                  unknown + "\r\n");
+}
+
+TEST_F(AnalysisPassTest, CollectAllWinsOverNotIndexedAndWritesTheOriginality) {
+    const Text indexed = add_row("/yes.html", "已收录", 160, "是");
+    const Text not_indexed = add_row("/no.html", "未收录", 101 + 1, "否");
+    view.check({"选择框_查页面收录", "选择框_采集全部文章", "选择框_采集未收录文章",
+                "选择框_判断原创度", "选择框_开启进度显示"});
+    engine.answer_piece(prose(160).substr(76, 76), sentence_page({chinese_bytes(40)}));
+    run_pass();
+
+    const StoredRow row = stored(indexed);
+    EXPECT_EQ(row.title, gbk("已收录"));
+    EXPECT_EQ(row.yuanchuangdu, "0.3333"); // 160 bytes: pieces of 76, 76, 8; the second a hit
+    EXPECT_EQ(row.zishu, "80");
+    EXPECT_EQ(row.piaohong, "1");
+    EXPECT_EQ(row.zhuangtai, ""); // status box not checked
+    EXPECT_EQ(stored(not_indexed).yuanchuangdu, "1");
+    EXPECT_EQ(stored(not_indexed).zishu, "51");
+
+    EXPECT_EQ(article_files(),
+              (std::vector<std::filesystem::path>{"原创度0.3333已收录.txt", "原创度1未收录.txt"}));
+    const Text log = progress_log();
+    EXPECT_NE(log.find("已采集文章：已收录，原创度=0.3333\r\n"_gbk), Text::npos);
+    EXPECT_NE(log.find("已采集文章：未收录，原创度=1\r\n"_gbk), Text::npos);
+    EXPECT_EQ(log.find("已采集未收录文章"_gbk), Text::npos);
+}
+
+TEST_F(AnalysisPassTest, NotIndexedProgressLineWithOriginality) {
+    add_row("/no.html", "未收录", 120, "否");
+    view.check(
+        {"选择框_查页面收录", "选择框_采集未收录文章", "选择框_判断原创度", "选择框_开启进度显示"});
+    run_pass();
+    EXPECT_NE(progress_log().find("已采集未收录文章：未收录，原创度1\r\n"_gbk), Text::npos);
+}
+
+TEST_F(AnalysisPassTest, TheMinimumWordCountRefusesShortArticles) {
+    const Text short_one = add_row("/short.html", "短文", 598, "否");
+    const Text long_one = add_row("/long.html", "长文", 600, "否");
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    view.texts["编辑框_文章字数至少"] = "300";
+    run_pass();
+    EXPECT_EQ(stored(short_one).title, "");
+    EXPECT_EQ(stored(long_one).title, gbk("长文"));
+    EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"长文.txt"});
+}
+
+TEST_F(AnalysisPassTest, ARepeatedTitleAppendsToOneFile) {
+    add_row("/one.html", "同名", 120, "否");
+    site.add("/two.html",
+             ArticlePage{"同名", {"同名"}, "<p>" + article_pages::chinese_prose(100) + "</p>"});
+    url_add_if_new(db, site.url("/two.html"), 1);
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    run_pass();
+    EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"同名.txt"});
+    EXPECT_EQ(read_file(run.site_article_dir / "同名.txt"),
+              prose(120) + "\r\n" + prose(100) + "\r\n");
+}
+
+TEST_F(AnalysisPassTest, TitlesThatMakeNoFileNameAsTheyAreStillGiveAFile) {
+    std::string long_title;
+    for (int i = 0; i < 150; ++i)
+        long_title += "长";
+    add_row("/long.html", long_title, 120, "否");
+    site.add("/tab.html", ArticlePage{"新闻\t标题", {}, article_pages::chinese_prose(100)});
+    url_add_if_new(db, site.url("/tab.html"), 1);
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    run_pass();
+    const auto files = article_files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "新闻标题.txt");
+    EXPECT_LE(files[1].string().size(), max_file_name_bytes);
+    EXPECT_TRUE(files[1].string().starts_with("长长长"));
+    EXPECT_EQ(stored(site.url("/tab.html")).title, gbk("新闻\t标题"));
+}
+
+TEST_F(AnalysisPassTest, ProgressEndsAtAHundredPercentAndTheListIsFilled) {
+    add_row("/a.html", "一", 120, "是");
+    add_row("/b.html", "二", 120, "否");
+    add_row("/c.html", "三", 120, "");
+    view.check({"选择框_查页面收录", "选择框_查页面状态"});
+    std::vector<Text> captions;
+    view.on_caption = [&](std::string_view, const Text& text) { captions.push_back(text); };
+    run_pass();
+
+    EXPECT_EQ(captions, (std::vector<Text>{progress_caption_start + "33.33%",
+                                           progress_caption_start + "66.67%",
+                                           progress_caption_start + "100%"}));
+    EXPECT_EQ(view.list_titles,
+              (TextList{"序号"_gbk, "链接"_gbk, "收录状态"_gbk, "快照"_gbk, "状态码"_gbk}));
+    EXPECT_EQ(view.list_widths, (std::vector<int>{50, 420, 65, 150, 60}));
+    ASSERT_EQ(view.list_rows.size(), 3u);
+    const auto date = parse_date_time(gbk("2024年5月3日"));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(view.list_rows[0], (TextList{"1", site.url("/a.html"), "是"_gbk,
+                                           时间_到文本(*date, time_layout_date), "200"}));
+    EXPECT_EQ(view.list_rows[1], (TextList{"2", site.url("/b.html"), "否"_gbk, "", "200"}));
+    EXPECT_EQ(view.list_rows[2][0], "3");
+    EXPECT_EQ(state.crawl_busy.load(), 0);
+}
+
+TEST_F(AnalysisPassTest, AStopPressDoesNotEndThePass) {
+    add_row("/a.html", "一", 120, "是");
+    add_row("/b.html", "二", 120, "否");
+    state.stop_requested = 1;
+    view.check({"选择框_查页面收录"});
+    run_pass();
+    EXPECT_EQ(engine.index_queries().size(), 2u);
+    EXPECT_EQ(state.crawl_busy.load(), 0);
+}
+
+TEST_F(AnalysisPassTest, ClosingEndsThePassAfterTheRowInHand) {
+    const Text first = add_row("/a.html", "一", 120, "否");
+    const Text second = add_row("/b.html", "二", 120, "否");
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    view.on_caption = [&](std::string_view, const Text&) { state.closing = true; };
+    run_pass();
+    EXPECT_EQ(engine.index_queries().size(), 1u);
+    EXPECT_EQ(stored(first).title, gbk("一"));
+    EXPECT_EQ(stored(second).shoulu, "");
+    EXPECT_EQ(view.list_fills, 1);
+    EXPECT_EQ(view.list_rows.size(), 2u);
+    EXPECT_EQ(state.crawl_busy.load(), 0);
+}
+
+TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
+    for (const Text& no_columns : {Text(), Text("selectfrom url"), Text("delete from url")}) {
+        state.crawl_busy = 1;
+        analysis_pass(run, db, no_columns, analysis_column_widths());
+        EXPECT_EQ(state.crawl_busy.load(), 0) << no_columns;
+    }
+    EXPECT_EQ(view.list_fills, 0); // no column: no list
+
+    state.crawl_busy = 1;
+    analysis_pass(run, folder.path() / "missing.mdb", analysis_row_query(),
+                  analysis_column_widths());
+    EXPECT_EQ(state.crawl_busy.load(), 0);
+    EXPECT_EQ(view.list_fills, 1); // the columns only
+    EXPECT_TRUE(view.list_rows.empty());
+    EXPECT_EQ(view.list_titles.size(), 5u);
+}
+
+TEST_F(AnalysisPassTest, ValuesWithApostrophesAreStoredUnchanged) {
+    const Text url = site.url("/it's.html");
+    site.add("/it's.html",
+             ArticlePage{"标题", {}, "<p>" + article_pages::chinese_prose(100) + "it's</p>"});
+    url_add_if_new(db, url, 1);
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    run_pass();
+    EXPECT_EQ(stored(url).content, prose(100) + "it's");
+}
