@@ -52,7 +52,8 @@ public:
     static void retire(std::unique_ptr<StoreConnection> connection);
 
     // The prepared form of one statement (UTF-8), kept for the next call; null when it does not
-    // prepare or when the text holds more than one statement.
+    // prepare or when the text holds more than one statement. It stays valid until the next
+    // call, which may start the cache over: use one statement at a time.
     sqlite3_stmt* statement(const std::string& sql);
     // Runs a statement without values to its end. True when it ran.
     bool run(const std::string& sql);

@@ -30,6 +30,7 @@ const std::string forget_noted_urls = "DELETE FROM temp.noted_urls";
 const std::string recount_pending =
     "UPDATE temp.pending_rows SET total = (SELECT count(id) FROM main.url WHERE state = 0)";
 const std::string kept_pending_count = "SELECT total FROM temp.pending_rows";
+const std::string no_pending_rows = "UPDATE temp.pending_rows SET total = 0";
 const std::string set_status = "UPDATE url SET zhuangtai = ?1 WHERE url = ?2";
 
 std::string column_text_utf8(sqlite3_stmt* statement) {
@@ -222,7 +223,7 @@ bool url_clear(const DbPath& db) {
         return false;
     // An empty table holds no duplicates and no pending row.
     known.free_of_duplicates = connection->watching_changes() && connection->run(forget_noted_urls);
-    known.pending_count_known = known.free_of_duplicates;
+    known.pending_count_known = connection->watching_changes() && connection->run(no_pending_rows);
     return true;
 }
 

@@ -1,4 +1,6 @@
 // The crawl's routines: pending rows, done rows and the removal of duplicates.
+#include <functional>
+
 #include "common/text/charset.h"
 #include "store_fixture.h"
 
@@ -125,5 +127,37 @@ TEST_F(UrlStoreTest, QueryNumberReadsIntegersAndCutsReals) {
     EXPECT_EQ(db_query_number(db_, "select 7.9"), 7);
     EXPECT_EQ(db_query_number(db_, "select -7.9"), -7);
     EXPECT_EQ(db_query_number(db_, "select 'text'"), 0);
+}
+} // namespace
+
+namespace {
+// url_add_if_new answers from what it learnt of pending URLs while nothing was committed since;
+// a write of any kind, by this program or another, makes it look again.
+TEST_F(UrlStoreTest, KnownPendingUrlIsLookedUpAgainAfterAnyOtherWrite) {
+    const struct {
+        const char* name;
+        std::function<void()> write;
+    } writes[] = {
+        {"another program marks it done",
+         [this] { raw_execute("UPDATE url SET state = 1 WHERE url = 'u'"); }},
+        {"another program deletes it", [this] { raw_execute("DELETE FROM url WHERE url = 'u'"); }},
+        {"a statement of a caller marks it done",
+         [this] { db_execute(db_, "update url set state = 1"); }},
+    };
+    for (const auto& write : writes) {
+        ASSERT_TRUE(url_clear(db_));
+        url_add_if_new(db_, "u", 0);
+        url_add_if_new(db_, "v", 0);
+        url_add_if_new(db_, "u", 0); // answered without a lookup
+        ASSERT_EQ(db_query_number(db_, "select count(id) from url where url = 'u'"), 1);
+        write.write();
+        url_add_if_new(db_, "u", 0);
+        EXPECT_EQ(db_query_number(db_, "select count(id) from url where url = 'u' and state = 0"),
+                  1)
+            << write.name;
+        EXPECT_EQ(url_count_pending(db_),
+                  db_query_number(db_, "select count(id) from url where state = 0"))
+            << write.name;
+    }
 }
 } // namespace
