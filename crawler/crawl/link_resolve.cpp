@@ -3,13 +3,6 @@
 #include <cctype>
 
 namespace {
-struct UrlParts {
-    Text scheme; // without ":"
-    std::optional<Text> authority;
-    Text path;
-    std::optional<Text> query;
-};
-
 bool is_scheme_char(char c, bool first) {
     unsigned char u = static_cast<unsigned char>(c);
     if (std::isalpha(u) && u < 0x80)
@@ -30,8 +23,8 @@ Text scheme_of(std::string_view reference) {
 }
 
 // Splits a reference as RFC 3986 appendix B does (the fragment is dropped).
-UrlParts split_reference(std::string_view text) {
-    UrlParts parts;
+LinkParts split_reference(std::string_view text) {
+    LinkParts parts;
     std::size_t hash = text.find('#');
     if (hash != std::string_view::npos)
         text = text.substr(0, hash);
@@ -81,7 +74,7 @@ Text remove_dot_segments(std::string_view input) {
 }
 
 // Section 5.2.3.
-Text merge_paths(const UrlParts& base, const Text& reference_path) {
+Text merge_paths(const LinkParts& base, const Text& reference_path) {
     if (base.authority && base.path.empty())
         return "/" + reference_path;
     std::size_t slash = base.path.rfind('/');
@@ -90,7 +83,7 @@ Text merge_paths(const UrlParts& base, const Text& reference_path) {
     return base.path.substr(0, slash + 1) + reference_path;
 }
 
-Text compose(const UrlParts& parts) {
+Text compose(const LinkParts& parts) {
     Text url = parts.scheme + ":";
     if (parts.authority)
         url += "//" + *parts.authority;
@@ -106,37 +99,44 @@ bool is_web_scheme(const Text& scheme) {
 }
 } // namespace
 
-std::optional<Text> resolve_link(const Text& page_url, const Text& link) {
-    UrlParts base = split_reference(page_url);
-    if (!is_web_scheme(base.scheme))
+LinkResolver::LinkResolver(const Text& page_url) : base_(split_reference(page_url)) {
+    valid_ = is_web_scheme(base_.scheme);
+    base_.scheme = to_lower_ascii(base_.scheme);
+    if (base_.authority)
+        base_.authority = to_lower_ascii(*base_.authority);
+}
+
+std::optional<Text> LinkResolver::resolve(const Text& link) const {
+    if (!valid_)
         return std::nullopt;
-    base.scheme = to_lower_ascii(base.scheme);
-    if (base.authority)
-        base.authority = to_lower_ascii(*base.authority);
-    UrlParts reference = split_reference(trim_spaces(link));
-    UrlParts target;
+    LinkParts reference = split_reference(trim_spaces(link));
     if (!reference.scheme.empty()) {
         if (!is_web_scheme(reference.scheme))
             return std::nullopt;
-        target = reference;
-        target.path = remove_dot_segments(reference.path);
-        return compose(target);
+        reference.path = remove_dot_segments(reference.path);
+        return compose(reference);
     }
-    target.scheme = base.scheme;
+    LinkParts target;
+    target.scheme = base_.scheme;
     if (reference.authority) {
-        target.authority = reference.authority;
+        target.authority = std::move(reference.authority);
         target.path = remove_dot_segments(reference.path);
-        target.query = reference.query;
+        target.query = std::move(reference.query);
     } else {
-        target.authority = base.authority;
+        target.authority = base_.authority;
         if (reference.path.empty()) {
-            target.path = base.path;
-            target.query = reference.query ? reference.query : base.query;
+            target.path = base_.path;
+            target.query = reference.query ? reference.query : base_.query;
         } else {
-            target.path = remove_dot_segments(
-                reference.path.front() == '/' ? reference.path : merge_paths(base, reference.path));
-            target.query = reference.query;
+            target.path = remove_dot_segments(reference.path.front() == '/'
+                                                  ? reference.path
+                                                  : merge_paths(base_, reference.path));
+            target.query = std::move(reference.query);
         }
     }
     return compose(target);
+}
+
+std::optional<Text> resolve_link(const Text& page_url, const Text& link) {
+    return LinkResolver(page_url).resolve(link);
 }

@@ -6,6 +6,24 @@
 
 #include "common/text/text.h"
 
+struct LinkParts {
+    Text scheme; // without ":"
+    std::optional<Text> authority;
+    Text path;
+    std::optional<Text> query;
+};
+
+// Resolves the links of one page; the page's URL is taken apart once.
+class LinkResolver {
+public:
+    explicit LinkResolver(const Text& page_url);
+    std::optional<Text> resolve(const Text& link) const;
+
+private:
+    LinkParts base_;
+    bool valid_ = false;
+};
+
 // The absolute http or https URL that `link` names on the page at `page_url` (an absolute http or
 // https URL). Nothing for links with another scheme (mailto:, ftp:, tel:, ...). The page's scheme
 // and host come back lower-cased; the link's own absolute URL is kept as written.

@@ -9,6 +9,25 @@ namespace {
 constexpr int fetch_attempts = 5;
 const Text href_pattern = "href *= *['\"](.*?)[\"']";
 
+// The lines of `body` that hold "href", each ending in a line feed. A match of the href pattern
+// never spans a line break and begins with "href", so the pattern finds the same links in these
+// lines as in the whole body, at a fraction of the matching work. A line feed is never part of a
+// GBK double-byte character, so every line begins at a character boundary.
+Text lines_with_hrefs(const Text& body) {
+    Text lines;
+    std::size_t at = body.find("href");
+    while (at != Text::npos) {
+        std::size_t begin = body.rfind('\n', at);
+        begin = begin == Text::npos ? 0 : begin + 1;
+        std::size_t end = body.find('\n', at);
+        if (end == Text::npos)
+            end = body.size();
+        lines.append(body, begin, end - begin).push_back('\n');
+        at = end == body.size() ? Text::npos : body.find("href", end);
+    }
+    return lines;
+}
+
 Bytes fetch_with_retries(RunContext& run, const Text& url, const PageFetch& fetch) {
     for (int attempt = 1; attempt <= fetch_attempts; ++attempt) {
         Bytes body = fetch(url);
@@ -38,15 +57,16 @@ bool is_excluded_link(std::string_view link) {
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host) {
     TextList links;
     Regex hrefs;
-    if (!hrefs.regex_create(href_pattern, body, true, true, true))
+    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body), true, true, true))
         return links;
     int count = hrefs.regex_match_count();
     links.reserve(count);
+    LinkResolver resolver(page_url);
     for (int i = 1; i <= count; ++i) {
         Text link = hrefs.regex_submatch(i, 1);
         if (is_excluded_link(link))
             continue;
-        std::optional<Text> absolute = resolve_link(page_url, link);
+        std::optional<Text> absolute = resolver.resolve(link);
         if (absolute && contains(*absolute, site_host))
             links.push_back(std::move(*absolute));
     }

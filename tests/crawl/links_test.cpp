@@ -51,6 +51,15 @@ TEST(LinksOfPage, TakesSingleQuotesSpacesAndRepeatsOnce) {
               (TextList{"http://127.0.0.1:8080/a.html", "http://127.0.0.1:8080/b.html"}));
 }
 
+TEST(LinksOfPage, FindsHrefsOnAnyLineAndNotInsideDoubleByteCharacters) {
+    // \xB0\x68 is one GBK character whose second byte is the letter h
+    Text body = "<p>text\r\nmore</p>\n\xB0\x68ref=\"/no.html\"\n<a href=\"/one.html\"> <a "
+                "href=\"/two.html\">\n\n<p>\xD6\xD0</p><a href=\"/three.html\">";
+    EXPECT_EQ(links_of_page(body, page, "127.0.0.1"),
+              (TextList{"http://127.0.0.1:8080/one.html", "http://127.0.0.1:8080/two.html",
+                        "http://127.0.0.1:8080/three.html"}));
+}
+
 class ExtractLinks : public testing::Test {
 protected:
     FakeRunView view;
