@@ -19,8 +19,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-// A settings file is a few hundred bytes; a larger one is not ours and is left alone.
-constexpr std::uintmax_t profile_size_limit = 4 * 1024 * 1024;
+// A settings file is a few hundred bytes; a larger one is not ours and is left alone (this also
+// bounds the memory its lines take).
+constexpr std::uintmax_t profile_size_limit = 1024 * 1024;
 const std::string utf8_bom = "\xEF\xBB\xBF";
 
 struct ProfileFile {

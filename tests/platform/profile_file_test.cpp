@@ -54,7 +54,7 @@ TEST_F(ProfileTest, HostileContentsAreReadWithoutHarm) {
 }
 
 TEST_F(ProfileTest, OversizedFileIsLeftAlone) {
-    const std::string bytes = "[a]\nk=1\n" + std::string(5 * 1024 * 1024, ';');
+    const std::string bytes = "[a]\nk=1\n" + std::string(2 * 1024 * 1024, ';');
     write_file(bytes);
     EXPECT_EQ(profile_read(ini_, "a", "k", "d"), "d");
     EXPECT_FALSE(profile_write(ini_, "a", "k", "2"));
