@@ -1,0 +1,142 @@
+// An end-to-end run of the built sitecrawler without a window: every analysis option on, against
+// the fake search engine and article site, from a throw-away program folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "common/text/time_text.h"
+#include "crawler/crawl/url_store.h"
+#include "tests/analysis/analysis_fixture.h"
+
+extern char** environ;
+
+using namespace engine_pages;
+namespace fs = std::filesystem;
+
+namespace {
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out; // the result list, UTF-8
+    std::string err; // the log, UTF-8
+};
+
+// Runs `program` with `args`, its output in files of `folder`; killed after 60 s.
+Outcome run_program(const fs::path& program, const std::vector<std::string>& args,
+                    const fs::path& folder) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, (folder / "out.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, (folder / "err.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    Outcome outcome;
+    if (spawned != 0)
+        return outcome;
+    int status = 0;
+    for (int i = 0; i < 6000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (kill(pid, 0) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "sitecrawler did not end";
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = read_file(folder / "out.txt");
+    outcome.err = read_file(folder / "err.txt");
+    return outcome;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+} // namespace
+
+class HeadlessAnalysisTest : public AnalysisTest {
+protected:
+    void SetUp() override {
+        AnalysisTest::SetUp();
+        fs::remove_all(folder.path() / "articles");
+        fs::copy_file(SITECRAWLER_PROGRAM, program);
+        fs::copy_file(EMPTY_DATABASE, folder.path() / "data.mdb");
+        std::ofstream(folder.path() / "set.ini", std::ios::binary)
+            << "[settings]\nsearch_results_page=" << engine.address()
+            << "\nindex_wait_ms=0-0\npiece_wait_ms=0-0\nlink_retry_wait_ms=0-0\n";
+
+        site.add_raw("/", "<html><body><a href=\"" + site.url("/a.html") + "\">a</a> <a href=\"" +
+                              site.url("/b.html") + "\">b</a> <a href=\"" + site.url("/c.html") +
+                              "\">c</a></body></html>");
+        add_article("/a.html", "甲文章", 200);
+        add_article("/b.html", "乙文章", 400, true);
+        add_article("/c.html", "丙文章", 60);
+        engine.answer_index_default(results_page({}));
+        engine.answer_index(
+            site.url("/a.html"),
+            results_page({ordinary_block("127.0.0.1/a.html", gbk("2024年5月3日"))}));
+        engine.answer_piece_default(sentence_page({chinese_bytes(20)}));
+        // The third of b's six pieces is found elsewhere (a has no piece like it).
+        engine.answer_piece(gbk(article_pages::chinese_prose(400)).substr(152, 76),
+                            sentence_page({chinese_bytes(40)}));
+    }
+
+    fs::path program = folder.path() / "sitecrawler";
+};
+
+// The two collect boxes exclude each other as clicks on them do: the later one stays checked.
+TEST_F(HeadlessAnalysisTest, EveryOptionTakesEffect) {
+    const Outcome outcome =
+        run_program(program,
+                    {"--headless", "--index", "--status", "--collect-unindexed", "--collect-all",
+                     "--originality", "--progress", "--min-words", "50", site.url("/")},
+                    folder.path());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    const fs::path articles = folder.path() / "articles" / "127.0.0.1";
+    EXPECT_EQ(read_file(articles / "原创度1甲文章.txt"),
+              gbk(article_pages::chinese_prose(200)) + "\r\n");
+    EXPECT_EQ(read_file(articles / "原创度0.3333乙文章.txt"),
+              gbk(article_pages::chinese_prose(400)) + "\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(articles), fs::directory_iterator()), 2);
+
+    const auto date = parse_date_time(gbk("2024年5月3日"));
+    ASSERT_TRUE(date);
+    const std::string shown_date = gbk_to_utf8(时间_到文本(*date, time_layout_date));
+    EXPECT_TRUE(has(outcome.out, "序号\t链接\t收录状态\t快照\t状态码\n")) << outcome.out;
+    EXPECT_TRUE(has(outcome.out, "\t" + site.url("/a.html") + "\t是\t" + shown_date + "\t200\n"))
+        << outcome.out;
+    EXPECT_TRUE(has(outcome.out, "\t" + site.url("/b.html") + "\t否\t\t200\n")) << outcome.out;
+
+    EXPECT_TRUE(has(outcome.err, "正在分析" + site.url("/c.html"))) << outcome.err;
+    EXPECT_TRUE(has(outcome.err, "已采集文章：甲文章，原创度=1\n")) << outcome.err;
+    EXPECT_TRUE(has(outcome.err, "已采集文章：乙文章，原创度=0.3333\n")) << outcome.err;
+    EXPECT_TRUE(has(outcome.err, "分析进度：100%")) << outcome.err;
+
+    Text piaohong;
+    db_query_rows(folder.path() / "data.mdb",
+                  "select piaohong from url where url = '" + site.url("/b.html") + "'",
+                  [&piaohong](const TextList& row) {
+                      piaohong = row.at(0);
+                      return false;
+                  });
+    EXPECT_EQ(piaohong, "1");
+}
