@@ -1,6 +1,5 @@
 // The analysis pass's own cost: every option on, waits 0-0, local servers in a child process so
 // that their work is not counted. The pass runs on its own thread, whose CPU time is measured.
-#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -68,6 +67,15 @@ long resident_kb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long peak_resident_kb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:"))
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
 double thread_cpu_seconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -81,8 +89,7 @@ public:
     struct Sample {
         int rows_done;
         long resident_kb;
-        long heap_kb;   // bytes handed out by malloc
-        long sqlite_kb; // of which the database's connection and page cache
+        long sqlite_kb; // of it the database's connection and page cache (at most ~2 MB)
     };
     std::vector<Sample> samples;
 
@@ -91,9 +98,8 @@ public:
     void set_text(std::string_view, const Text&) override {
         ++rows_done;
         if (rows_done == 1 || rows_done % 100 == 0)
-            samples.push_back({rows_done, resident_kb(),
-                               static_cast<long>(mallinfo2().uordblks / 1024),
-                               static_cast<long>(sqlite3_memory_used() / 1024)});
+            samples.push_back(
+                {rows_done, resident_kb(), static_cast<long>(sqlite3_memory_used() / 1024)});
     }
     void append_text(std::string_view, const Text&) override {}
     void set_enabled(std::string_view, bool) override {}
@@ -165,10 +171,10 @@ int main(int argc, char** argv) {
                 cpu_seconds, cpu_seconds * 1000 / rows);
     std::printf("default waits alone %.0f s; CPU is %.4f%% of it (goal: at most 2%%)\n",
                 default_waits, 100 * cpu_seconds / default_waits);
-    std::printf("rows done: resident KB / heap in use KB / of it SQLite KB\n");
+    std::printf("rows done: resident KB (of it SQLite KB)\n");
     for (const auto& sample : view.samples)
-        std::printf("  %5d: %6ld / %6ld / %6ld\n", sample.rows_done, sample.resident_kb,
-                    sample.heap_kb, sample.sqlite_kb);
+        std::printf("  %5d: %6ld (%ld)\n", sample.rows_done, sample.resident_kb, sample.sqlite_kb);
+    std::printf("peak resident %ld KB\n", peak_resident_kb());
     std::filesystem::remove_all(folder);
     return 0;
 }
