@@ -1,6 +1,7 @@
 #include "crawler/crawl/links.h"
 
 #include "common/net/http.h"
+#include "common/text/charset.h"
 #include "common/text/regex.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/link_resolve.h"
@@ -26,6 +27,34 @@ Text lines_with_hrefs(const Text& body) {
         at = end == body.size() ? Text::npos : body.find("href", end);
     }
     return lines;
+}
+
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The link as the URL store gives it back. Bytes that are no GBK text would come back changed (as
+// "?"), and such a row could never be marked done; those links get their non-ASCII bytes
+// percent-encoded instead, as a browser sends them.
+Text storable_link(Text link) {
+    if (is_ascii(link) || utf8_to_gbk(gbk_to_utf8(link)) == link)
+        return link;
+    static const char hex[] = "0123456789ABCDEF";
+    Text encoded;
+    for (char c : link) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += hex[byte >> 4];
+            encoded += hex[byte & 0x0F];
+        }
+    }
+    return encoded;
 }
 
 Bytes fetch_with_retries(RunContext& run, const Text& url, const PageFetch& fetch) {
@@ -68,7 +97,7 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
             continue;
         std::optional<Text> absolute = resolver.resolve(link);
         if (absolute && contains(*absolute, site_host))
-            links.push_back(std::move(*absolute));
+            links.push_back(storable_link(std::move(*absolute)));
     }
     dedupe_list(links);
     return links;

@@ -168,6 +168,18 @@ TEST_F(CrawlRun, StartUrlAlreadyPendingIsNotInsertedTwice) {
     EXPECT_EQ(site.requested(), (std::vector<std::string>{"/d.html", "/d.html"}));
 }
 
+TEST_F(CrawlRun, LinkWithBytesThatAreNoGbkIsStoredPercentEncodedAndCrawled) {
+    SiteServer odd({{"/", "<a href=\"/x\xFF.html\">latin-1</a> <a href=\"/\xD6\xD0.html\">gbk</a>"},
+                    {"/x%FF.html", "end"}});
+    start(odd.url("/"));
+    EXPECT_FALSE(run.database_failed);
+    EXPECT_EQ(rows(), (std::vector<Row>{{odd.url("/"), "1"},
+                                        {odd.url("/x%FF.html"), "1"},
+                                        {odd.url("/\xD6\xD0.html"), "1"}}));
+    std::vector<std::string> requested = odd.requested();
+    EXPECT_NE(std::find(requested.begin(), requested.end(), "/x%FF.html"), requested.end());
+}
+
 TEST_F(CrawlRun, InputKeepsAnHttpsSchemeWhateverItsCase) {
     run.analysis = nullptr;
     start("HTTPS://127.0.0.1:1/");
