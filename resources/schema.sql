@@ -17,8 +17,9 @@ CREATE TABLE url (
 );
 
 -- Lookups of a link, marking a link done, and the incremental removal of duplicates go by url;
--- the next pending row and the pending count go by state.
+-- the next pending row and the pending count go by the pending rows alone, in id order (a done
+-- row leaves this index, so marking a row done writes one index page, not two).
 CREATE INDEX url_by_url ON url (url);
-CREATE INDEX url_by_state ON url (state);
+CREATE INDEX url_pending ON url (id) WHERE state = 0;
 
 PRAGMA user_version = 1;
