@@ -61,11 +61,11 @@ CURL* thread_handle(CookieMode mode) {
     thread_local ThreadHandle stored;
     thread_local ThreadHandle plain;
     ThreadHandle& handle = mode == CookieMode::stored ? stored : plain;
-    if (handle.curl == nullptr) {
-        handle.curl = curl_easy_init();
-    } else {
-        curl_easy_reset(handle.curl);
+    if (handle.curl != nullptr) {
+        curl_easy_reset(handle.curl); // keeps the share, and the connection with it
+        return handle.curl;
     }
+    handle.curl = curl_easy_init();
     if (handle.curl != nullptr && share != nullptr) {
         curl_easy_setopt(handle.curl, CURLOPT_SHARE, share);
     }

@@ -32,12 +32,28 @@ bool RecordedRequest::has_header(std::string_view name) const {
     return false;
 }
 
-TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {}
+namespace {
+
+void set_test_defaults(httplib::Server& server) {
+    server.set_keep_alive_max_count(100000);
+    server.set_tcp_nodelay(true); // else each answer waits out the client's delayed ACK (40 ms)
+    // An idle kept-alive connection holds cpp-httplib's stop() for its whole keep-alive time:
+    // closed after about 10 ms of silence, a test ends at once (clients reconnect unnoticed).
+    // A benchmark that wants long-lived connections sets a longer time before start().
+    server.set_keep_alive_timeout(0);
+}
+
+} // namespace
+
+TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
+    set_test_defaults(*server_);
+}
 
 TestServer::TestServer(const TestCa& ca)
     : server_(std::make_unique<httplib::SSLServer>(ca.server_cert_file().c_str(),
                                                    ca.server_key_file().c_str())),
       https_(true) {
+    set_test_defaults(*server_);
     if (!server_->is_valid()) {
         throw std::runtime_error("test server: TLS certificate not accepted");
     }
@@ -52,10 +68,6 @@ httplib::Server& TestServer::http() {
 }
 
 void TestServer::start() {
-    server_->set_keep_alive_max_count(100000);
-    // An idle kept-alive connection holds cpp-httplib's stop() for its whole keep-alive time:
-    // closed after about 10 ms of silence, a test ends at once (clients reconnect unnoticed).
-    server_->set_keep_alive_timeout(0);
     // Recorded before the handler runs (a silent handler never ends), the body added once read.
     server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         record(request);
