@@ -62,12 +62,37 @@ CURL* thread_handle(CookieMode mode) {
     thread_local ThreadHandle plain;
     ThreadHandle& handle = mode == CookieMode::stored ? stored : plain;
     if (handle.curl != nullptr) {
-        curl_easy_reset(handle.curl); // keeps the share, and the connection with it
         return handle.curl;
     }
     handle.curl = curl_easy_init();
-    if (handle.curl != nullptr && share != nullptr) {
+    if (handle.curl == nullptr) {
+        return nullptr;
+    }
+    if (share != nullptr) {
         curl_easy_setopt(handle.curl, CURLOPT_SHARE, share);
     }
+    if (mode == CookieMode::stored) {
+        curl_easy_setopt(handle.curl, CURLOPT_COOKIEFILE, ""); // the engine on, no file
+    }
     return handle.curl;
+}
+
+const DefaultTrust& default_trust() {
+    static const DefaultTrust trust = [] {
+        DefaultTrust found;
+        CURL* curl = curl_easy_init();
+        char* text = nullptr;
+        if (curl != nullptr && curl_easy_getinfo(curl, CURLINFO_CAINFO, &text) == CURLE_OK &&
+            text != nullptr) {
+            found.ca_file = text;
+        }
+        text = nullptr;
+        if (curl != nullptr && curl_easy_getinfo(curl, CURLINFO_CAPATH, &text) == CURLE_OK &&
+            text != nullptr) {
+            found.ca_path = text;
+        }
+        curl_easy_cleanup(curl);
+        return found;
+    }();
+    return trust;
 }

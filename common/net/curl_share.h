@@ -4,8 +4,18 @@
 // thread and cookie mode, so that consecutive requests of a thread reuse their connection.
 #include <curl/curl.h>
 
+#include <string>
+
 #include "common/net/curl_transfer.h"
 
-// The calling thread's handle for `mode`, reset to libcurl's defaults and attached to the share;
-// null when libcurl cannot make one.
+// The calling thread's handle for `mode`, attached to the share; null when libcurl cannot make
+// one. It is never reset (a reset of 7.88 loses the cookie engine's file list): every transfer
+// sets every option it uses.
 CURL* thread_handle(CookieMode mode);
+
+// libcurl's own certificate store, for a transfer without a CA file of its own.
+struct DefaultTrust {
+    std::string ca_file;
+    std::string ca_path;
+};
+const DefaultTrust& default_trust();

@@ -93,9 +93,11 @@ void set_limits(CURL* curl, const TransferRequest& request, int max_redirects) {
 void set_trust(CURL* curl, const std::string& ca_file) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca_file.empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
-    }
+    const DefaultTrust& trust = default_trust();
+    const std::string& file = ca_file.empty() ? trust.ca_file : ca_file;
+    curl_easy_setopt(curl, CURLOPT_CAINFO, file.empty() ? nullptr : file.c_str());
+    const std::string& path = ca_file.empty() ? trust.ca_path : std::string();
+    curl_easy_setopt(curl, CURLOPT_CAPATH, path.empty() ? nullptr : path.c_str());
 }
 
 void set_body(CURL* curl, const TransferRequest& request) {
@@ -109,14 +111,9 @@ void set_body(CURL* curl, const TransferRequest& request) {
     }
 }
 
-void set_cookies(CURL* curl, const TransferRequest& request) {
-    if (request.cookies != CookieMode::stored) {
-        return;
-    }
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // the engine on, the share's store in use
-    if (!request.cookie.empty()) {
-        curl_easy_setopt(curl, CURLOPT_COOKIE, request.cookie.c_str());
-    }
+void set_cookie(CURL* curl, const TransferRequest& request) {
+    const bool send = request.cookies == CookieMode::stored && !request.cookie.empty();
+    curl_easy_setopt(curl, CURLOPT_COOKIE, send ? request.cookie.c_str() : nullptr);
 }
 
 } // namespace
@@ -141,19 +138,24 @@ TransferResult perform_transfer(const TransferRequest& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
-    if (request.accept_encoding) {
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); // every coding libcurl can decode
-    }
+    // "": every coding libcurl can decode; null: none asked for, none decoded.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, request.accept_encoding ? "" : nullptr);
     set_limits(curl, request, settings.max_redirects);
     set_trust(curl, settings.ca_file);
     set_body(curl, request);
-    set_cookies(curl, request);
+    set_cookie(curl, request);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
 
     const CURLcode code = curl_easy_perform(curl);
+    // The handle outlives this call: nothing may point into it any more.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     // The headers are complete once a status is known; a failure later only cuts the body.
     // A redirect limit reached is a failed request, as its last body was never read.

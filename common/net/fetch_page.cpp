@@ -58,7 +58,7 @@ Bytes fetch_page(const Text& url, int method, const Text& post_data, Text* cooki
         // Handled by hand, the Cookie line goes in the block; otherwise the store adds the
         // caller's cookies to its own Cookie line.
         request.cookies = manual_cookies ? CookieMode::none : CookieMode::stored;
-        request.cookie = manual_cookies ? Text{} : cookie_text;
+        request.cookie = manual_cookies ? Text{} : single_line(cookie_text);
         request.headers = request_lines(
             agent, build_header_block(extra_headers, current, manual_cookies ? cookie_text : ""));
         request.follow_redirects = !no_auto_redirect;

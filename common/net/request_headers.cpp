@@ -83,3 +83,13 @@ std::vector<std::string> request_lines(const Text& agent, const Text& header_blo
     lines.push_back("Expect:"); // no "100-continue" round trip before a large POST body
     return lines;
 }
+
+Text single_line(std::string_view text) {
+    Text line;
+    for (const char c : text) {
+        if (c != '\r' && c != '\n') {
+            line += c;
+        }
+    }
+    return line;
+}

@@ -21,3 +21,6 @@ Text build_header_block(const Text& extra_headers, const Text& url, const Text& 
 // own, then every line of the block in order. A line with no value is sent as it is; lines that
 // libcurl would add on its own ("Expect:") are suppressed.
 std::vector<std::string> request_lines(const Text& agent, const Text& header_block);
+
+// The text with every CR and LF left out, for a value that libcurl puts in a line of its own.
+Text single_line(std::string_view text);

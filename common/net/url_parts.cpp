@@ -37,6 +37,10 @@ bool has_own_scheme(std::string_view location) {
 } // namespace
 
 std::optional<UrlParts> split_url(const Text& url) {
+    // A line break would end the request line or the Referer line early.
+    if (url.find_first_of(std::string_view("\r\n\0", 3)) != Text::npos) {
+        return std::nullopt;
+    }
     UrlParts parts;
     std::string_view rest = url;
     if (starts_with_ignore_case(rest, "https://")) {

@@ -13,7 +13,8 @@ struct UrlParts {
     Text path;      // from the first "/" after the host on; "/" when the URL has none
 };
 
-// Nothing for a URL that is not "http://" or "https://" (any case), host and optional port.
+// Nothing for a URL that is not "http://" or "https://" (any case), host and optional port, or
+// that holds a line break or a NUL.
 std::optional<UrlParts> split_url(const Text& url);
 
 // "scheme://host:port/path" as libcurl is given it: spaces, control and non-ASCII bytes (GBK) of

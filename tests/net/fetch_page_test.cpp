@@ -147,6 +147,10 @@ TEST(FetchPageHttps, VerifiedAgainstTheConfiguredCaOnly) {
     EXPECT_EQ(winhttp_get_status(server.url("/status/404")), 404);
     // The same port spoken to as plain http is no web page.
     EXPECT_EQ(fetch_page("http://127.0.0.1:" + std::to_string(server.port()) + "/page"), "");
+    // Neither a kept connection nor a kept TLS session outlives the trust it was made with.
+    http_configure(ScopedHttpSettings::quick());
+    EXPECT_EQ(fetch_page(server.url("/page")), "");
+    EXPECT_EQ(fetch_page_simple(server.url("/page")), "");
 }
 
 } // namespace

@@ -38,6 +38,22 @@ TEST(WinhttpStatus, SendsItsFourHeadersInOrder) {
                   "application/x-shockwave-flash, application/x-silverlight, */*"}));
 }
 
+TEST(WinhttpStatus, NothingOfAnEarlierRequestOnTheThreadCarriesOver) {
+    ScopedHttpSettings quick(ScopedHttpSettings::quick());
+    RawServer raw;
+    raw.start();
+    Text cookies = "a=1";
+    fetch_page(raw.url("/form"), 1, "x=1", &cookies, "X-Mine: 1", nullptr, true);
+    EXPECT_EQ(winhttp_get_status(raw.url("/s")), 200);
+    const RawRequest request = raw.last_request();
+    EXPECT_TRUE(request.head.starts_with("GET /s HTTP/1.1\r\n"));
+    EXPECT_EQ(request.lines().size(), 6u);
+    EXPECT_EQ(request.body, "");
+    fetch_page(raw.url("/again"));
+    EXPECT_TRUE(raw.last_request().head.starts_with("GET /again HTTP/1.1\r\n"));
+    EXPECT_EQ(raw.last_request().head.find("Cookie"), std::string::npos);
+}
+
 TEST_F(NetTest, LocationOfARedirectOrEmpty) {
     EXPECT_EQ(winhttp_get_location(server_.url("/redirect/302?to=/page")), "/page");
     EXPECT_EQ(winhttp_get_location(server_.url("/redirect/301?to=http://a.example/x")),
