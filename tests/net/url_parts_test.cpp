@@ -37,7 +37,8 @@ TEST(SplitUrl, HostPortAndPath) {
 TEST(SplitUrl, RefusesWhatIsNoWebUrl) {
     for (const char* url :
          {"", "example.com/a", "ftp://example.com/", "http://", "http://:80/", "http://a.com:/",
-          "http://a.com:99999/", "http://a.com:8x/", "http://user@a.com/", "http://[::1/"}) {
+          "http://a.com:99999/", "http://a.com:8x/", "http://user@a.com/", "http://[::1/",
+          "http://a.com/x\r\nX: 1", "http://a.com/x\ny"}) {
         EXPECT_FALSE(split_url(url)) << url;
     }
 }
