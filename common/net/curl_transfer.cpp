@@ -19,6 +19,7 @@ struct Received {
     std::size_t body_bytes = 0;
     bool body_cut = false;
     bool headers_overflow = false;
+    bool headers_complete = false; // the empty line after the last response's headers arrived
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* target) {
@@ -27,6 +28,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* tar
     // A new status line starts the headers of the next response (a redirect, a 100 Continue).
     if (line.starts_with("HTTP/")) {
         received.headers.clear();
+        received.headers_complete = false;
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
         line.remove_suffix(1);
@@ -37,6 +39,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* tar
     }
     received.headers.append(line);
     received.headers.append("\r\n");
+    received.headers_complete = line.empty();
     return size * count;
 }
 
@@ -157,10 +160,10 @@ TransferResult perform_transfer(const TransferRequest& request) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    // The headers are complete once a status is known; a failure later only cuts the body.
-    // A redirect limit reached is a failed request, as its last body was never read.
-    const bool headers_done = result.status > 0 && !received.headers_overflow &&
-                              code != CURLE_TOO_MANY_REDIRECTS &&
+    // A failure after the whole header block only cuts the body. A redirect limit reached is a
+    // failed request, as its last body was never read.
+    const bool headers_done = result.status > 0 && received.headers_complete &&
+                              !received.headers_overflow && code != CURLE_TOO_MANY_REDIRECTS &&
                               code != CURLE_UNSUPPORTED_PROTOCOL;
     if (code != CURLE_OK && !headers_done) {
         result.status = 0;

@@ -18,7 +18,8 @@ struct HttpSettings {
     int max_redirects = 10;                 // redirects followed by libcurl or by the layer
 };
 
-// Replaces the settings for every later request, on any thread.
+// Replaces the settings for every later request, on any thread. A time-out below 1 ms keeps its
+// default (libcurl reads 0 as "no limit").
 void http_configure(const HttpSettings& settings);
 HttpSettings http_settings();
 

@@ -85,6 +85,32 @@ TEST(FetchPageLimits, DefaultsBoundEveryRequest) {
     EXPECT_EQ(defaults.max_redirects, 10);
 }
 
+TEST(FetchPageLimits, ZeroTimeOutsKeepTheirBounds) {
+    HttpSettings zero;
+    zero.connect_timeout_ms = 0;
+    zero.receive_timeout_ms = -1;
+    zero.total_timeout_ms = 0;
+    ScopedHttpSettings settings(zero);
+    EXPECT_EQ(http_settings().connect_timeout_ms, 60000);
+    EXPECT_EQ(http_settings().receive_timeout_ms, 30000);
+    EXPECT_EQ(http_settings().total_timeout_ms, 300000);
+}
+
+TEST(FetchPageLimits, EndlessHeadersAreAFailure) {
+    ScopedHttpSettings quick(ScopedHttpSettings::quick());
+    RawServer raw([](const RawRequest&) {
+        std::string headers;
+        for (int i = 0; headers.size() < (2u << 20); ++i) {
+            headers += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'f') + "\r\n";
+        }
+        return RawReply::http("200 OK", "body", headers);
+    });
+    raw.start();
+    Text headers = "old";
+    EXPECT_EQ(fetch_page(raw.url("/"), 0, {}, nullptr, {}, &headers), "");
+    EXPECT_TRUE(headers.empty()) << headers.size() << " bytes of headers";
+}
+
 TEST(FetchPageLimits, NoWebUrlFailsAtOnce) {
     Text headers = "old";
     for (const char* url : {"", "ftp://127.0.0.1/", "127.0.0.1/page", "http://127.0.0.1:0/"}) {
