@@ -1,25 +1,39 @@
 #include "crawler/app/start_up.h"
 
+#include "common/platform/program_dir.h"
+#include "common/text/qt_text.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/settings_io.h"
+#include "updater/update_check.h"
 
 #ifndef SITECRAWLER_VERSION
 #define SITECRAWLER_VERSION ""
 #endif
 
-// The steps in this order: the data.mdb check, the settings, the skin, (the update check), the
+namespace {
+// When the update information names another version: its message, then `update` is started.
+bool hand_off(MainWindow& window) {
+    const auto show = [&window](const Text& message) {
+        window.show_message(window.windowTitle(), to_qstring(message));
+    };
+    return hand_off_to_updater(window.program_dir(), current_version(), program_file_name(), show);
+}
+} // namespace
+
+// The steps in this order: the data.mdb check, the settings, the skin, the update check, the
 // memory timer, the version in the title, the announcement page.
-bool start_up(MainWindow& window) {
+StartUp start_up(MainWindow& window) {
     if (!window.database_present()) {
         window.show_message(window.windowTitle(),
                             QStringLiteral("data.mdb数据库文件不存在，请联系作者获取！！！"));
-        return false;
+        return StartUp::missing_database;
     }
     load_settings(window, window.settings_file());
     window.attach_skin();
-    // The update check (hand-off to `update`) runs here, after the skin and before the rest.
+    if (hand_off(window))
+        return StartUp::handed_off;
     window.start_memory_timer();
     window.show_version_in_title(QStringLiteral(SITECRAWLER_VERSION));
     window.open_announcement();
-    return true;
+    return StartUp::ready;
 }

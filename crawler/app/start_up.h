@@ -1,6 +1,12 @@
 #pragma once
 class MainWindow;
 
-// The start-up of the created window, in order: the data.mdb check (false, after its message,
-// when the file is missing), the settings, the skin, the memory timer, the title, the page.
-bool start_up(MainWindow& window);
+enum class StartUp {
+    ready,            // the window can be shown
+    missing_database, // data.mdb is missing; its message was shown
+    handed_off,       // a newer version exists and `update` was started: end the program
+};
+
+// The start-up of the created window, in order: the data.mdb check, the settings, the skin, the
+// update check, the memory timer, the title, the page.
+StartUp start_up(MainWindow& window);

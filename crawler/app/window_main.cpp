@@ -43,8 +43,14 @@ int run_window(int argc, char** argv) {
     load_qt_translation(app, translator);
 
     MainWindow window(program_directory());
-    if (!start_up(window))
+    switch (start_up(window)) {
+    case StartUp::missing_database:
         return 1;
+    case StartUp::handed_off:
+        return 0;
+    case StartUp::ready:
+        break;
+    }
     window.show();
     if (const char* file = screenshot_file(argc, argv))
         save_screenshot_and_quit(window, QString::fromLocal8Bit(file));

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, VersionTest,
 TEST(StartUpTest, MissingDatabaseShowsItsMessageAndFails) {
     WindowFixture fixture;
     std::filesystem::remove(fixture.program_dir() / "data.mdb");
-    EXPECT_FALSE(start_up(fixture.window()));
+    EXPECT_EQ(start_up(fixture.window()), StartUp::missing_database);
     ASSERT_EQ(fixture.messages.size(), 1);
     EXPECT_TRUE(fixture.messages[0].endsWith(
         QStringLiteral("|data.mdb数据库文件不存在，请联系作者获取！！！")));
@@ -135,7 +135,7 @@ TEST(StartUpTest, MissingDatabaseShowsItsMessageAndFails) {
 TEST(StartUpTest, AttachesSkinStartsTimerSetsTitleAndShowsAnnouncement) {
     WindowFixture fixture;
     MainWindow& window = fixture.window();
-    ASSERT_TRUE(start_up(window));
+    ASSERT_EQ(start_up(window), StartUp::ready);
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
     auto* timer = window.findChild<QTimer*>(QStringLiteral("memory_timer"));
     ASSERT_NE(timer, nullptr);
@@ -158,7 +158,7 @@ TEST(StartUpTest, HyperlinkAndPageComeFromSettings) {
     std::ofstream(fixture.program_dir() / "set.ini")
         << "[settings]\nhomepage_text=主页\nhomepage_url=https://example.test/\n"
            "announcement_url=news.html\n";
-    ASSERT_TRUE(start_up(fixture.window()));
+    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
     EXPECT_EQ(fixture.control<QLabel>("超级链接框1")->text(),
               QStringLiteral("<a href=\"https://example.test/\">主页</a>"));
     EXPECT_TRUE(fixture.control<QTextBrowser>("超文本浏览框1")
@@ -172,8 +172,42 @@ TEST(StartUpTest, WebAnnouncementIsFetchedAwayFromTheWindowThread) {
          "<html><head><meta charset=\"utf-8\"></head><body><p>网上公告</p></body></html>"}});
     std::ofstream(fixture.program_dir() / "set.ini")
         << "[settings]\nannouncement_url=" << site.url("/news") << "\n";
-    ASSERT_TRUE(start_up(fixture.window()));
+    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
     auto* page = fixture.control<QTextBrowser>("超文本浏览框1");
     EXPECT_TRUE(wait_for([&] { return page->toPlainText().contains(QStringLiteral("网上公告")); }));
 }
 } // namespace
+
+namespace {
+// An update information source on a local server naming version 1.1.
+std::map<std::string, std::string> newer_version_source() {
+    return {{"/update.ini", "[update]\nversion=1.1\nnotice=新功能\npath=http://127.0.0.1/new.zip\n"
+                            "sha256=" +
+                                std::string(64, 'a') + "\n"}};
+}
+} // namespace
+
+TEST(StartUpTest, NewerVersionShowsItsMessageAndHandsOffToTheUpdater) {
+    WindowFixture fixture;
+    SiteServer source(newer_version_source());
+    std::ofstream(fixture.program_dir() / "set.ini")
+        << "[settings]\nupdate_info_url=" << source.url("/update.ini") << "\n";
+    const auto updater = fixture.program_dir() / "update";
+    std::ofstream(updater) << "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-started\"\n";
+    std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+
+    EXPECT_EQ(start_up(fixture.window()), StartUp::handed_off);
+    ASSERT_EQ(fixture.messages.size(), 1);
+    EXPECT_TRUE(fixture.messages[0].endsWith(
+        QStringLiteral("|当前版本：1.0\r\n最新版本：1.1\r\n\r\n新功能")));
+    EXPECT_TRUE(wait_for(
+        [&] { return std::filesystem::exists(fixture.program_dir() / "updater-started"); }));
+}
+
+TEST(StartUpTest, UnreachableUpdateSourceStartsNormally) {
+    WindowFixture fixture;
+    std::ofstream(fixture.program_dir() / "set.ini")
+        << "[settings]\nupdate_info_url=http://127.0.0.1:1/update.ini\n";
+    EXPECT_EQ(start_up(fixture.window()), StartUp::ready);
+    EXPECT_TRUE(fixture.messages.empty());
+}
