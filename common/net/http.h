@@ -24,6 +24,16 @@ void http_configure(const HttpSettings& settings);
 HttpSettings http_settings();
 
 // The full request. The pointer arguments are optional in/out values (nullptr: not wanted).
+// - A URL without a path after its host asks for "/"; spaces and non-ASCII bytes of the path go
+//   out percent-encoded. A URL that is not http(s), or holds a line break, fails at once.
+// - Manual cookies: only the caller's cookies are sent (a Cookie line after the header block)
+//   and the answer's are merged into them. Otherwise the process-wide store sends and keeps
+//   cookies; the caller's cookies join the store's in one Cookie line and stay as they were.
+// - No auto redirect off: libcurl follows every redirect kind (bounded). On or off, a final 301
+//   with a location is followed by the layer itself, at most max_redirects times.
+// - The proxy ("host:port") carries http requests only; https ones go direct.
+// - Failure (no answer, a redirect loop under auto redirect): empty bytes, empty headers and
+//   location; the cookies stay. A read that breaks off keeps what arrived.
 Bytes fetch_page(const Text& url, int method = 0, const Text& post_data = {},
                  Text* cookies = nullptr, const Text& extra_headers = {},
                  Text* response_headers = nullptr, bool manual_cookies = false,
