@@ -1,5 +1,6 @@
 #include "crawler/app/start_up.h"
 
+#include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
 #include "common/text/qt_text.h"
 #include "crawler/app/main_window.h"
@@ -29,6 +30,7 @@ StartUp start_up(MainWindow& window) {
         return StartUp::missing_database;
     }
     load_settings(window, window.settings_file());
+    http_configure_from_profile(window.settings_file());
     window.attach_skin();
     if (hand_off(window))
         return StartUp::handed_off;

@@ -25,7 +25,7 @@ std::string file_text(const std::filesystem::path& file) {
 
 TEST(SettingsTest, RestartRestoresOptionsMinimumLengthAndInputButNotTheLog) {
     WindowFixture fixture;
-    ASSERT_TRUE(start_up(fixture.window()));
+    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
     fixture.control<QCheckBox>("选择框_查页面状态")->setChecked(true);
     fixture.control<QCheckBox>("选择框_判断原创度")->setChecked(true);
     fixture.control<QCheckBox>("选择框_开启进度显示")->setChecked(true);
@@ -35,7 +35,7 @@ TEST(SettingsTest, RestartRestoresOptionsMinimumLengthAndInputButNotTheLog) {
     fixture.window().close();
 
     MainWindow& restarted = fixture.open_window();
-    ASSERT_TRUE(start_up(restarted));
+    ASSERT_EQ(start_up(restarted), StartUp::ready);
 
     const bool expected[] = {false, true, false, false, true, true};
     for (std::size_t i = 0; i < std::size(check_boxes); ++i)
