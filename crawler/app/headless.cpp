@@ -18,6 +18,7 @@
 #include "crawler/crawl/control_names.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/results/export.h"
+#include "updater/update_check.h"
 
 namespace {
 constexpr int exit_failure = 1;
@@ -47,6 +48,13 @@ void on_interrupt(RunContext& run, int presses) {
     }
 }
 
+// An unattended run never ends itself for an update: it says that one is available and goes on.
+void report_update(ConsoleView& view, const std::filesystem::path& program_dir) {
+    const UpdateCheck check = check_for_update(program_dir, current_version(), program_file_name());
+    if (check.update_due)
+        view.print("有新版本可用，请运行 update 更新。"_gbk + "\r\n" + check.message);
+}
+
 void run_analysis(RunContext& run) {
     analysis_pass(run, run.database(), analysis_row_query(), analysis_column_widths());
 }
@@ -62,7 +70,7 @@ void run_crawl_thread(RunContext& run) {
 bool export_list(ConsoleView& view, const std::filesystem::path& file) {
     ExportOutcome outcome = export_table(file, view.list_titles(), view.list_rows());
     if (!outcome.ok)
-        view.print(outcome.message.empty() ? "导出失败：" + utf8_to_gbk(file.string())
+        view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
                                            : outcome.message);
     return outcome.ok;
 }
@@ -76,6 +84,7 @@ int run_program(const HeadlessOptions& options) {
     }
     std::filesystem::path ini = program_dir / "set.ini";
     http_configure_from_profile(ini);
+    report_update(view, program_dir);
     load_control_values(view, ini);
     apply_options(view, options);
 
@@ -92,7 +101,7 @@ int run_program(const HeadlessOptions& options) {
     if (!options.urls_out.empty()) {
         urls_out.open(options.urls_out, std::ios::binary | std::ios::trunc);
         if (!urls_out) {
-            view.print("无法写入文件：" + utf8_to_gbk(options.urls_out.string()));
+            view.print("无法写入文件："_gbk + utf8_to_gbk(options.urls_out.string()));
             return exit_failure;
         }
         run.page_crawled = [&urls_out](const Text& url) { urls_out << gbk_to_utf8(url) << '\n'; };
@@ -105,7 +114,7 @@ int run_program(const HeadlessOptions& options) {
     if (urls_out.is_open()) {
         urls_out.close();
         if (!urls_out) {
-            view.print("无法写入文件：" + utf8_to_gbk(options.urls_out.string()));
+            view.print("无法写入文件："_gbk + utf8_to_gbk(options.urls_out.string()));
             return exit_failure;
         }
     }

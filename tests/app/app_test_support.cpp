@@ -16,8 +16,11 @@ QApplication& test_application() {
     return *static_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// The application lives on main's stack, so that it goes before Qt's own globals at exit.
+// The application lives on main's stack, so that it goes before Qt's own globals at exit. The
+// tests draw no real window: without a platform chosen they take the offscreen one.
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

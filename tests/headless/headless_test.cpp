@@ -294,3 +294,18 @@ TEST_F(InterruptedRun, SecondCtrlCEndsTheRun) {
     EXPECT_EQ(outcome.status, 130) << outcome.err;
 }
 } // namespace
+
+namespace {
+TEST_F(Headless, AnAvailableUpdateIsReportedAndTheRunGoesOn) {
+    SiteServer source({{"/update.ini", "[update]\nversion=1.1\nnotice=新功能\n"
+                                       "path=http://127.0.0.1/new.zip\nsha256=" +
+                                           std::string(64, 'a') + "\n"}});
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\nupdate_info_url=" + source.url("/update.ini") +
+              "\n");
+    Outcome outcome = run({"--crawl-only", site.url("/c.html")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("当前版本：1.0\n最新版本：1.1\n新功能\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(table_urls(), (std::set<std::string>{site.url("/c.html")}));
+}
+} // namespace
