@@ -304,7 +304,7 @@ TEST_F(Headless, AnAvailableUpdateIsReportedAndTheRunGoesOn) {
               "\n");
     Outcome outcome = run({"--crawl-only", site.url("/c.html")});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.err.find("当前版本：1.0\n最新版本：1.1\n新功能\n"), std::string::npos)
+    EXPECT_NE(outcome.err.find("当前版本：1.0\n最新版本：1.1\n\n新功能\n"), std::string::npos)
         << outcome.err;
     EXPECT_EQ(table_urls(), (std::set<std::string>{site.url("/c.html")}));
 }
