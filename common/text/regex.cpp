@@ -1,5 +1,9 @@
 #include "common/text/regex.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -20,7 +24,9 @@ constexpr std::size_t jit_stack_start = 32 * 1024;
 constexpr std::size_t jit_stack_max = 1024 * 1024;
 
 struct CodeFree {
-    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+    void operator()(const pcre2_code* code) const {
+        pcre2_code_free(const_cast<pcre2_code*>(code));
+    }
 };
 struct MatchContextFree {
     void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
@@ -31,7 +37,7 @@ struct JitStackFree {
 struct MatchDataFree {
     void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
 };
-using Code = std::unique_ptr<pcre2_code, CodeFree>;
+using Code = std::shared_ptr<const pcre2_code>;
 
 // All matches of one execution: per match, begin/end pairs of the whole match and of every
 // group (-1 for a group that took no part), first as UTF-16 unit offsets, then as GBK bytes.
@@ -45,12 +51,11 @@ struct Matches {
     }
 };
 
-// The limits and the JIT stack of one execution.
-class Matcher {
+// The limits and the JIT stack of the calling thread's executions, made once per thread: a crawl
+// runs the same few patterns on every page.
+class MatchLimits {
 public:
-    explicit Matcher(const pcre2_code* code)
-        : context_(pcre2_match_context_create(nullptr)),
-          data_(pcre2_match_data_create_from_pattern(code, nullptr)), code_(code) {
+    MatchLimits() : context_(pcre2_match_context_create(nullptr)) {
         if (!context_)
             return;
         pcre2_set_match_limit(context_.get(), match_limit);
@@ -60,38 +65,43 @@ public:
         if (jit_stack_)
             pcre2_jit_stack_assign(context_.get(), nullptr, jit_stack_.get());
     }
+    pcre2_match_context* context() const { return context_.get(); }
 
-    // Every match of `units` (only the first unless `global`), as unit offsets.
-    Matches find_all(std::u16string_view units, bool global) {
-        Matches matches;
-        if (!context_ || !data_)
-            return matches;
-        matches.pairs = pcre2_get_ovector_count(data_.get());
-        std::size_t from = 0;
-        while (from <= units.size()) {
-            const int result =
-                pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(), from,
-                            PCRE2_NO_UTF_CHECK, data_.get(), context_.get());
-            if (result < 0) // no further match, or the bound of the work reached
-                break;
-            const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data_.get());
-            for (std::size_t i = 0; i < 2 * matches.pairs; ++i)
-                matches.offsets.push_back(vector[i] == PCRE2_UNSET ? -1
-                                                                   : static_cast<long>(vector[i]));
-            if (!global)
-                break;
-            // An empty match moves on by one character, as the Windows object does.
-            from = vector[1] > vector[0] ? vector[1] : vector[1] + 1;
-        }
-        return matches;
+    static MatchLimits& of_this_thread() {
+        thread_local MatchLimits limits;
+        return limits;
     }
 
 private:
     std::unique_ptr<pcre2_match_context, MatchContextFree> context_;
     std::unique_ptr<pcre2_jit_stack, JitStackFree> jit_stack_;
-    std::unique_ptr<pcre2_match_data, MatchDataFree> data_;
-    const pcre2_code* code_;
 };
+
+// Every match of `units` (only the first unless `global`), as unit offsets.
+Matches find_all(const pcre2_code* code, std::u16string_view units, bool global) {
+    Matches matches;
+    pcre2_match_context* context = MatchLimits::of_this_thread().context();
+    std::unique_ptr<pcre2_match_data, MatchDataFree> data(
+        pcre2_match_data_create_from_pattern(code, nullptr));
+    if (!context || !data)
+        return matches;
+    matches.pairs = pcre2_get_ovector_count(data.get());
+    std::size_t from = 0;
+    while (from <= units.size()) {
+        const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(units.data()),
+                                       units.size(), from, PCRE2_NO_UTF_CHECK, data.get(), context);
+        if (result < 0) // no further match, or the bound of the work reached
+            break;
+        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
+        for (std::size_t i = 0; i < 2 * matches.pairs; ++i)
+            matches.offsets.push_back(vector[i] == PCRE2_UNSET ? -1 : static_cast<long>(vector[i]));
+        if (!global)
+            break;
+        // An empty match moves on by one character, as the Windows object does.
+        from = vector[1] > vector[0] ? vector[1] : vector[1] + 1;
+    }
+    return matches;
+}
 
 Code compile(const Text& pattern, bool case_sensitive, bool multi_line) {
     const std::u16string units = gbk_to_utf16(pattern);
@@ -107,17 +117,44 @@ Code compile(const Text& pattern, bool case_sensitive, bool multi_line) {
     pcre2_set_newline(context, PCRE2_NEWLINE_LF);
     int error = 0;
     PCRE2_SIZE error_offset = 0;
-    Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(), options,
-                            &error, &error_offset, context));
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units.data()), units.size(),
+                                     options, &error, &error_offset, context);
     pcre2_compile_context_free(context);
-    if (code)
-        pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); // the interpreter runs when JIT cannot
+    if (!code)
+        return nullptr;
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE); // the interpreter runs when JIT cannot
+    return Code(code, CodeFree());
+}
+
+// The last patterns compiled on this thread: the crawl and the analysis run the same ones on every
+// page, and compiling (JIT included) costs more than matching a page.
+Code compile_cached(const Text& pattern, bool case_sensitive, bool multi_line) {
+    struct Entry {
+        Text pattern;
+        bool case_sensitive, multi_line;
+        Code code;
+    };
+    constexpr std::size_t kept = 16;
+    thread_local std::vector<Entry> cache;
+    for (auto entry = cache.begin(); entry != cache.end(); ++entry) {
+        if (entry->pattern == pattern && entry->case_sensitive == case_sensitive &&
+            entry->multi_line == multi_line) {
+            std::rotate(entry, entry + 1, cache.end()); // the most recent last
+            return cache.back().code;
+        }
+    }
+    Code code = compile(pattern, case_sensitive, multi_line);
+    if (!code)
+        return nullptr;
+    if (cache.size() == kept)
+        cache.erase(cache.begin());
+    cache.push_back({pattern, case_sensitive, multi_line, code});
     return code;
 }
 
 Matches find_matches(const pcre2_code* code, std::string_view gbk, bool global) {
     const Utf16Subject subject = gbk_to_utf16_subject(gbk);
-    Matches matches = Matcher(code).find_all(subject.units, global);
+    Matches matches = find_all(code, subject.units, global);
     for (long& offset : matches.offsets) // unit offsets to GBK byte offsets
         if (offset >= 0)
             offset = static_cast<long>(subject.byte_offsets[static_cast<std::size_t>(offset)]);
@@ -154,7 +191,7 @@ bool Regex::regex_create(const Text& pattern, const Text& subject, bool case_sen
     // '#' is never the trail byte of a GBK character, so the marker is found whole.
     state_->pattern = replace_quote_marker ? replace_all(pattern, "#引号"_gbk, "\"") : pattern;
     state_->global = global;
-    state_->code = compile(state_->pattern, case_sensitive, multi_line);
+    state_->code = compile_cached(state_->pattern, case_sensitive, multi_line);
     if (!state_->code)
         return false;
     state_->subject = subject;
