@@ -13,7 +13,7 @@
 namespace {
 enum class Kind { label, edit, button, check_box, report_list, log_box, hyperlink, browser };
 
-struct ControlSpec {
+struct ControlEntry {
     const char* name;
     Kind kind;
     int x, y, width, height;
@@ -21,7 +21,7 @@ struct ControlSpec {
 };
 
 // clang-format off
-const ControlSpec controls[] = {
+const ControlEntry controls[] = {
     {"标签1", Kind::label, 0, 11, 104, 32, "输入域名或者网址"},
     {"编辑框_待采集URL", Kind::edit, 104, 11, 232, 32, ""},
     {"按钮_开始采集", Kind::button, 339, 11, 117, 32, "开始采集"},
@@ -90,9 +90,9 @@ QTextBrowser* browser(QWidget& window) {
     return view;
 }
 
-QWidget* create(QWidget& window, const ControlSpec& spec) {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+QWidget* create(QWidget& window, const ControlEntry& entry) {
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.kind) {
     case Kind::label:
         return new QLabel(text, &window);
     case Kind::edit:
@@ -115,9 +115,9 @@ QWidget* create(QWidget& window, const ControlSpec& spec) {
 } // namespace
 
 void create_window_controls(QWidget& window) {
-    for (const ControlSpec& spec : controls) {
-        QWidget* control = create(window, spec);
-        control->setObjectName(QString::fromUtf8(spec.name));
-        control->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    for (const ControlEntry& entry : controls) {
+        QWidget* control = create(window, entry);
+        control->setObjectName(QString::fromUtf8(entry.name));
+        control->setGeometry(entry.x, entry.y, entry.width, entry.height);
     }
 }
