@@ -91,6 +91,10 @@ private:
 PassEnd ConnectionPass::run() {
     offset_ = temp_file_size(state_.temp_file).value_or(0);
     downloaded_ = offset_;
+    // The file already holds the whole answer (its last piece came as the time slice ended, or
+    // with a cancel): a request for more would only get 416 from the server, every time.
+    if (offset_ > 0 && offset_ == total())
+        return PassEnd::finished;
     observer_.status("正在连接Internet"_gbk);
     std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
     std::unique_ptr<curl_slist, CurlListDeleter> headers;

@@ -252,6 +252,22 @@ TEST_F(UpdateDownload, CancelKeepsThePartialFileAndTheNextStartResumesIntoIt) {
     EXPECT_EQ(server.ranges(), (Strings{"bytes=0-", "bytes=" + std::to_string(*kept) + "-"}));
 }
 
+TEST_F(UpdateDownload, AFileThatHoldsTheWholeAnswerIsCompleteWithoutAnotherRequest) {
+    // A renewal (or a cancel) that came with the last piece leaves the whole file on disk; a
+    // server answers a range past its end with 416.
+    const std::string body = pattern_bytes(6000);
+    DownloadServer server(body);
+    server.set_error(416, "");
+    server.start();
+    leave_partial_file(body, body.size(), server.etag());
+    RecordingView view;
+    DownloadResult result = download(server, view, settings());
+    ASSERT_EQ(result.end, DownloadEnd::completed);
+    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(server.ranges(), Strings{});
+    EXPECT_EQ(view.statuses, Strings{"下载完毕"});
+}
+
 TEST_F(UpdateDownload, CancelDuringAStallEndsPromptly) {
     DownloadServer server(pattern_bytes(10000));
     server.set_stall_at(100);
