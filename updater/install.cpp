@@ -1,6 +1,7 @@
 #include "updater/install.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -113,6 +114,13 @@ private:
     std::vector<Done> done_;
 };
 
+// The user's database and settings are data, not program: the archive's copy only fills a gap.
+bool keeps_existing_file(const fs::path& program_dir, const fs::path& relative) {
+    std::error_code ignored;
+    return (relative == "data.mdb" || relative == "set.ini") &&
+           fs::exists(fs::symlink_status(program_dir / relative, ignored));
+}
+
 InstallOutcome extract_and_replace(const InstallRequest& request, const fs::path& archive) {
     const fs::path staging = request.program_dir / staging_name;
     const fs::path backup = request.program_dir / backup_name;
@@ -123,7 +131,13 @@ InstallOutcome extract_and_replace(const InstallRequest& request, const fs::path
     const fs::path name = path_from_gbk(request.name);
     const bool holds_program =
         files && std::find(files->begin(), files->end(), name) != files->end();
-    const bool replaced = holds_program && Replacement(request.program_dir).replace_all(*files);
+    std::vector<fs::path> replaced_files;
+    if (files)
+        std::copy_if(
+            files->begin(), files->end(), std::back_inserter(replaced_files),
+            [&](const fs::path& file) { return !keeps_existing_file(request.program_dir, file); });
+    const bool replaced =
+        holds_program && Replacement(request.program_dir).replace_all(replaced_files);
     fs::remove_all(staging, ignored);
     fs::remove_all(backup, ignored);
     return replaced ? InstallOutcome::installed : InstallOutcome::extraction_failed;

@@ -2,7 +2,8 @@
 // Installing a downloaded archive into the program folder. The archive is checked against its
 // SHA-256, written as "update.zip", extracted into a staging folder, and only when every entry is
 // out does each replace its file by rename. A failed replacement puts the old files back, so the
-// old program is never lost.
+// old program is never lost. The user's data.mdb and set.ini stay: the archive's copies are only
+// added where the folder has none.
 #include <filesystem>
 #include <string>
 

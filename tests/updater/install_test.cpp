@@ -176,4 +176,26 @@ TEST(UpdateInstall, AMainProgramNameWithAFolderIsRefused) {
     EXPECT_EQ(install_update(request, download), InstallOutcome::verification_failed);
     EXPECT_FALSE(fs::exists(program / "update.zip"));
 }
+TEST(UpdateInstall, TheUsersDatabaseAndSettingsAreKeptAndOnlyAMissingOneIsAdded) {
+    TempFolder downloads;
+    const std::string archive = make_zip({{"sitecrawler", new_program, 0100755},
+                                          {"data.mdb", "empty shipped database"},
+                                          {"set.ini", "[settings]\n"}});
+    for (const bool had_data : {true, false}) {
+        TempFolder program;
+        write_file(program / "sitecrawler", old_program);
+        if (had_data) {
+            write_file(program / "data.mdb", "rows");
+            write_file(program / "set.ini", "[update]\nname=sitecrawler\n");
+        }
+        write_file(downloads / "a", archive);
+        CompletedDownload download(downloads / "a", static_cast<std::int64_t>(archive.size()));
+        InstallRequest request{program.path(), "sitecrawler", sha256_of(archive), {}};
+        ASSERT_EQ(install_update(request, download), InstallOutcome::installed);
+        EXPECT_EQ(read_file(program / "sitecrawler"), new_program);
+        EXPECT_EQ(read_file(program / "data.mdb"), had_data ? "rows" : "empty shipped database");
+        EXPECT_EQ(read_file(program / "set.ini"),
+                  had_data ? "[update]\nname=sitecrawler\n" : "[settings]\n");
+    }
+}
 } // namespace
