@@ -1,71 +1,21 @@
 // An end-to-end run of the built sitecrawler without a window: every analysis option on, against
 // the fake search engine and article site, from a throw-away program folder.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "common/text/time_text.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
-
-extern char** environ;
+#include "tests/servers/program_run.h"
 
 using namespace engine_pages;
 namespace fs = std::filesystem;
 
 namespace {
 std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return read_whole_file(path);
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out; // the result list, UTF-8
-    std::string err; // the log, UTF-8
-};
-
-// Runs `program` with `args`, its output in files of `folder`; killed after 60 s.
-Outcome run_program(const fs::path& program, const std::vector<std::string>& args,
-                    const fs::path& folder) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, (folder / "out.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, (folder / "err.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    Outcome outcome;
-    if (spawned != 0)
-        return outcome;
-    int status = 0;
-    for (int i = 0; i < 6000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (kill(pid, 0) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "sitecrawler did not end";
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = read_file(folder / "out.txt");
-    outcome.err = read_file(folder / "err.txt");
-    return outcome;
-}
+using Outcome = ProgramOutcome;
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

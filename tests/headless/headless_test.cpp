@@ -2,11 +2,7 @@
 // folder that holds a copy of the program and of data.mdb.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,11 +15,10 @@
 #include "common/text/charset.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/crawl/program_folder.h"
+#include "tests/servers/program_run.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -40,10 +35,7 @@ std::map<std::string, std::string> small_site() {
 }
 
 std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return read_whole_file(file);
 }
 
 std::set<std::string> lines_of(const std::string& text) {
@@ -54,11 +46,7 @@ std::set<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out; // UTF-8
-    std::string err; // UTF-8
-};
+using Outcome = ProgramOutcome;
 
 class Headless : public testing::Test {
 protected:
@@ -76,37 +64,16 @@ protected:
     }
 
     pid_t spawn(const std::vector<std::string>& args) {
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 1, (folder.dir() / "out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, 2, (folder.dir() / "err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&files);
+        const pid_t pid = spawn_program(program, args, folder.dir());
+        EXPECT_GT(pid, 0);
         return pid;
     }
 
+    // bounded: the runs here take well under a second; a hung program is killed
     Outcome finish(pid_t pid) {
-        Outcome outcome;
-        int status = 0;
-        // bounded: the runs here take well under a second; a hung program is killed
-        for (int i = 0; i < 3000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (kill(pid, 0) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+        Outcome outcome = finish_program(pid, folder.dir(), 30);
+        if (outcome.status == -1)
             ADD_FAILURE() << "sitecrawler did not end";
-        }
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = read_file(folder.dir() / "out.txt");
-        outcome.err = read_file(folder.dir() / "err.txt");
         return outcome;
     }
 
