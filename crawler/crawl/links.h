@@ -13,7 +13,8 @@ bool is_excluded_link(std::string_view link);
 // the page, kept when it contains `site_host` anywhere (case-sensitive), without repeats.
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
 
-// The page fetch of the crawl: a plain GET giving the body, or empty bytes on any failure.
+// The page fetch of the crawl: a plain GET giving the body as its bytes (no charset conversion),
+// or empty bytes on any failure.
 using PageFetch = std::function<Bytes(const Text& url)>;
 Bytes fetch_crawled_page(const Text& url);
 

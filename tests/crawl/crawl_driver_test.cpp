@@ -180,6 +180,17 @@ TEST_F(CrawlRun, LinkWithBytesThatAreNoGbkIsStoredPercentEncodedAndCrawled) {
     EXPECT_NE(std::find(requested.begin(), requested.end(), "/x%FF.html"), requested.end());
 }
 
+// Crawled pages are taken as their bytes are: the UTF-8 link of a UTF-8 page is requested with
+// its UTF-8 bytes, as the site names it, never re-encoded as GBK.
+TEST_F(CrawlRun, LinksOfAUtf8PageKeepTheirBytes) {
+    SiteServer utf8({{"/", "<meta charset=\"utf-8\"><a href=\"/新闻.html\">新闻</a>"},
+                     {"/%E6%96%B0%E9%97%BB.html", "end"}});
+    start(utf8.url("/"));
+    EXPECT_EQ(urls(), (std::vector<Text>{utf8.url("/"), utf8.url("/新闻.html")}));
+    // the start page once more when it comes up as the first pending row
+    EXPECT_EQ(utf8.requested(), (std::vector<std::string>{"/", "/", "/%E6%96%B0%E9%97%BB.html"}));
+}
+
 TEST_F(CrawlRun, InputKeepsAnHttpsSchemeWhateverItsCase) {
     run.analysis = nullptr;
     start("HTTPS://127.0.0.1:1/");
