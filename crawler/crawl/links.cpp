@@ -40,16 +40,19 @@ bool is_ascii(std::string_view text) {
 }
 
 // The link as the URL store gives it back. Bytes that are no GBK text would come back changed (as
-// "?"), and such a row could never be marked done; those links get their non-ASCII bytes
-// percent-encoded instead, as a browser sends them.
+// "?"), and a NUL byte would cut the text short; such a row could never be marked done. Those
+// bytes are percent-encoded instead (all non-ASCII bytes of a link that is no GBK text), as a
+// browser sends them.
 Text storable_link(Text link) {
-    if (is_ascii(link) || utf8_to_gbk(gbk_to_utf8(link)) == link)
+    const bool has_nul = link.find('\0') != Text::npos;
+    const bool text_kept = is_ascii(link) || utf8_to_gbk(gbk_to_utf8(link)) == link;
+    if (text_kept && !has_nul)
         return link;
     static const char hex[] = "0123456789ABCDEF";
     Text encoded;
     for (char c : link) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
+        if (byte != 0 && (byte < 0x80 || text_kept)) {
             encoded += c;
         } else {
             encoded += '%';

@@ -191,6 +191,19 @@ TEST_F(CrawlRun, LinksOfAUtf8PageKeepTheirBytes) {
     EXPECT_EQ(utf8.requested(), (std::vector<std::string>{"/", "/", "/%E6%96%B0%E9%97%BB.html"}));
 }
 
+// A NUL byte in a link is no text the store keeps: the link goes in as "%00", so that its row can
+// be marked done and the crawl goes on with the other links.
+TEST_F(CrawlRun, LinkWithANulByteIsStoredPercentEncodedAndTheCrawlGoesOn) {
+    const std::string page =
+        std::string("<a href=\"/a") + '\0' + "b.html\">nul</a> " + "<a href=\"/d.html\">d</a>";
+    SiteServer odd({{"/", page}, {"/d.html", "end"}});
+    start(odd.url("/"));
+    EXPECT_FALSE(run.database_failed);
+    EXPECT_EQ(rows(),
+              (std::vector<Row>{
+                  {odd.url("/"), "1"}, {odd.url("/a%00b.html"), "1"}, {odd.url("/d.html"), "1"}}));
+}
+
 TEST_F(CrawlRun, InputKeepsAnHttpsSchemeWhateverItsCase) {
     run.analysis = nullptr;
     start("HTTPS://127.0.0.1:1/");
