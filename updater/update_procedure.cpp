@@ -56,7 +56,8 @@ UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& st
         return UpdateEnd::failed;
     }
     DownloadResult result = download_file(address, state, settings.download, view, cancel);
-    if (result.end == DownloadEnd::cancelled)
+    // A cancel that came with the last read still means no install and no message.
+    if (result.end == DownloadEnd::cancelled || cancel)
         return UpdateEnd::cancelled;
     const InstallRequest request{program_dir, address.name, sha256, settings.limits};
     return report_install(install_update(request, result.download), view);

@@ -53,6 +53,33 @@ TEST_F(UpdateProcedure, GoodArchiveIsInstalledAndEndsTheUpdater) {
     EXPECT_FALSE(std::filesystem::exists(program_ / "update.zip"));
 }
 
+TEST_F(UpdateProcedure, ACancelThatComesWithTheLastReadInstallsNothing) {
+    class CancellingView : public RecordingView {
+    public:
+        explicit CancellingView(std::atomic<bool>& cancel) : cancel_(cancel) {}
+        void status(const Text& line) override {
+            RecordingView::status(line);
+            if (statuses.back() == "下载完毕")
+                cancel_ = true; // the button pressed as the download ended
+        }
+
+    private:
+        std::atomic<bool>& cancel_;
+    };
+    const std::string archive = make_zip({{"sitecrawler", "new", 0100755}});
+    DownloadServer server(archive);
+    server.start();
+    write_update_section(server.url(), sha256_of(archive));
+    CancellingView view(cancel_);
+    UpdateSettings settings;
+    settings.download.temp_folder = temp_.path();
+    EXPECT_EQ(run_update(program_.path(), state_, settings, view, cancel_), UpdateEnd::cancelled);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(view.finished);
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), "old");
+    EXPECT_FALSE(std::filesystem::exists(program_ / "update.zip"));
+}
+
 struct FailureCase {
     const char* name;
     std::string body;
