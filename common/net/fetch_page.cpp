@@ -1,5 +1,8 @@
-#include "common/net/curl_transfer.h"
 #include "common/net/http.h"
+
+#include <optional>
+
+#include "common/net/curl_transfer.h"
 #include "common/net/request_headers.h"
 #include "common/net/response_headers.h"
 #include "common/net/url_parts.h"
@@ -94,15 +97,15 @@ Bytes fetch_page(const Text& url, int method, const Text& post_data, Text* cooki
     }
 }
 
-Bytes fetch_page_simple(const Text& url, int method, const Text& post_data,
-                        const Text& extra_headers, Text* response_headers, bool use_proxy,
-                        const Text& proxy) {
-    if (response_headers != nullptr) {
-        response_headers->clear();
-    }
+namespace {
+// The request of fetch_page_simple: the store's cookies, redirects followed, no 301 rule of its
+// own.
+std::optional<TransferResult> simple_transfer(const Text& url, int method, const Text& post_data,
+                                              const Text& extra_headers, bool use_proxy,
+                                              const Text& proxy) {
     const auto parts = split_url(url);
     if (!parts) {
-        return {};
+        return std::nullopt;
     }
     TransferRequest request = page_request(*parts, method, post_data, use_proxy, proxy);
     request.cookies = CookieMode::stored;
@@ -111,13 +114,32 @@ Bytes fetch_page_simple(const Text& url, int method, const Text& post_data,
     request.follow_redirects = true;
     TransferResult result = perform_transfer(request);
     if (!result.answered) {
+        return std::nullopt;
+    }
+    return result;
+}
+} // namespace
+
+Bytes fetch_page_simple(const Text& url, int method, const Text& post_data,
+                        const Text& extra_headers, Text* response_headers, bool use_proxy,
+                        const Text& proxy) {
+    if (response_headers != nullptr) {
+        response_headers->clear();
+    }
+    auto result = simple_transfer(url, method, post_data, extra_headers, use_proxy, proxy);
+    if (!result) {
         return {};
     }
     if (response_headers != nullptr) {
-        *response_headers = result.headers;
+        *response_headers = result->headers;
     }
-    if (page_is_utf8(result.body, result.headers)) {
-        return convert_charset(result.body, "UTF-8", "GBK");
+    if (page_is_utf8(result->body, result->headers)) {
+        return convert_charset(result->body, "UTF-8", "GBK");
     }
-    return std::move(result.body);
+    return std::move(result->body);
+}
+
+Bytes fetch_page_bytes(const Text& url) {
+    auto result = simple_transfer(url, 0, {}, {}, false, {});
+    return result ? std::move(result->body) : Bytes();
 }

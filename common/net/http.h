@@ -45,6 +45,10 @@ Bytes fetch_page_simple(const Text& url, int method = 0, const Text& post_data =
                         const Text& extra_headers = {}, Text* response_headers = nullptr,
                         bool use_proxy = false, const Text& proxy = {});
 
+// The GET of fetch_page_simple with the body as its bytes, never converted (crawled pages: the
+// links of a UTF-8 page keep the bytes the site names them with).
+Bytes fetch_page_bytes(const Text& url);
+
 // The status code of a GET that does not follow redirects; 0 on any failure.
 int winhttp_get_status(const Text& url);
 

@@ -1,9 +1,6 @@
 #include "crawler/crawl/links.h"
 
-#include "common/net/curl_transfer.h"
 #include "common/net/http.h"
-#include "common/net/request_headers.h"
-#include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/regex.h"
 #include "crawler/crawl/host.h"
@@ -109,27 +106,8 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
     return links;
 }
 
-// The request of fetch_page_simple, but the body comes back as its bytes: a crawled page is never
-// converted, so that the links of a UTF-8 page keep the bytes the site names them with.
-Bytes fetch_crawled_page(const Text& url) {
-    const std::optional<UrlParts> parts = split_url(url);
-    if (!parts)
-        return {};
-    const HttpSettings settings = http_settings();
-    TransferRequest request;
-    request.url = curl_url(*parts);
-    request.cookies = CookieMode::stored;
-    request.headers = request_lines(user_agent_for({}), build_header_block({}, url, ""));
-    request.follow_redirects = true;
-    request.connect_timeout_ms = settings.connect_timeout_ms;
-    request.receive_timeout_ms = settings.receive_timeout_ms;
-    request.total_timeout_ms = settings.total_timeout_ms;
-    TransferResult result = perform_transfer(request);
-    return result.answered ? std::move(result.body) : Bytes();
-}
-
 TextList extract_links(RunContext& run, const Text& url) {
-    return extract_links(run, url, fetch_crawled_page);
+    return extract_links(run, url, fetch_page_bytes);
 }
 
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch) {

@@ -14,9 +14,8 @@ bool is_excluded_link(std::string_view link);
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
 
 // The page fetch of the crawl: a plain GET giving the body as its bytes (no charset conversion),
-// or empty bytes on any failure.
+// or empty bytes on any failure; fetch_page_bytes unless a test hands in its own.
 using PageFetch = std::function<Bytes(const Text& url)>;
-Bytes fetch_crawled_page(const Text& url);
 
 // Fetches `url` (up to five attempts, waiting run.settings.link_retry_wait after each empty
 // answer) and gives its links. The same-site host is run.site_host, or the page's own host when

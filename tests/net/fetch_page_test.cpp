@@ -117,6 +117,8 @@ TEST_F(NetTest, Utf8PagesBecomeGbk) {
         EXPECT_NE(page.find(gbk_title), std::string::npos) << page;
         EXPECT_EQ(page.find(chinese_utf8), std::string::npos) << page;
         EXPECT_EQ(fetch_page_simple(server_.url(path)), page);
+        // the crawl's fetch takes the page as its bytes
+        EXPECT_NE(fetch_page_bytes(server_.url(path)).find(chinese_utf8), std::string::npos);
     }
 }
 
