@@ -197,20 +197,6 @@ bool db_query_rows(const DbPath& db, const Text& select,
     return ran;
 }
 
-TextList db_query_columns(const DbPath& db, const Text& select) {
-    StoreSession session(db);
-    if (!session.connection())
-        return {};
-    StatementUse use(session.connection()->statement(db_text_from_gbk(select)));
-    TextList names;
-    const int columns = use.get() ? sqlite3_column_count(use.get()) : 0;
-    for (int column = 0; column < columns; ++column) {
-        const char* name = sqlite3_column_name(use.get(), column);
-        names.push_back(name ? gbk_from_db_text(name) : Text());
-    }
-    return names;
-}
-
 bool url_clear(const DbPath& db) {
     StoreSession session(db);
     StoreConnection* connection = session.connection();

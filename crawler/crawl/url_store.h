@@ -21,8 +21,6 @@ long long db_query_number(const DbPath& db, const Text& select); // -1: cannot o
 // it returns false. False when the database cannot be opened or the select fails.
 bool db_query_rows(const DbPath& db, const Text& select,
                    const std::function<bool(const TextList& columns)>& row);
-// The column names of `select` as the database gives them (GBK), empty on failure.
-TextList db_query_columns(const DbPath& db, const Text& select);
 
 bool url_clear(const DbPath& db);
 void url_add_if_new(const DbPath& db, const Text& url, int state);

@@ -21,7 +21,6 @@ protected:
             ADD_FAILURE() << "no row without a database";
             return true;
         }));
-        EXPECT_TRUE(db_query_columns(db_, "select url from url").empty());
         url_add_if_new(db_, "u", 0);
         url_mark_done(db_, "u");
         url_dedupe(db_);

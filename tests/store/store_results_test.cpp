@@ -97,14 +97,6 @@ TEST_F(StoreResultsTest, SetStatusWritesTheStatusOfEveryRowOfTheUrl) {
               (std::vector<std::string>{"1|301", "2|NULL", "3|301"}));
 }
 
-TEST_F(StoreResultsTest, ColumnNamesOfTheRowQueryAreGbk) {
-    const Text select = "select url as 链接,shoulu as 收录状态, kuaizhao as 快照, zhuangtai as "
-                        "状态码 from url"_gbk;
-    EXPECT_EQ(db_query_columns(db_, select),
-              (TextList{"链接"_gbk, "收录状态"_gbk, "快照"_gbk, "状态码"_gbk}));
-    EXPECT_EQ(db_query_columns(db_, "select nothing from nowhere"), TextList{});
-}
-
 TEST_F(StoreResultsTest, RowsComeInOrderAndTheCallerMayStopThem) {
     const auto all = rows("select url, zhuangtai from url order by id");
     EXPECT_EQ(all, (std::vector<TextList>{{url, ""}, {"http://a.cn/other", ""}}));
