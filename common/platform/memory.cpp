@@ -2,4 +2,6 @@
 
 #include <malloc.h>
 
-void trim_memory() { malloc_trim(0); }
+void trim_memory() {
+    malloc_trim(0);
+}

@@ -10,6 +10,10 @@ std::filesystem::path program_file() {
 }
 } // namespace
 
-std::filesystem::path program_directory() { return program_file().parent_path(); }
+std::filesystem::path program_directory() {
+    return program_file().parent_path();
+}
 
-std::string program_file_name() { return program_file().filename().string(); }
+std::string program_file_name() {
+    return program_file().filename().string();
+}

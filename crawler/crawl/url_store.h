@@ -37,7 +37,7 @@ struct RowResults {
     Text shoulu;
     std::optional<Text> kuaizhao;
     std::optional<int> zhuangtai;
-    std::optional<Text> title;   // title and content are written together
+    std::optional<Text> title; // title and content are written together
     std::optional<Text> content;
     std::optional<double> yuanchuangdu; // these three are written together
     std::optional<double> zishu;
