@@ -1,6 +1,7 @@
 #include "crawler/crawl/links.h"
 
 #include "common/net/http.h"
+#include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/regex.h"
 #include "crawler/crawl/host.h"
@@ -60,6 +61,14 @@ Text storable_link(Text link) {
     return encoded;
 }
 
+// Same-site means the link's own host, whatever its path or query holds: share buttons carry the
+// page address in their query, and a page must not steer the crawl to another address that way.
+// Host names compare without case; the port does not count.
+bool is_same_site(const Text& link, const Text& site_host) {
+    const std::optional<UrlParts> parts = split_url(link);
+    return parts && to_lower_ascii(parts->host) == to_lower_ascii(site_host);
+}
+
 Bytes fetch_with_retries(RunContext& run, const Text& url, const PageFetch& fetch) {
     for (int attempt = 1; attempt <= fetch_attempts; ++attempt) {
         Bytes body = fetch(url);
@@ -99,8 +108,11 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
         if (is_excluded_link(link))
             continue;
         std::optional<Text> absolute = resolver.resolve(link);
-        if (absolute && contains(*absolute, site_host))
-            links.push_back(storable_link(std::move(*absolute)));
+        if (!absolute)
+            continue;
+        Text storable = storable_link(std::move(*absolute));
+        if (is_same_site(storable, site_host))
+            links.push_back(std::move(storable));
     }
     dedupe_list(links);
     return links;

@@ -10,7 +10,7 @@ const TextList& link_exclusions();
 bool is_excluded_link(std::string_view link);
 
 // The links of `body`, the page at `page_url`: every href that is not excluded, resolved against
-// the page, kept when it contains `site_host` anywhere (case-sensitive), without repeats.
+// the page, kept when its own host (without port, any case) is `site_host`, without repeats.
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
 
 // The page fetch of the crawl: a plain GET giving the body as its bytes (no charset conversion),

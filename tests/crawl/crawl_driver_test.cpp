@@ -21,7 +21,7 @@ std::map<std::string, std::string> link_site() {
         {"/", R"html(<a href="news/a.html">a</a> <a href="/about.html">about</a>
                  <a href="{base}/abs.html">abs</a> <a href="http://127.0.0.2:{port}/other.html">x</a>
                  <a href="//127.0.0.4:{port}/proto.html">p</a>
-                 <a href="http://127.0.0.2:{port}/?from=127.0.0.1">kept</a>)html"},
+                 <a href="http://127.0.0.2:{port}/?from=127.0.0.1">share</a>)html"},
         {"/news/a.html", R"html(<a href="b.html">b</a> <a href="../c.html">c</a>
                  <a href="/index.jsp">jsp</a> <a href="#top">top</a> <a href="/style.css">css</a>
                  <a href="mailto:editor@example.com">mail</a> <a href="javascript:void(0)">js</a>)html"},
@@ -91,10 +91,9 @@ protected:
 TEST_F(CrawlRun, StoresEverySameSiteUrlOnceAndFetchesOnlyThose) {
     start("127.0.0.1:" + std::to_string(site.port()));
     Text base = site.base();
-    EXPECT_EQ(urls(), (std::vector<Text>{
-                          base, base + "/news/a.html", base + "/about.html", base + "/abs.html",
-                          "http://127.0.0.2:" + std::to_string(site.port()) + "/?from=127.0.0.1",
-                          base + "/news/b.html", base + "/c.html", base + "/", base + "/d.html"}));
+    EXPECT_EQ(urls(), (std::vector<Text>{base, base + "/news/a.html", base + "/about.html",
+                                         base + "/abs.html", base + "/news/b.html",
+                                         base + "/c.html", base + "/", base + "/d.html"}));
     for (const Row& row : rows())
         EXPECT_EQ(row.state, "1") << row.url;
     EXPECT_EQ(requested_paths(),
@@ -138,7 +137,7 @@ TEST_F(CrawlRun, StopPressStoresTheLinksOfThePageInHandThenAnalyses) {
     };
     start(site.url("/"));
     EXPECT_EQ(site.requested(), (std::vector<std::string>{"/"}));
-    EXPECT_EQ(rows().size(), 5u); // the start URL and the four kept links of the home page
+    EXPECT_EQ(rows().size(), 4u); // the start URL and the three same-site links of the home page
     EXPECT_EQ(analysis_calls, 1);
     EXPECT_EQ(state.stop_requested, 0);
 }

@@ -36,12 +36,19 @@ TEST(LinksOfPage, ResolvesAgainstThePageAndKeepsItsPort) {
                                "http://127.0.0.1:8080/news/a.html?p=2"}));
 }
 
-TEST(LinksOfPage, DropsOtherHostsUnlessTheyContainTheHost) {
-    TextList links = links_of_page(hrefs({"http://127.0.0.2:8080/x", "https://other.test/y",
-                                          "//127.0.0.4:8081/z", "http://other.test/?from=127.0.0.1",
-                                          "https://127.0.0.1:8443/s", "ftp://127.0.0.1/f"}),
-                                   page, "127.0.0.1");
-    EXPECT_EQ(links, (TextList{"http://other.test/?from=127.0.0.1", "https://127.0.0.1:8443/s"}));
+TEST(LinksOfPage, KeepsOnlyLinksWhoseOwnHostIsTheSiteHost) {
+    // The site host in another host's name, path or query (share buttons carry the page address
+    // there) makes no link same-site; the port and the case of the host do not matter.
+    TextList links = links_of_page(
+        hrefs({"http://127.0.0.2:8080/x", "https://other.test/y", "//127.0.0.4:8081/z",
+               "http://other.test/?from=127.0.0.1", "http://other.test/127.0.0.1/",
+               "http://127.0.0.1.other.test/", "http://other.test?u=http://127.0.0.1/",
+               "https://127.0.0.1:8443/s", "http://127.0.0.1?q=1", "ftp://127.0.0.1/f"}),
+        page, "127.0.0.1");
+    EXPECT_EQ(links, (TextList{"https://127.0.0.1:8443/s", "http://127.0.0.1?q=1"}));
+    EXPECT_EQ(links_of_page(hrefs({"http://WWW.Example.TEST/a", "http://www.example.test.cn/b"}),
+                            "http://www.example.test/", "www.example.test"),
+              (TextList{"http://WWW.Example.TEST/a"}));
 }
 
 TEST(LinksOfPage, TakesSingleQuotesSpacesAndRepeatsOnce) {
