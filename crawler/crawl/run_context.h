@@ -19,8 +19,8 @@ struct RunContext {
     // The analysis pass, run on the crawl thread at the end of the crawl. It clears crawl_busy.
     std::function<void(RunContext&)> analysis{};
 
-    // Set by the crawl: host_of_url of the typed input (no root domain, no port), which every kept
-    // link contains.
+    // Set by the crawl: host_of_url of the typed input (no root domain, no port), the host of every
+    // kept link.
     Text site_host{};
     // When set, called on the crawl thread with every URL whose page the crawl fetches.
     std::function<void(const Text& url)> page_crawled{};
