@@ -17,6 +17,7 @@
 #include "crawler/app/headless_signals.h"
 #include "crawler/crawl/control_names.h"
 #include "crawler/crawl/crawl_driver.h"
+#include "crawler/crawl/url_store.h"
 #include "crawler/results/export.h"
 #include "updater/update_check.h"
 
@@ -94,7 +95,7 @@ int run_program(const HeadlessOptions& options) {
                    .settings = load_run_settings(ini),
                    .program_dir = program_dir};
     if (!prepare_run(run, view.text_of(control::start_url))) {
-        view.print("请输入域名或者URL"_gbk);
+        view.print(run.database_failed ? db_open_failed_text() : "请输入域名或者URL"_gbk);
         return exit_failure;
     }
     std::ofstream urls_out;

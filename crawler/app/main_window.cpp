@@ -22,6 +22,7 @@
 #include "crawler/app/settings_io.h"
 #include "crawler/app/window_controls.h"
 #include "crawler/app/window_view.h"
+#include "crawler/crawl/url_store.h"
 #include "crawler/results/widgets/result_menu.h"
 
 // Resources live in the static library; Q_INIT_RESOURCE must be called outside any namespace.
@@ -201,8 +202,11 @@ void MainWindow::start_run(const Text& input) {
     log_box()->clear();
     run_ = new_run_context();
     if (!driver_.prepare(*run_, input)) {
+        const bool database_failed = run_->database_failed;
         run_.reset();
         start_button()->setText(start_caption);
+        if (database_failed)
+            show_message(windowTitle(), to_qstring(db_open_failed_text()));
         return;
     }
     crawl_thread_done_ = false;

@@ -141,13 +141,15 @@ bool prepare_run(RunContext& run, const Text& input) {
     std::optional<std::filesystem::path> folder = site_article_dir_for(run.program_dir, input);
     if (!folder)
         return false;
-    url_clear(run.database());
+    // A table that cannot be emptied would show another run's rows as this run's result.
+    run.database_failed = !url_clear(run.database());
+    if (run.database_failed)
+        return false;
     std::error_code ignored; // an existing folder, or one that cannot be made, is no error
     std::filesystem::create_directory(run.program_dir / "articles", ignored);
     std::filesystem::create_directory(*folder, ignored);
     run.site_article_dir = *folder;
     run.site_host = host_of_url(input, false, false);
-    run.database_failed = false;
     run.state.stop_requested = 0;
     return true;
 }

@@ -14,7 +14,8 @@ std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem:
 
 // The start press after its captions: empties table url, creates articles/ and the site's article
 // folder, sets run.site_article_dir and clears stop_requested. False (and nothing changed) when
-// the input names no usable host.
+// the input names no usable host, or with run.database_failed set when the table cannot be
+// emptied (data.mdb cannot be opened or written).
 bool prepare_run(RunContext& run, const Text& input);
 
 // The body of the crawl thread: the page loop from the typed start URL until no URL is pending,

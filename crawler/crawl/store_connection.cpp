@@ -64,7 +64,10 @@ bool is_end_of_statements(sqlite3* handle, const char* tail) {
 std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::path& path,
                                                        const FileIdentity& identity) {
     sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // SQLite opens a file it may not write for reading, without an error: every write would then
+    // fail unseen, so such a file counts as one that cannot be opened.
+    if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_db_readonly(handle, "main") != 0) {
         sqlite3_close_v2(handle);
         return nullptr;
     }
@@ -192,7 +195,12 @@ StoreSession::StoreSession(const std::filesystem::path& db) : lock_(pool().mutex
         return;
     }
     if (slot != connections.end()) {
-        StoreConnection::retire(std::move(slot->second));
+        // The same file with other permissions keeps its log files: what they hold is committed.
+        if (identity && identity->device == slot->second->identity().device &&
+            identity->inode == slot->second->identity().inode)
+            slot->second.reset();
+        else
+            StoreConnection::retire(std::move(slot->second));
         connections.erase(slot);
     }
     if (!identity)

@@ -37,7 +37,8 @@ CrawlDriver FakeCrawl::driver() {
         [this](RunContext& run, const Text& input) {
             prepared_input = to_qstring(input);
             run.site_article_dir = run.program_dir / "articles" / input;
-            return true;
+            run.database_failed = database_fails;
+            return !database_fails;
         },
         [this](RunContext& run) {
             ++runs;

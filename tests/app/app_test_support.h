@@ -28,6 +28,7 @@ struct FakeCrawl {
     std::atomic<bool> saw_closing{false};
     std::atomic<bool> saw_wait_interrupted{false};
     std::atomic<bool> message_at_end{false}; // the run shows a message box as it ends
+    std::atomic<bool> database_fails{false}; // the start finds data.mdb unusable
     QString prepared_input;
 
     CrawlDriver driver();

@@ -53,6 +53,19 @@ TEST(StartStopTest, StartShowsStopCaptionClearsListAndLogAndStartsTheRun) {
     EXPECT_TRUE(wait_for([&] { return fixture.crawl->runs == 1; }));
 }
 
+TEST(StartStopTest, DatabaseThatFailsAtTheStartIsReportedAndNoRunStarts) {
+    WindowFixture fixture;
+    fixture.crawl->database_fails = true;
+    fixture.type_url("example.test");
+
+    click_start(fixture);
+
+    EXPECT_EQ(fixture.messages, QStringList{fixture.window().windowTitle() + "|数据库打开失败！"});
+    EXPECT_EQ(fixture.caption(), start_caption);
+    EXPECT_FALSE(fixture.window().run_active());
+    EXPECT_EQ(fixture.crawl->runs, 0);
+}
+
 TEST(StartStopTest, StopPressWaitsWithItsCaptionsThenReturnsToStart) {
     WindowFixture fixture;
     fixture.crawl->proceed = false;

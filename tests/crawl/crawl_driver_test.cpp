@@ -11,6 +11,7 @@
 #include "tests/crawl/program_folder.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
+#include "tests/servers/unwritable_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -248,6 +249,16 @@ TEST_F(CrawlRun, PrepareRefusesInputWithoutAHostAndChangesNothing) {
         EXPECT_FALSE(prepare_run(run, input)) << input;
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_FALSE(fs::exists(folder.dir() / "articles"));
+}
+
+// The rows of another run must not pass for this run's result.
+TEST_F(CrawlRun, PrepareRefusesADatabaseThatCannotBeWritten) {
+    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UnwritableFile unwritable(folder.database());
+    if (!unwritable.made())
+        GTEST_SKIP() << "no way to make a file unwritable here";
+    EXPECT_FALSE(prepare_run(run, site.url("/")));
+    EXPECT_TRUE(run.database_failed);
 }
 
 TEST(SiteArticleDir, IsTheHostWithoutPortBelowArticles) {

@@ -19,6 +19,7 @@
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
+#include "tests/servers/unwritable_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -153,6 +154,22 @@ TEST_F(Headless, MissingDatabaseIsAnError) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("data.mdb数据库文件不存在，请联系作者获取！！！"),
               std::string::npos);
+    EXPECT_TRUE(site.requested().empty());
+}
+
+// An unwritable data.mdb still holds the rows of an earlier run: they must not be printed or
+// exported as this run's result.
+TEST_F(Headless, DatabaseThatCannotBeWrittenIsAnErrorAndShowsNoOldRows) {
+    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UnwritableFile unwritable(folder.database());
+    if (!unwritable.made())
+        GTEST_SKIP() << "no way to make a file unwritable here";
+    Outcome outcome =
+        run({"--headless", "--export", (folder.dir() / "out.csv").string(), site.base()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("数据库打开失败！"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out.find("old.test"), std::string::npos) << outcome.out;
+    EXPECT_FALSE(fs::exists(folder.dir() / "out.csv"));
     EXPECT_TRUE(site.requested().empty());
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "store_fixture.h"
+#include "tests/servers/unwritable_file.h"
 
 namespace {
 class StoreFailureTest : public StoreTest {
@@ -81,6 +82,19 @@ TEST_F(StoreFailureTest, FileMadeUnreadableMidRunFails) {
     expect_open_failure();
     chmod(db_.c_str(), 0644);
     EXPECT_EQ(url_count_pending(db_), 1);
+}
+
+// SQLite would open such a file for reading without a word, and every write would fail unseen.
+TEST_F(StoreFailureTest, FileThatCannotBeWrittenCountsAsOneThatCannotBeOpened) {
+    url_add_if_new(db_, "http://a.cn/", 0);
+    {
+        UnwritableFile unwritable(db_);
+        if (!unwritable.made())
+            GTEST_SKIP() << "no way to make a file unwritable here";
+        expect_open_failure();
+    }
+    EXPECT_EQ(url_count_pending(db_), 1);
+    EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|0"}));
 }
 
 TEST_F(StoreFailureTest, MissingTableFailsItsStatementsButTheDatabaseOpens) {
