@@ -84,7 +84,6 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
     connection->run("PRAGMA synchronous = NORMAL");
     connection->run("PRAGMA temp_store = MEMORY");
     connection->watch_changes();
-    connection->wal_index_.watch(log_file(path, "-shm"));
     connection->wal_ = log_identity(log_file(path, "-wal"));
     connection->shm_ = log_identity(log_file(path, "-shm"));
     return connection;
@@ -183,7 +182,6 @@ void TableKnowledge::forget() {
     free_of_duplicates = false;
     pending_count_known = false;
     pending_urls.clear();
-    pending_urls.changed();
 }
 
 StoreSession::StoreSession(const std::filesystem::path& db) : lock_(pool().mutex) {

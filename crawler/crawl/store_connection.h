@@ -64,7 +64,6 @@ public:
     // Whether the temporary triggers that keep knowledge() true are in place.
     bool watching_changes() const { return watching_changes_; }
     TableKnowledge& knowledge() { return knowledge_; }
-    const WalIndexHeader& wal_index() const { return wal_index_; }
     // Drops the knowledge when another connection committed, or the schema changed, since the
     // last call (inside a transaction: up to the state that transaction reads).
     void forget_if_written_elsewhere();
@@ -87,7 +86,6 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool watching_changes_ = false;
     TableKnowledge knowledge_;
-    WalIndexHeader wal_index_;
     long long data_version_ = -1;
     long long schema_version_ = -1;
 };

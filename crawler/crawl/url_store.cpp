@@ -83,9 +83,6 @@ sqlite3_stmt* caller_statement(StoreConnection& connection, const Text& text) {
 // other connections' writes read one state of the file, on which the known pending URLs are
 // then based.
 std::optional<bool> look_up_pending(StoreConnection& connection, const std::string& url) {
-    PendingUrls& pending = connection.knowledge().pending_urls;
-    WalIndexHeader::Bytes before{}, after{};
-    const bool watched = connection.wal_index().read(before);
     int rc = SQLITE_ERROR;
     {
         Transaction read(connection, "BEGIN");
@@ -94,12 +91,9 @@ std::optional<bool> look_up_pending(StoreConnection& connection, const std::stri
         lookup.bind(1, url);
         rc = lookup.step();
     }
-    const bool found = rc == SQLITE_ROW;
-    pending.checked((found || rc == SQLITE_DONE) && watched && connection.wal_index().read(after),
-                    before, after);
-    if (found)
-        pending.add(url);
-    return found || rc == SQLITE_DONE ? std::optional(found) : std::nullopt;
+    if (rc == SQLITE_ROW)
+        connection.knowledge().pending_urls.add(url);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? std::optional(rc == SQLITE_ROW) : std::nullopt;
 }
 
 std::vector<TextList> read_rows(StoreConnection& connection, const Text& select, bool& ran) {
@@ -221,8 +215,10 @@ void url_add_if_new(const DbPath& db, const Text& url, int state) {
     if (!connection)
         return;
     const std::string value = db_text_from_gbk(url);
+    // Without a transaction of its own, data_version reads the state of the file as it is now.
+    connection->forget_if_data_version_changed();
     PendingUrls& pending = connection->knowledge().pending_urls;
-    if (pending.known(value, connection->wal_index()))
+    if (pending.contains(value))
         return;
     const auto found = look_up_pending(*connection, value);
     if (!found || *found)
