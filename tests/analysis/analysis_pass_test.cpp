@@ -214,6 +214,18 @@ TEST_F(AnalysisPassTest, TitlesThatMakeNoFileNameAsTheyAreStillGiveAFile) {
     EXPECT_EQ(stored(site.url("/tab.html")).title, gbk("新闻\t标题"));
 }
 
+TEST_F(AnalysisPassTest, TitlesWithoutChineseGoToTheUntitledFile) {
+    const Text english = add_row("/en.html", "English News", 120, "否");
+    add_row("/number.html", "2024", 100, "否");
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    run_pass();
+    EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"无标题.txt"});
+    EXPECT_EQ(read_file(run.site_article_dir / "无标题.txt"),
+              prose(120) + "\r\n" + prose(100) + "\r\n");
+    EXPECT_EQ(stored(english).title, "");
+    EXPECT_EQ(stored(english).content, prose(120));
+}
+
 TEST_F(AnalysisPassTest, ProgressEndsAtAHundredPercentAndTheListIsFilled) {
     add_row("/a.html", "一", 120, "是");
     add_row("/b.html", "二", 120, "否");
