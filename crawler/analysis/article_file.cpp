@@ -53,5 +53,6 @@ bool append_line_to_file(const std::filesystem::path& path, const Text& text) {
     if (!file)
         return false;
     file << text << "\r\n";
-    return static_cast<bool>(file.flush());
+    file.close(); // a full disk may only show when the last buffer goes out
+    return !file.fail();
 }
