@@ -1,5 +1,7 @@
 #include "crawler/analysis/analysis_pass.h"
 
+#include <algorithm>
+
 #include "common/net/http.h"
 #include "common/text/charset.h"
 #include "common/text/time_text.h"
@@ -21,6 +23,14 @@ struct BusyCleared {
 };
 
 enum class CollectBranch { all, not_indexed };
+
+// Article files that could not be written, each once, reported to the view after the pass.
+using FileList = std::vector<std::filesystem::path>;
+
+void note_unwritten(FileList& unwritten, const std::filesystem::path& file) {
+    if (std::find(unwritten.begin(), unwritten.end(), file) == unwritten.end())
+        unwritten.push_back(file);
+}
 
 struct RowOptions {
     bool check_index = false;
@@ -68,8 +78,9 @@ double number_of(const Text& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-void store_article(RunContext& run, const ArticleResult& article, bool with_originality,
-                   RowResults& results) {
+// The row keeps its article columns whether or not the file can be written; true when written.
+bool store_article(RunContext& run, const ArticleResult& article, bool with_originality,
+                   RowResults& results, FileList& unwritten) {
     results.title = article.title;
     results.content = article.content;
     std::optional<Text> ratio;
@@ -79,24 +90,28 @@ void store_article(RunContext& run, const ArticleResult& article, bool with_orig
         results.piaohong = std::strtoll(article.piaohong.c_str(), nullptr, 10);
         ratio = article.yuanchuangdu;
     }
-    append_line_to_file(article_file_path(run.site_article_dir, article.title, ratio),
-                        article.content);
+    const std::filesystem::path file =
+        article_file_path(run.site_article_dir, article.title, ratio);
+    if (append_line_to_file(file, article.content))
+        return true;
+    note_unwritten(unwritten, file);
+    return false;
 }
 
 void collect_article(RunContext& run, const Text& url, CollectBranch branch,
-                     const RowOptions& options, RowResults& results) {
+                     const RowOptions& options, RowResults& results, FileList& unwritten) {
     const long long min_words = leading_number(run.view.text_of(control::min_words));
     const ArticleResult article =
         fetch_article(run, url, min_words, true, options.check_originality);
     if (article.content.empty())
         return;
-    store_article(run, article, options.check_originality, results);
-    if (options.show_progress)
+    const bool written = store_article(run, article, options.check_originality, results, unwritten);
+    if (written && options.show_progress)
         run.view.append_text(control::progress_log,
                              collected_line(branch, article, options.check_originality));
 }
 
-void analyse_row(RunContext& run, const DbPath& db, const Text& url) {
+void analyse_row(RunContext& run, const DbPath& db, const Text& url, FileList& unwritten) {
     const RowOptions options = read_row_options(run.view);
     if (!options.check_index) {
         if (options.check_status)
@@ -113,7 +128,7 @@ void analyse_row(RunContext& run, const DbPath& db, const Text& url) {
     if (options.check_status)
         results.zhuangtai = winhttp_get_status(url);
     if (auto branch = collect_branch(options, index.shoulu))
-        collect_article(run, url, *branch, options, results);
+        collect_article(run, url, *branch, options, results, unwritten);
     url_set_results(db, url, results);
 }
 
@@ -146,7 +161,7 @@ std::optional<TextList> read_row_urls(const DbPath& db, const Text& row_query) {
     return urls;
 }
 
-void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query) {
+void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query, FileList& unwritten) {
     const long long counted = db_query_number(db, count_query);
     const std::optional<TextList> urls = read_row_urls(db, row_query);
     if (!urls)
@@ -157,7 +172,7 @@ void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query) {
         // Closing the program ends the pass after the row in hand; a stop press does not.
         if (run.state.closing)
             return;
-        analyse_row(run, db, url);
+        analyse_row(run, db, url, unwritten);
         ++progress_done;
         run.view.set_text(control::stop_label,
                           "正在对采集到的url进行分析收录、快照、采集文章、原创度等，"
@@ -216,6 +231,9 @@ void analysis_pass(RunContext& run, const std::filesystem::path& db, const Text&
     const TextList expressions = column_expressions(row_query);
     if (expressions.empty())
         return;
-    analyse_rows(run, db, row_query);
+    FileList unwritten;
+    analyse_rows(run, db, row_query, unwritten);
     fill_result_list(run, db, row_query, expressions, column_widths);
+    if (!unwritten.empty())
+        run.view.report_unwritten_articles(unwritten);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The analysis pass: every row of table `url` analysed as the option boxes ask, the results
 // written back, accepted articles written below the run's article folder, then the result list
-// filled from the table. Runs on the crawl thread; clears crawl_busy on every way out.
+// filled from the table and the article files that could not be written reported to the view.
+// Runs on the crawl thread; clears crawl_busy on every way out.
 #include <vector>
 
 #include "crawler/crawl/run_context.h"

@@ -6,6 +6,8 @@
 
 namespace {
 const std::string extension = ".txt";
+// English and numeric titles reduce to nothing; ".txt" alone would be hidden and shared by all.
+const std::string untitled_name = "无标题";
 
 bool is_dropped(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F || byte == '/';
@@ -35,8 +37,11 @@ std::string cut_at_character(std::string utf8, std::size_t limit) {
 
 std::filesystem::path article_file_path(const std::filesystem::path& folder, const Text& title,
                                         const std::optional<Text>& originality) {
-    const Text stem = originality ? "原创度"_gbk + *originality + title : title;
-    std::string name = without_dropped_bytes(gbk_to_utf8(stem));
+    std::string name = without_dropped_bytes(gbk_to_utf8(title));
+    if (name.empty())
+        name = untitled_name;
+    if (originality)
+        name = without_dropped_bytes(gbk_to_utf8("原创度"_gbk + *originality)) + name;
     name = cut_at_character(std::move(name), max_file_name_bytes - extension.size());
     return folder / (name + extension);
 }
@@ -48,5 +53,6 @@ bool append_line_to_file(const std::filesystem::path& path, const Text& text) {
     if (!file)
         return false;
     file << text << "\r\n";
-    return static_cast<bool>(file.flush());
+    file.close(); // a full disk may only show when the last buffer goes out
+    return !file.fail();
 }

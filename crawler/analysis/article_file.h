@@ -10,7 +10,8 @@ constexpr std::size_t max_file_name_bytes = 255;
 
 // "原创度" + ratio + title + ".txt" with an originality ratio, title + ".txt" without; converted to
 // the platform's encoding, control characters and "/" dropped, cut at a character boundary to
-// max_file_name_bytes. The result always lies directly in `folder`.
+// max_file_name_bytes. A title that leaves nothing is named "无标题". The result always lies
+// directly in `folder`.
 std::filesystem::path article_file_path(const std::filesystem::path& folder, const Text& title,
                                         const std::optional<Text>& originality);
 

@@ -1,5 +1,6 @@
 #include "crawler/app/console_view.h"
 
+#include "common/platform/file_names.h"
 #include "common/text/charset.h"
 
 namespace {
@@ -54,6 +55,11 @@ std::vector<TextList> ConsoleView::list_rows() const {
     return rows_;
 }
 
+bool ConsoleView::articles_unwritten() const {
+    std::lock_guard lock(mutex_);
+    return articles_unwritten_;
+}
+
 bool ConsoleView::is_checked(std::string_view control) {
     std::lock_guard lock(mutex_);
     auto found = checked_.find(control);
@@ -99,6 +105,13 @@ void ConsoleView::fill_list(const TextList& titles, const std::vector<int>&,
     for (const TextList& row : rows)
         write(list_, joined_cells(row));
     std::fflush(list_);
+}
+
+void ConsoleView::report_unwritten_articles(const std::vector<std::filesystem::path>& files) {
+    std::lock_guard lock(mutex_);
+    for (const std::filesystem::path& file : files)
+        write(log_, "无法写入文件："_gbk + gbk_from_path(file) + "\n");
+    articles_unwritten_ = articles_unwritten_ || !files.empty();
 }
 
 void ConsoleView::write(std::FILE* stream, const Text& text) {

@@ -23,6 +23,8 @@ public:
     // What the last fill_list received.
     TextList list_titles() const;
     std::vector<TextList> list_rows() const;
+    // Whether the run reported article files that it could not write.
+    bool articles_unwritten() const;
 
     bool is_checked(std::string_view control) override;
     Text text_of(std::string_view control) override;
@@ -33,6 +35,8 @@ public:
     void open_address(const Text& url) override;
     void fill_list(const TextList& titles, const std::vector<int>& widths,
                    const std::vector<TextList>& rows) override;
+    // "无法写入文件：" and the file, a line for each.
+    void report_unwritten_articles(const std::vector<std::filesystem::path>& files) override;
 
 private:
     void write(std::FILE* stream, const Text& text);
@@ -44,4 +48,5 @@ private:
     std::map<std::string, Text, std::less<>> texts_;
     TextList titles_;
     std::vector<TextList> rows_;
+    bool articles_unwritten_ = false;
 };

@@ -123,7 +123,7 @@ int run_program(const HeadlessOptions& options) {
         return exit_interrupted;
     if (!options.export_file.empty() && !export_list(view, options.export_file))
         return exit_failure;
-    return run.database_failed ? exit_failure : 0;
+    return run.database_failed || view.articles_unwritten() ? exit_failure : 0;
 }
 } // namespace
 

@@ -88,6 +88,19 @@ void fill_tree(QTreeWidget* tree, const QStringList& titles, const std::vector<i
     tree->setUpdatesEnabled(true);
 }
 
+// "有2个文章文件无法写入（磁盘已满或没有权限），请检查文件夹：" and each folder on a line.
+QString unwritten_articles_message(const std::vector<std::filesystem::path>& files) {
+    QStringList folders;
+    for (const std::filesystem::path& file : files) {
+        const QString folder = QString::fromStdString(file.parent_path().string());
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return QStringLiteral("有%1个文章文件无法写入（磁盘已满或没有权限），请检查文件夹：\n%2")
+        .arg(files.size())
+        .arg(folders.join(QLatin1Char('\n')));
+}
+
 QStringList qstrings(const TextList& texts) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(texts.size()));
@@ -150,6 +163,19 @@ void WindowView::show_message(const Text& text, const Text& title) {
     }
     read([&] {
         show_message_(to_qstring(title), to_qstring(text));
+        return true;
+    });
+}
+
+void WindowView::report_unwritten_articles(const std::vector<std::filesystem::path>& files) {
+    {
+        std::lock_guard lock(mutex_);
+        if (detached_)
+            return;
+    }
+    read([&] {
+        apply_pending(); // the log and the list as the pass left them, then the box
+        show_message_(window_.windowTitle(), unwritten_articles_message(files));
         return true;
     });
 }

@@ -32,6 +32,8 @@ public:
     void open_address(const Text& url) override;
     void fill_list(const TextList& titles, const std::vector<int>& widths,
                    const std::vector<TextList>& rows) override;
+    // One message box, titled as the window, after the run's queued updates have landed.
+    void report_unwritten_articles(const std::vector<std::filesystem::path>& files) override;
 
     // Window thread: applies every queued update now.
     void apply_pending();

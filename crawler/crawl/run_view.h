@@ -2,6 +2,7 @@
 // What the crawl and the analysis see of the window. The main window, the headless runner and the
 // tests implement it. Controls are named by their objectName (UTF-8, as in the window); texts are
 // GBK. Every call comes from the crawl thread; implementations hand it to their own thread.
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -25,4 +26,8 @@ public:
     // Replaces the result list: column titles, their widths, and the rows' cells.
     virtual void fill_list(const TextList& titles, const std::vector<int>& widths,
                            const std::vector<TextList>& rows) = 0;
+
+    // Called once after the analysis pass, only when article files could not be written: each
+    // such file once, in the order of the first failure. A view with no one to tell ignores it.
+    virtual void report_unwritten_articles(const std::vector<std::filesystem::path>& /*files*/) {}
 };

@@ -1,5 +1,7 @@
 #include "crawler/analysis/analysis_pass.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +88,7 @@ protected:
     }
 
     Text progress_log() { return view.appended["编辑框_采集进度"]; }
+    void expect_unwritten_articles_reported();
 
     std::filesystem::path db;
 };
@@ -212,6 +215,60 @@ TEST_F(AnalysisPassTest, TitlesThatMakeNoFileNameAsTheyAreStillGiveAFile) {
     EXPECT_LE(files[1].string().size(), max_file_name_bytes);
     EXPECT_TRUE(files[1].string().starts_with("长长长"));
     EXPECT_EQ(stored(site.url("/tab.html")).title, gbk("新闻\t标题"));
+}
+
+TEST_F(AnalysisPassTest, TitlesWithoutChineseGoToTheUntitledFile) {
+    const Text english = add_row("/en.html", "English News", 120, "否");
+    add_row("/number.html", "2024", 100, "否");
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    run_pass();
+    EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"无标题.txt"});
+    EXPECT_EQ(read_file(run.site_article_dir / "无标题.txt"),
+              prose(120) + "\r\n" + prose(100) + "\r\n");
+    EXPECT_EQ(stored(english).title, "");
+    EXPECT_EQ(stored(english).content, prose(120));
+}
+
+// Three articles, two of one title, into a folder that takes no file: each file is reported once
+// after the list is filled, no "已采集" line is logged, and the rows keep their article columns.
+void AnalysisPassTest::expect_unwritten_articles_reported() {
+    const Text first = add_row("/a.html", "甲", 120, "否");
+    add_row("/b.html", "乙", 120, "否");
+    add_row("/c.html", "甲", 100, "否");
+    view.check({"选择框_查页面收录", "选择框_采集全部文章", "选择框_开启进度显示"});
+    run_pass();
+    EXPECT_EQ(view.unwritten_reports, 1);
+    EXPECT_EQ(view.list_fills_at_report, 1);
+    EXPECT_EQ(view.unwritten,
+              (std::vector<std::filesystem::path>{run.site_article_dir / "甲.txt",
+                                                  run.site_article_dir / "乙.txt"}));
+    EXPECT_EQ(progress_log().find("已采集"_gbk), Text::npos) << gbk_to_utf8(progress_log());
+    EXPECT_EQ(stored(first).title, gbk("甲"));
+    EXPECT_EQ(stored(first).content, prose(120));
+    EXPECT_EQ(stored(first).shoulu, "否"_gbk);
+}
+
+TEST_F(AnalysisPassTest, AFileInPlaceOfTheArticleFolderIsReported) {
+    std::filesystem::remove(run.site_article_dir);
+    std::ofstream(run.site_article_dir) << "a file, not a folder";
+    expect_unwritten_articles_reported();
+}
+
+TEST_F(AnalysisPassTest, AnArticleFolderWithoutWritePermissionIsReported) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes whatever the permission bits say";
+    using std::filesystem::perms;
+    std::filesystem::permissions(run.site_article_dir, perms::owner_read | perms::owner_exec);
+    expect_unwritten_articles_reported();
+    std::filesystem::permissions(run.site_article_dir, perms::owner_all);
+}
+
+TEST_F(AnalysisPassTest, WrittenArticlesAreNotReported) {
+    add_row("/a.html", "甲", 120, "否");
+    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    run_pass();
+    EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"甲.txt"});
+    EXPECT_EQ(view.unwritten_reports, 0);
 }
 
 TEST_F(AnalysisPassTest, ProgressEndsAtAHundredPercentAndTheListIsFilled) {

@@ -38,13 +38,32 @@ TEST(ArticleFilePath, DropsControlCharactersAndSlashesAndStaysInTheFolder) {
         {"新闻\t标题\r\n", "新闻标题.txt"},
         {"../../etc/passwd", "....etcpasswd.txt"},
         {"a/b\x7f", "ab.txt"},
-        {"", ".txt"},
     };
     for (const auto& c : cases) {
         const auto path = article_file_path(folder, gbk(c.title), std::nullopt);
         EXPECT_EQ(path.filename().string(), c.name) << c.title;
         EXPECT_EQ(path.parent_path(), folder) << c.title;
     }
+}
+
+// A title reduced to nothing (English or numeric) would give the hidden ".txt" shared by all.
+TEST(ArticleFilePath, ATitleThatLeavesNoNameIsUntitled) {
+    const std::filesystem::path folder = "/tmp/articles/site";
+    const struct {
+        std::string title;
+        std::optional<Text> ratio;
+        std::string name;
+    } cases[] = {
+        {"", std::nullopt, "无标题.txt"},
+        {"", Text("0.5"), "原创度0.5无标题.txt"},
+        {"\t\r\n", std::nullopt, "无标题.txt"},
+        {"\t/", Text("1"), "原创度1无标题.txt"},
+        {"新闻标题", std::nullopt, "新闻标题.txt"},
+        {"新闻标题", Text("0.5"), "原创度0.5新闻标题.txt"},
+        {"无", std::nullopt, "无.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(article_file_path(folder, gbk(c.title), c.ratio), folder / c.name) << c.title;
 }
 
 TEST(ArticleFilePath, CutsLongTitlesAtACharacterBoundary) {

@@ -1,5 +1,6 @@
 #pragma once
 // A RunView that answers from tables and records what the analysis shows.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,6 +20,9 @@ public:
     std::vector<int> list_widths;
     std::vector<TextList> list_rows;
     int list_fills = 0;
+    std::vector<std::filesystem::path> unwritten; // what the last report named
+    int unwritten_reports = 0;
+    int list_fills_at_report = -1;
     // Called after every caption change (the progress caption ends every analysed row).
     std::function<void(std::string_view control, const Text& text)> on_caption;
 
@@ -51,5 +55,10 @@ public:
         list_widths = widths;
         list_rows = rows;
         ++list_fills;
+    }
+    void report_unwritten_articles(const std::vector<std::filesystem::path>& files) override {
+        unwritten = files;
+        ++unwritten_reports;
+        list_fills_at_report = list_fills;
     }
 };

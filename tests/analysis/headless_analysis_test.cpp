@@ -90,3 +90,31 @@ TEST_F(HeadlessAnalysisTest, EveryOptionTakesEffect) {
                   });
     EXPECT_EQ(piaohong, "1");
 }
+
+// A file where the site's article folder should be: the run names every article file it could not
+// write, logs none as collected, keeps the rows' article columns and fails.
+TEST_F(HeadlessAnalysisTest, ArticleFilesThatCannotBeWrittenFailTheRun) {
+    const fs::path articles = folder.path() / "articles" / "127.0.0.1";
+    fs::create_directories(articles.parent_path());
+    std::ofstream(articles) << "a file, not a folder";
+    const Outcome outcome = run_program(program,
+                                        {"--headless", "--index", "--collect-all", "--progress",
+                                         "--min-words", "50", site.url("/")},
+                                        folder.path());
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_TRUE(has(outcome.err, "无法写入文件：" + (articles / "甲文章.txt").string() + "\n"))
+        << outcome.err;
+    EXPECT_TRUE(has(outcome.err, "无法写入文件：" + (articles / "乙文章.txt").string() + "\n"))
+        << outcome.err;
+    EXPECT_FALSE(has(outcome.err, "已采集")) << outcome.err;
+    EXPECT_TRUE(has(outcome.out, "\t" + site.url("/b.html") + "\t否\t")) << outcome.out;
+
+    Text title;
+    db_query_rows(folder.path() / "data.mdb",
+                  "select title from url where url = '" + site.url("/a.html") + "'",
+                  [&title](const TextList& row) {
+                      title = row.at(0);
+                      return false;
+                  });
+    EXPECT_EQ(title, gbk("甲文章"));
+}

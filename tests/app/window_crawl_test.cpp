@@ -2,6 +2,7 @@
 // press crawls the site, the analysis fills the list, one more press returns to "开始采集".
 #include <fstream>
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 
 #include "crawler/app/main_window.h"
 #include "tests/app/app_test_support.h"
+#include "tests/servers/article_pages.h"
+#include "tests/servers/search_engine.h"
 #include "tests/servers/site_server.h"
 
 namespace {
@@ -50,5 +53,52 @@ TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
     EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
     EXPECT_FALSE(window.run_active());
     EXPECT_EQ(list->topLevelItemCount(), 3); // the rows stay for the menu and the export
+}
+
+// A file where the site's article folder should be: after the pass the window shows one message
+// box, titled as the window, that says how many article files could not be written and where.
+TEST(WindowCrawlTest, ArticleFilesThatCannotBeWrittenAreToldOnceAfterThePass) {
+    test_application();
+    QTemporaryDir folder;
+    const std::filesystem::path program_dir(folder.path().toStdString());
+    std::filesystem::copy_file(SHIPPED_DATABASE, program_dir / "data.mdb");
+    const std::filesystem::path articles = program_dir / "articles" / "127.0.0.1";
+    std::filesystem::create_directories(articles.parent_path());
+    std::ofstream(articles) << "a file, not a folder";
+    FakeSearchEngine engine;
+    engine.start();
+    engine.answer_index_default(engine_pages::results_page({}));
+    ArticleSite site;
+    site.start();
+    site.add_raw("/", R"(<a href="/a.html">a</a> <a href="/b.html">b</a> <a href="/c.html">c</a>)");
+    // Two articles of one title share their file: two files in all.
+    for (const auto& [path, title] :
+         {std::pair{"/a.html", "标题"}, {"/b.html", "标题"}, {"/c.html", "别的"}})
+        site.add(path, ArticlePage{title, {}, article_pages::chinese_prose(200)});
+    std::ofstream(program_dir / "set.ini")
+        << "[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=0-0\nsearch_results_page="
+        << engine.address() << "\n";
+
+    MainWindow window(program_dir);
+    window.set_stop_poll_ms(5);
+    QStringList messages;
+    window.set_message_hook([&](const QString& title, const QString& text) {
+        messages.append(title + QLatin1Char('|') + text);
+    });
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    window.findChild<QCheckBox*>(QStringLiteral("选择框_采集全部文章"))->click();
+    window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
+        ->setText(QString::fromStdString(site.url("/")));
+
+    button->click();
+    ASSERT_TRUE(wait_for([&] {
+        return button->text() == analysing_caption && button->isEnabled() &&
+               !window.run_state().crawl_busy;
+    }));
+    EXPECT_EQ(messages, QStringList{window.windowTitle() +
+                                    QStringLiteral("|有2个文章文件无法写入（磁盘已满或没有权限），"
+                                                   "请检查文件夹：\n") +
+                                    QString::fromStdString(articles.string())});
+    button->click();
 }
 } // namespace

@@ -85,6 +85,25 @@ TEST_F(WindowViewTest, MessageReturnsWhenShown) {
     EXPECT_EQ(fixture.messages[0], QStringLiteral("提示|验证码"));
 }
 
+TEST_F(WindowViewTest, UnwrittenArticlesAreOneMessageBoxAfterTheRunsLastLines) {
+    fixture.window().setWindowTitle(QStringLiteral("标题"));
+    QString log_at_message;
+    WindowView reporting(fixture.window(), [&](const QString& title, const QString& text) {
+        log_at_message = log();
+        fixture.messages.append(title + QLatin1Char('|') + text);
+    });
+    on_crawl_thread([&] {
+        reporting.append_text("编辑框_采集进度", "正在分析http://a.test/\r\n"_gbk);
+        reporting.report_unwritten_articles({std::filesystem::path("/p/articles/a.test/甲.txt"),
+                                             std::filesystem::path("/p/articles/a.test/乙.txt")});
+    });
+    ASSERT_EQ(fixture.messages.size(), 1);
+    EXPECT_EQ(fixture.messages[0],
+              QStringLiteral("标题|有2个文章文件无法写入（磁盘已满或没有权限），请检查文件夹：\n"
+                             "/p/articles/a.test"));
+    EXPECT_EQ(log_at_message, QStringLiteral("正在分析http://a.test/\n"));
+}
+
 TEST_F(WindowViewTest, FillListReplacesColumnsAndRows) {
     auto* list = fixture.control<QTreeWidget>("超级列表框_采集URL");
     new QTreeWidgetItem(list, {"old"});
@@ -117,6 +136,7 @@ TEST_F(WindowViewTest, DetachedViewAnswersWithoutTheWindowThread) {
         index = view.is_checked("选择框_查页面收录");
         url = view.text_of("编辑框_待采集URL");
         view.show_message("x", "y");
+        view.report_unwritten_articles({std::filesystem::path("/p/a.txt")});
         view.append_text("编辑框_采集进度", "dropped\r\n");
     });
     crawl.join();
