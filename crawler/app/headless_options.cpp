@@ -118,9 +118,9 @@ Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
 URLs found so far are analysed. A second Ctrl-C ends the run as soon as the
 request in hand is done; a third ends the program at once.
 
-Exit status: 0 when the run completed; 1 when data.mdb is missing, the input
-names no host, the database stopped opening during the run or a file (an
-article, the URL list or the export) could not be written; 2 for a wrong
-command line; 130 when ended by Ctrl-C twice.
+Exit status: 0 when the run completed; 1 when data.mdb is missing or cannot be
+opened or written, the input names no host, the database stopped opening
+during the run or a file (an article, the URL list or the export) could not be
+written; 2 for a wrong command line; 130 when ended by Ctrl-C twice.
 )";
 }
