@@ -25,7 +25,8 @@ struct UpdateSettings {
     ExtractLimits limits;
 };
 
-// The time slice from section "update" key `time_slice` (seconds) of set.ini, default 300.
+// From section "update" of set.ini: `time_slice` (seconds, default 300) and `max_download_mb`
+// (the largest archive downloaded, in MiB; default 1024, the extraction's own cap).
 UpdateSettings read_update_settings(const std::filesystem::path& program_dir);
 
 UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& state,

@@ -128,6 +128,31 @@ TEST_F(UpdateProcedure, NoDigestInSetIniMeansNoDownload) {
     EXPECT_TRUE(server.ranges().empty());
 }
 
+TEST_F(UpdateProcedure, AServerDeclaring10GiBIsRefusedBeforeAnythingIsWritten) {
+    DownloadServer server(pattern_bytes(64 * 1024));
+    server.set_declared_length(std::int64_t{10} << 30);
+    server.start();
+    write_update_section(server.url(), std::string(64, 'a'));
+    EXPECT_EQ(run(), UpdateEnd::failed);
+    EXPECT_EQ(view_.messages, Strings{"友情提示|软件更新失败"});
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), "old");
+}
+
+TEST_F(UpdateProcedure, MaxDownloadMbComesFromSetIni) {
+    const auto ini = program_ / "set.ini";
+    EXPECT_EQ(read_update_settings(program_.path()).download.max_download_bytes,
+              std::int64_t{1024} << 20);
+    profile_write(ini, "update", "max_download_mb", "5");
+    EXPECT_EQ(read_update_settings(program_.path()).download.max_download_bytes, 5 << 20);
+    for (const char* wrong : {"0", "-1", "12MB", "9999999"}) {
+        profile_write(ini, "update", "max_download_mb", wrong);
+        EXPECT_EQ(read_update_settings(program_.path()).download.max_download_bytes,
+                  std::int64_t{1024} << 20)
+            << wrong;
+    }
+}
+
 TEST_F(UpdateProcedure, TimeSliceComesFromSetIni) {
     EXPECT_EQ(read_update_settings(program_.path()).download.time_slice_seconds, 300);
     profile_write(program_ / "set.ini", "update", "time_slice", "2");
