@@ -10,6 +10,7 @@
 #include "tests/servers/download_server.h"
 #include "tests/updater/updater_fixtures.h"
 #include "updater/archive_extract.h"
+#include "updater/install.h"
 #include "updater/update_check.h"
 
 namespace {
@@ -105,6 +106,26 @@ TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
     EXPECT_NE(updater.output.find("友情提示：软件更新失败\n"), std::string::npos) << updater.output;
     EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
     EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
+}
+TEST_F(UpdateEndToEnd, AStartAfterAKillMidInstallPutsTheOldProgramBackFirst) {
+    // An install killed between moving the old program to the backup and moving the new one in.
+    const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
+    write_file(program_ / "downloaded", archive);
+    CompletedDownload download(program_ / "downloaded", static_cast<std::int64_t>(archive.size()));
+    int steps = 0;
+    ASSERT_EQ(install_update({program_.path(), "sitecrawler", sha256_of(archive), {}}, download,
+                             [&] { return ++steps < 4; }),
+              InstallOutcome::interrupted);
+    ASSERT_FALSE(fs::exists(program_ / "sitecrawler"));
+
+    // The next update is refused; the program is back all the same.
+    serve(archive, std::string(64, 'e'));
+    start_up_check();
+    const ProcessRun updater = run_updater();
+    EXPECT_NE(updater.exit_code, 0);
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
+    for (const char* left : {".update-backup", ".update-staging", ".update-journal"})
+        EXPECT_FALSE(fs::exists(program_ / left)) << left;
 }
 } // namespace
 
