@@ -47,8 +47,7 @@ UpdateSettings read_update_settings(const std::filesystem::path& program_dir) {
 }
 
 UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& state,
-                     const UpdateSettings& settings, UpdateView& view,
-                     const std::atomic<bool>& cancel) {
+                     const UpdateSettings& settings, UpdateView& view, UpdateControl& control) {
     view.set_start_enabled(false);
     const UpdateAddress address = read_update_address(program_dir);
     if (!address.complete()) {
@@ -63,10 +62,13 @@ UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& st
         view.set_start_enabled(true);
         return UpdateEnd::failed;
     }
-    DownloadResult result = download_file(address, state, settings.download, view, cancel);
+    DownloadResult result =
+        download_file(address, state, settings.download, view, control.cancel_flag());
     // A cancel that came with the last read still means no install and no message.
-    if (result.end == DownloadEnd::cancelled || cancel)
+    if (result.end == DownloadEnd::cancelled || !control.begin_install())
         return UpdateEnd::cancelled;
+    view.install_started();
     const InstallRequest request{program_dir, address.name, sha256, settings.limits};
-    return report_install(install_update(request, result.download), view);
+    return report_install(install_update(request, result.download, settings.install_step_hook),
+                          view);
 }
