@@ -41,6 +41,14 @@ bool keeps_existing_file(const fs::path& program_dir, const fs::path& relative) 
            fs::exists(fs::symlink_status(program_dir / relative, ignored));
 }
 
+// The journal, the backup and the staging folder are the install's own (".update-..."): an
+// archive entry there would overwrite them mid-replacement.
+bool holds_reserved_name(const std::vector<fs::path>& files) {
+    return std::any_of(files.begin(), files.end(), [](const fs::path& file) {
+        return file.begin()->string().rfind(".update-", 0) == 0;
+    });
+}
+
 bool step(const InstallStepHook& after_step) {
     return !after_step || after_step();
 }
@@ -58,7 +66,8 @@ InstallOutcome extract_and_replace(const InstallRequest& request, const fs::path
     if (!step(after_step))
         return InstallOutcome::interrupted;
     const fs::path name = path_from_gbk(request.name);
-    if (!files || std::find(files->begin(), files->end(), name) == files->end()) {
+    if (!files || std::find(files->begin(), files->end(), name) == files->end() ||
+        holds_reserved_name(*files)) {
         fs::remove_all(staging, ignored);
         return InstallOutcome::extraction_failed;
     }

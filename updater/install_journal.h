@@ -10,7 +10,7 @@
 
 struct JournalEntry {
     std::filesystem::path relative; // inside the program folder
-    bool had_old = false;           // the old file went to the backup
+    bool had_old = false;           // an old file is there: it goes to the backup
 };
 
 struct Journal {

@@ -120,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     InstallOutcome::extraction_failed,
                     true},
+        InstallCase{"an_entry_named_like_the_journal",
+                    [] {
+                        return make_zip({{"sitecrawler", new_program}, {".update-journal", "x"}});
+                    },
+                    false,
+                    {},
+                    InstallOutcome::extraction_failed,
+                    true},
         InstallCase{"without_the_main_program",
                     [] {
                         return make_zip({{"other", "x"}});
