@@ -39,8 +39,8 @@ void keep_executable(const fs::file_status& old_status, const fs::path& replacem
         fs::permissions(replacement, old_exec, fs::perm_options::add, ignored);
 }
 
-class Folders {
-public:
+// The program folder and the install's two folders in it.
+struct Folders {
     explicit Folders(fs::path program_dir)
         : program(std::move(program_dir)), staging(program / staging_folder_name),
           backup(program / backup_folder_name) {}
@@ -65,7 +65,8 @@ public:
         return all && flush_file_system(program);
     }
 
-    // The backup goes only after the journal has stopped naming it as the only old copy.
+    // Once the backup holds no only copy (all put back, or the journal committed). The journal
+    // goes last, so that a kill in between leaves the rest to the next start.
     bool clean_up() const {
         std::error_code failed;
         fs::remove_all(backup, failed);
