@@ -177,12 +177,13 @@ TEST_P(UpdateWindowInstallCancel, ACancelDuringTheInstallIsRefusedAndTheOutcomeS
     server.start();
     write_update_section(server.url(), sha256_of(archive));
     // The install waits at its first step until the test has pressed cancel.
-    std::atomic<bool> installing = false;
+    // Shared with the worker, which may outlive this scope when an assertion ends the test early.
+    auto installing = std::make_shared<std::atomic<bool>>(false);
     std::promise<void> pressed;
     std::shared_future<void> pressed_future = pressed.get_future().share();
     UpdateSettings s = settings();
-    s.install_step_hook = [&installing, pressed_future] {
-        if (!installing.exchange(true))
+    s.install_step_hook = [installing, pressed_future] {
+        if (!installing->exchange(true))
             pressed_future.wait_for(std::chrono::seconds(10));
         return true;
     };
@@ -190,7 +191,7 @@ TEST_P(UpdateWindowInstallCancel, ACancelDuringTheInstallIsRefusedAndTheOutcomeS
     QPushButton* cancel = control<QPushButton>("按钮_取消更新");
 
     QTest::mouseClick(control<QPushButton>("按钮_开始更新"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return installing.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return installing->load(); }, 10000));
     window_->cancel_update(); // a press that came before the button was disabled
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cancel->isEnabled(); }, 5000));
     QTest::mouseClick(cancel, Qt::LeftButton);
