@@ -1,11 +1,14 @@
 #include "updater/connection_pass.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <map>
 #include <memory>
+#include <sys/statvfs.h>
 #include <system_error>
 
 #include "common/text/charset.h"
+#include "updater/partial_download.h"
 #include "updater/speed_meter.h"
 #include "updater/temp_file.h"
 
@@ -46,6 +49,15 @@ bool content_range_starts_at(const Headers& headers, std::int64_t offset) {
     return to_lower_ascii(range->second).rfind(expected, 0) == 0;
 }
 
+// Bytes the user may still write in `folder`; nothing when the file system cannot tell.
+std::optional<std::int64_t> free_bytes(const std::filesystem::path& folder) {
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
+    return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, INT64_MAX));
+}
+
 // One connection: one request from the current end of the temporary file.
 class ConnectionPass {
 public:
@@ -65,8 +77,10 @@ private:
     bool configure(CURL* curl, curl_slist* headers);
     PassEnd transfer(CURL* curl);
     bool begin_response();
+    bool fits(const Text& content_length);
     bool open_file();
     void restart_from_zero();
+    void discard();
     void report(bool force);
     std::int64_t total() const;
 
@@ -195,6 +209,11 @@ size_t ConnectionPass::on_body(char* data, size_t size, size_t count, void* self
     const size_t bytes = size * count;
     if (!pass.began_ && !pass.begin_response())
         return 0;
+    // A body without (or beyond) a declared length is bounded as it comes.
+    if (pass.downloaded_ + static_cast<std::int64_t>(bytes) > pass.settings_.max_download_bytes) {
+        pass.discard();
+        return 0;
+    }
     // Bytes that came with a cancel are kept: the next start resumes after them.
     if (!pass.file_.write_all(data, bytes)) {
         pass.end_ = PassEnd::failed;
@@ -257,10 +276,17 @@ bool ConnectionPass::begin_response() {
             return false;
         }
     }
+    auto length = headers_.find("content-length");
+    const Text length_text = length == headers_.end() ? Text() : length->second.substr(0, 32);
+    if (!length_text.empty() && !fits(length_text)) {
+        discard();
+        return false;
+    }
     if (!temp_file_size(state_.temp_file)) {
-        auto length = headers_.find("content-length");
-        state_.total_size = length == headers_.end() ? Text() : length->second.substr(0, 32);
+        state_.total_size = length_text;
         state_.validator = validator;
+        // Without it the next start begins again from 0; this start goes on all the same.
+        save_partial_info(state_);
     }
     observer_.total_size(state_.total_size);
     observer_.status("开始下载"_gbk);
@@ -273,26 +299,45 @@ bool ConnectionPass::begin_response() {
     return true;
 }
 
+// The declared rest of the file (this response's length) against the cap for the whole file and
+// against the free space. A length too large to be a number is too large.
+bool ConnectionPass::fits(const Text& content_length) {
+    const std::int64_t rest = parse_total(content_length);
+    if ((rest == 0 && content_length != "0") || rest > settings_.max_download_bytes - offset_)
+        return false;
+    const auto free = free_bytes(state_.temp_file.parent_path());
+    return !free || *free >= rest;
+}
+
 bool ConnectionPass::open_file() {
     if (temp_file_size(state_.temp_file)) {
         file_ = reopen_temp_file(state_.temp_file);
         return file_.valid();
     }
-    // Something at a fresh name that we did not create is never written through: take another.
-    for (int attempt = 0; attempt < 8 && !file_.valid(); ++attempt) {
-        if (attempt > 0)
-            state_.temp_file = make_temp_file_name(state_.temp_file.parent_path(), state_.random);
+    file_ = create_temp_file(state_.temp_file);
+    if (!file_.valid()) {
+        // Something at our name that we did not create (a link, an empty folder) is never written
+        // through; it goes, unless it is another user's.
+        std::error_code ignored;
+        std::filesystem::remove(state_.temp_file, ignored);
         file_ = create_temp_file(state_.temp_file);
     }
     return file_.valid();
 }
 
 void ConnectionPass::restart_from_zero() {
-    std::error_code ignored;
-    std::filesystem::remove(state_.temp_file, ignored);
+    remove_partial_download(state_.temp_file);
     state_.validator.clear();
     state_.total_size.clear();
     end_ = PassEnd::restart;
+}
+
+// Too large for the cap or the disk: nothing of it is kept.
+void ConnectionPass::discard() {
+    remove_partial_download(state_.temp_file);
+    state_.validator.clear();
+    state_.total_size.clear();
+    end_ = PassEnd::failed;
 }
 
 std::int64_t ConnectionPass::total() const {

@@ -1,9 +1,8 @@
 #include "updater/download.h"
 
-#include <system_error>
-
 #include "common/text/charset.h"
 #include "updater/connection_pass.h"
+#include "updater/partial_download.h"
 #include "updater/speed_meter.h"
 #include "updater/temp_file.h"
 
@@ -29,8 +28,7 @@ CompletedDownload::~CompletedDownload() {
 void CompletedDownload::remove() {
     if (file_.empty())
         return;
-    std::error_code ignored;
-    std::filesystem::remove(file_, ignored);
+    remove_partial_download(file_);
     file_.clear();
 }
 
@@ -51,7 +49,8 @@ DownloadResult download_file(const UpdateAddress& address, DownloadState& state,
     while (!cancel) {
         if (state.temp_file.empty()) {
             const auto folder = settings.temp_folder.empty() ? temp_folder() : settings.temp_folder;
-            state.temp_file = make_temp_file_name(folder, state.random);
+            state.temp_file = temp_file_name_for(folder, address.url());
+            adopt_partial_download(state);
         }
         switch (run_connection_pass(address, state, settings, observer, cancel, meter)) {
         case PassEnd::renew:

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "updater/download_observer.h"
@@ -15,22 +14,23 @@ struct DownloadSettings {
     int time_slice_seconds = 300;
     int low_speed_seconds = 60; // no byte for this long ends the attempt (the file is kept)
     int connect_timeout_seconds = 30;
-    int max_restarts = 4;              // restarts from 0 (file changed, range ignored) per download
-    std::filesystem::path temp_folder; // empty: temp_folder()
-    std::chrono::milliseconds progress_interval{100}; // 0: report every piece
+    int max_restarts = 4; // restarts from 0 (file changed, range ignored) per download
+    std::int64_t max_download_bytes = std::int64_t{1024} << 20; // declared and received; 1 GiB
+    std::filesystem::path temp_folder;                          // empty: temp_folder()
+    std::chrono::milliseconds progress_interval{100};           // 0: report every piece
     std::string ca_file; // certificates to trust instead of the system's (tests)
 };
 
-// What survives from one start to the next within a run: the partial file and what began it.
+// The partial file and what began it. Within a run it lives in memory; the next run finds it on
+// disk (partial_download.h).
 struct DownloadState {
     std::filesystem::path
         temp_file;         // empty until a name is made; emptied when a download completes
     Text total_size;       // Content-Length text of the response that began the file
     std::string validator; // its ETag, else its Last-Modified (sent back as If-Range)
-    std::mt19937 random{std::random_device{}()};
 };
 
-// A completed download: the file is removed when this is destroyed.
+// A completed download: the file and its info are removed when this is destroyed.
 class CompletedDownload {
 public:
     CompletedDownload() = default;
@@ -60,8 +60,11 @@ struct DownloadResult {
 std::vector<std::string> download_request_headers(std::int64_t offset,
                                                   const std::string& validator);
 
-// Downloads address.url() into the temporary file of `state`. `cancel` is checked at least every
-// 50 ms and on every piece of the body; a cancelled or failed download keeps its partial file.
+// Downloads address.url() into the temporary file of `state` (without one, the address's own name,
+// resuming what an earlier start left there). `cancel` is checked at least every 50 ms and on every
+// piece of the body; a cancelled or failed download keeps its partial file for the next start,
+// except when the file is too large (more than max_download_bytes declared or received, or more
+// than the free space of the temporary folder): then it is removed.
 DownloadResult download_file(const UpdateAddress& address, DownloadState& state,
                              const DownloadSettings& settings, DownloadObserver& observer,
                              const std::atomic<bool>& cancel);

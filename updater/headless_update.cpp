@@ -18,6 +18,7 @@ public:
     }
     void progress(const DownloadProgress&) override {}
     void set_start_enabled(bool) override {}
+    void install_started() override {}
     void reset_progress() override {}
     void show_message(const Text& text, const Text& title) override {
         print(title.empty() ? text : title + "："_gbk + text);
@@ -46,8 +47,8 @@ int run_headless_update() {
     const auto program_dir = program_directory();
     ConsoleView view;
     DownloadState state;
-    const std::atomic<bool> cancel = false;
+    UpdateControl control; // never cancelled
     const UpdateEnd end =
-        run_update(program_dir, state, read_update_settings(program_dir), view, cancel);
+        run_update(program_dir, state, read_update_settings(program_dir), view, control);
     return end == UpdateEnd::installed ? 0 : 1;
 }

@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "common/platform/file_names.h"
+#include "updater/replacement.h"
 #include "updater/sha256.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-const char staging_name[] = ".update-staging";
-const char backup_name[] = ".update-backup";
 
 // The main program's name must be a plain file name in the program folder.
 bool is_plain_file_name(const fs::path& name) {
@@ -36,84 +34,6 @@ bool write_archive(const fs::path& from, const fs::path& to) {
     return !failed;
 }
 
-// A program that was executable stays so, also when the archive was made without Unix modes.
-void keep_executable(const fs::file_status& old_status, const fs::path& replacement) {
-    constexpr auto executable =
-        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-    const fs::perms old_exec = old_status.permissions() & executable;
-    std::error_code ignored;
-    if (old_exec != fs::perms::none)
-        fs::permissions(replacement, old_exec, fs::perm_options::add, ignored);
-}
-
-// Renames each staged file over its target, keeping the old one in the backup folder; on a
-// failure every replaced file is put back.
-class Replacement {
-public:
-    Replacement(fs::path program_dir)
-        : program_dir_(std::move(program_dir)), staging_(program_dir_ / staging_name),
-          backup_(program_dir_ / backup_name) {}
-
-    bool replace_all(const std::vector<fs::path>& files) {
-        for (const auto& relative : files) {
-            if (!replace(relative)) {
-                roll_back();
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    struct Done {
-        fs::path relative;
-        bool had_old = false;
-    };
-
-    bool replace(const fs::path& relative) {
-        std::error_code failed;
-        const fs::path target = program_dir_ / relative;
-        fs::create_directories(target.parent_path(), failed);
-        if (failed)
-            return false;
-        const fs::file_status old_status = fs::symlink_status(target, failed);
-        const bool had_old = fs::exists(old_status);
-        if (fs::is_regular_file(old_status))
-            keep_executable(old_status, staging_ / relative);
-        if (had_old) {
-            fs::create_directories((backup_ / relative).parent_path(), failed);
-            fs::rename(target, backup_ / relative, failed);
-            if (failed)
-                return false;
-        }
-        fs::rename(staging_ / relative, target, failed);
-        if (failed) {
-            if (had_old)
-                fs::rename(backup_ / relative, target, failed);
-            return false;
-        }
-        done_.push_back({relative, had_old});
-        return true;
-    }
-
-    void roll_back() {
-        std::error_code ignored;
-        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
-            const fs::path target = program_dir_ / it->relative;
-            if (it->had_old)
-                fs::rename(backup_ / it->relative, target, ignored);
-            else
-                fs::remove(target, ignored);
-        }
-        done_.clear();
-    }
-
-    fs::path program_dir_;
-    fs::path staging_;
-    fs::path backup_;
-    std::vector<Done> done_;
-};
-
 // The user's database and settings are data, not program: the archive's copy only fills a gap.
 bool keeps_existing_file(const fs::path& program_dir, const fs::path& relative) {
     std::error_code ignored;
@@ -121,30 +41,54 @@ bool keeps_existing_file(const fs::path& program_dir, const fs::path& relative) 
            fs::exists(fs::symlink_status(program_dir / relative, ignored));
 }
 
-InstallOutcome extract_and_replace(const InstallRequest& request, const fs::path& archive) {
-    const fs::path staging = request.program_dir / staging_name;
-    const fs::path backup = request.program_dir / backup_name;
+// The journal, the backup and the staging folder are the install's own (".update-..."): an
+// archive entry there would overwrite them mid-replacement.
+bool holds_reserved_name(const std::vector<fs::path>& files) {
+    return std::any_of(files.begin(), files.end(), [](const fs::path& file) {
+        return file.begin()->string().rfind(".update-", 0) == 0;
+    });
+}
+
+bool step(const InstallStepHook& after_step) {
+    return !after_step || after_step();
+}
+
+InstallOutcome extract_and_replace(const InstallRequest& request, const fs::path& archive,
+                                   const InstallStepHook& after_step) {
+    // Only with no interrupted replacement left may the staging and backup folders be emptied.
+    if (!recover_interrupted_install(request.program_dir))
+        return InstallOutcome::extraction_failed;
+    const fs::path staging = request.program_dir / staging_folder_name;
     std::error_code ignored;
     fs::remove_all(staging, ignored);
-    fs::remove_all(backup, ignored);
+    fs::remove_all(request.program_dir / backup_folder_name, ignored);
     const auto files = extract_to_staging(archive, staging, request.limits);
+    if (!step(after_step))
+        return InstallOutcome::interrupted;
     const fs::path name = path_from_gbk(request.name);
-    const bool holds_program =
-        files && std::find(files->begin(), files->end(), name) != files->end();
+    if (!files || std::find(files->begin(), files->end(), name) == files->end() ||
+        holds_reserved_name(*files)) {
+        fs::remove_all(staging, ignored);
+        return InstallOutcome::extraction_failed;
+    }
     std::vector<fs::path> replaced_files;
-    if (files)
-        std::copy_if(
-            files->begin(), files->end(), std::back_inserter(replaced_files),
-            [&](const fs::path& file) { return !keeps_existing_file(request.program_dir, file); });
-    const bool replaced =
-        holds_program && Replacement(request.program_dir).replace_all(replaced_files);
-    fs::remove_all(staging, ignored);
-    fs::remove_all(backup, ignored);
-    return replaced ? InstallOutcome::installed : InstallOutcome::extraction_failed;
+    std::copy_if(
+        files->begin(), files->end(), std::back_inserter(replaced_files),
+        [&](const fs::path& file) { return !keeps_existing_file(request.program_dir, file); });
+    switch (replace_program_files(request.program_dir, replaced_files, after_step)) {
+    case ReplaceEnd::replaced:
+        return InstallOutcome::installed;
+    case ReplaceEnd::interrupted:
+        return InstallOutcome::interrupted;
+    case ReplaceEnd::rolled_back:
+        break;
+    }
+    return InstallOutcome::extraction_failed;
 }
 } // namespace
 
-InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download) {
+InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download,
+                              const InstallStepHook& after_step) {
     const std::int64_t size = download.file().empty() ? 0 : download.size();
     if (size == failure_answer_length) {
         download.remove();
@@ -165,7 +109,9 @@ InstallOutcome install_update(const InstallRequest& request, CompletedDownload& 
     download.remove();
     if (!written)
         return InstallOutcome::write_failed;
-    const InstallOutcome outcome = extract_and_replace(request, archive);
+    if (!step(after_step))
+        return InstallOutcome::interrupted;
+    const InstallOutcome outcome = extract_and_replace(request, archive, after_step);
     if (outcome == InstallOutcome::installed) {
         std::error_code ignored;
         fs::remove(archive, ignored);

@@ -1,15 +1,17 @@
 #pragma once
 // Installing a downloaded archive into the program folder. The archive is checked against its
 // SHA-256, written as "update.zip", extracted into a staging folder, and only when every entry is
-// out does each replace its file by rename. A failed replacement puts the old files back, so the
-// old program is never lost. The user's data.mdb and set.ini stay: the archive's copies are only
-// added where the folder has none.
+// out does each replace its file by rename, under a journal (replacement.h): a failed
+// replacement puts the old files back, and one cut short by a kill is finished or undone by the
+// next start, so the old program is never lost. The user's data.mdb and set.ini stay: the
+// archive's copies are only added where the folder has none.
 #include <filesystem>
 #include <string>
 
 #include "common/text/text.h"
 #include "updater/archive_extract.h"
 #include "updater/download.h"
+#include "updater/replacement.h"
 
 // A download of exactly this length is the server's failure answer, not an archive.
 constexpr std::int64_t failure_answer_length = 1308;
@@ -21,6 +23,7 @@ enum class InstallOutcome {
     write_failed,        // "update.zip" could not be written; nothing changed
     extraction_failed,   // refused or broken archive, or a failed replacement; "update.zip" stays
     installed,
+    interrupted, // stopped by the test hook after a step; nothing was cleaned up
 };
 
 struct InstallRequest {
@@ -31,4 +34,6 @@ struct InstallRequest {
 };
 
 // Installs `download` (which may hold nothing). The downloaded file is removed in every case.
-InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download);
+// `after_step` is the test hook of replacement.h.
+InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download,
+                              const InstallStepHook& after_step = {});

@@ -16,11 +16,16 @@ std::filesystem::path temp_folder() {
     return "/tmp";
 }
 
-std::filesystem::path make_temp_file_name(const std::filesystem::path& folder,
-                                          std::mt19937& random) {
-    std::uniform_int_distribution<std::uint32_t> number(10000001, 99999999);
+// FNV-1a, 64 bits: stable across runs and builds, which std::hash is not.
+std::filesystem::path temp_file_name_for(const std::filesystem::path& folder,
+                                         const std::string& url) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : url) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
     char name[32];
-    std::snprintf(name, sizeof name, "~~%X.tmp", static_cast<unsigned>(number(random)));
+    std::snprintf(name, sizeof name, "~~%016llX.tmp", static_cast<unsigned long long>(hash));
     return folder / name;
 }
 

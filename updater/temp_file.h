@@ -1,18 +1,19 @@
 #pragma once
 // The temporary file of a download: named in the folder from `tmp` (else TMPDIR, else /tmp) as
-// "~~" + a random number from 10000001 to 99999999 in hexadecimal + ".tmp". It is created
+// "~~" + 16 hexadecimal digits of a hash of the download address + ".tmp", so that every start
+// finds what an earlier one left and one address never has two partial files. It is created
 // exclusively with owner-only permissions and reopened without following links, so that nothing
 // planted at that name is ever written through.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <random>
+#include <string>
 
 std::filesystem::path temp_folder();
 
-// A new name in `folder` (not checked for existence; creation is exclusive).
-std::filesystem::path make_temp_file_name(const std::filesystem::path& folder,
-                                          std::mt19937& random);
+// The name of the temporary file for downloads of `url` in `folder`.
+std::filesystem::path temp_file_name_for(const std::filesystem::path& folder,
+                                         const std::string& url);
 
 // Size of the regular file at `path` (links not followed); nothing when there is none.
 std::optional<std::int64_t> temp_file_size(const std::filesystem::path& path);

@@ -27,20 +27,27 @@ UpdateEnd report_install(InstallOutcome outcome, UpdateView& view) {
     view.set_start_enabled(true);
     return UpdateEnd::failed;
 }
+
+// A positive whole number of at most six digits; 0 otherwise.
+int read_count(const std::filesystem::path& program_dir, const char* key) {
+    const Text text = profile_read(program_dir / "set.ini", "update", key);
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != Text::npos)
+        return 0;
+    return std::stoi(text);
+}
 } // namespace
 
 UpdateSettings read_update_settings(const std::filesystem::path& program_dir) {
     UpdateSettings settings;
-    const Text slice = profile_read(program_dir / "set.ini", "update", "time_slice");
-    if (!slice.empty() && slice.size() < 7 && slice.find_first_not_of("0123456789") == Text::npos &&
-        std::stoi(slice) > 0)
-        settings.download.time_slice_seconds = std::stoi(slice);
+    if (const int slice = read_count(program_dir, "time_slice"); slice > 0)
+        settings.download.time_slice_seconds = slice;
+    if (const int megabytes = read_count(program_dir, "max_download_mb"); megabytes > 0)
+        settings.download.max_download_bytes = std::int64_t{megabytes} << 20;
     return settings;
 }
 
 UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& state,
-                     const UpdateSettings& settings, UpdateView& view,
-                     const std::atomic<bool>& cancel) {
+                     const UpdateSettings& settings, UpdateView& view, UpdateControl& control) {
     view.set_start_enabled(false);
     const UpdateAddress address = read_update_address(program_dir);
     if (!address.complete()) {
@@ -55,10 +62,13 @@ UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& st
         view.set_start_enabled(true);
         return UpdateEnd::failed;
     }
-    DownloadResult result = download_file(address, state, settings.download, view, cancel);
+    DownloadResult result =
+        download_file(address, state, settings.download, view, control.cancel_flag());
     // A cancel that came with the last read still means no install and no message.
-    if (result.end == DownloadEnd::cancelled || cancel)
+    if (result.end == DownloadEnd::cancelled || !control.begin_install())
         return UpdateEnd::cancelled;
+    view.install_started();
     const InstallRequest request{program_dir, address.name, sha256, settings.limits};
-    return report_install(install_update(request, result.download), view);
+    return report_install(install_update(request, result.download, settings.install_step_hook),
+                          view);
 }

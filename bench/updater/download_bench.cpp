@@ -12,6 +12,7 @@
 
 #include "tests/servers/download_server.h"
 #include "updater/download.h"
+#include "updater/partial_download.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -86,7 +87,7 @@ double cancel_latency(const std::string& url, const fs::path& folder, Ready read
     cancel = true;
     worker.join();
     const double seconds = seconds_since(raised);
-    fs::remove(state.temp_file);
+    remove_partial_download(state.temp_file); // and its info
     return seconds;
 }
 } // namespace

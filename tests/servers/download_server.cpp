@@ -88,6 +88,21 @@ void DownloadServer::set_stall_at(std::int64_t offset) {
     behaviour_.stall_at = offset;
 }
 
+void DownloadServer::set_cut_at(std::int64_t offset) {
+    std::lock_guard lock(mutex_);
+    behaviour_.cut_at = offset;
+}
+
+void DownloadServer::set_declared_length(std::int64_t length) {
+    std::lock_guard lock(mutex_);
+    behaviour_.declared_length = length;
+}
+
+void DownloadServer::set_chunked(bool chunked) {
+    std::lock_guard lock(mutex_);
+    behaviour_.chunked = chunked;
+}
+
 std::string DownloadServer::etag_of(const Behaviour& behaviour) {
     return "\"v" + std::to_string(behaviour.version) + "\"";
 }
@@ -123,7 +138,8 @@ void DownloadServer::answer(const httplib::Request& request, httplib::Response& 
         response.set_content(b.error_body, "text/html");
         return;
     }
-    const auto size = static_cast<std::int64_t>(b.body->size());
+    const auto size =
+        b.declared_length > 0 ? b.declared_length : static_cast<std::int64_t>(b.body->size());
     std::int64_t offset = 0;
     const std::string if_range = request.get_header_value("If-Range");
     const bool same_file =
@@ -152,22 +168,44 @@ void DownloadServer::answer(const httplib::Request& request, httplib::Response& 
         response.set_content("", "application/zip");
         return;
     }
+    if (b.chunked) {
+        response.set_chunked_content_provider(
+            "application/zip",
+            [this, b, offset, length](std::size_t position, httplib::DataSink& sink) {
+                if (position >= length) {
+                    sink.done();
+                    return true;
+                }
+                return send_piece(b, offset + static_cast<std::int64_t>(position),
+                                  length - position, sink);
+            });
+        return;
+    }
     response.set_content_provider(
         length, "application/zip",
         [this, b, offset](std::size_t position, std::size_t remaining, httplib::DataSink& sink) {
-            const std::int64_t at = offset + static_cast<std::int64_t>(position);
-            std::size_t piece = std::min(remaining, b.chunk);
-            if (b.stall_at > 0) {
-                if (at >= b.stall_at) {
-                    server_.pause(60000); // until the server stops
-                    return false;
-                }
-                piece = std::min<std::size_t>(piece, static_cast<std::size_t>(b.stall_at - at));
-            }
-            if (!sink.write(b.body->data() + at, piece))
-                return false;
-            if (b.delay_ms > 0 && !server_.pause(b.delay_ms))
-                return false;
-            return true;
+            return send_piece(b, offset + static_cast<std::int64_t>(position), remaining, sink);
         });
+}
+
+bool DownloadServer::send_piece(const Behaviour& b, std::int64_t at, std::size_t remaining,
+                                httplib::DataSink& sink) {
+    const auto body_size = static_cast<std::int64_t>(b.body->size());
+    if (body_size == 0 || (b.cut_at > 0 && at >= b.cut_at))
+        return false;
+    const std::int64_t in_body = at % body_size;
+    std::size_t piece =
+        std::min({remaining, b.chunk, static_cast<std::size_t>(body_size - in_body)});
+    if (b.stall_at > 0) {
+        if (at >= b.stall_at) {
+            server_.pause(60000); // until the server stops
+            return false;
+        }
+        piece = std::min<std::size_t>(piece, static_cast<std::size_t>(b.stall_at - at));
+    }
+    if (b.cut_at > 0)
+        piece = std::min<std::size_t>(piece, static_cast<std::size_t>(b.cut_at - at));
+    if (!sink.write(b.body->data() + in_body, piece))
+        return false;
+    return b.delay_ms <= 0 || server_.pause(b.delay_ms);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A download server for the updater's tests and benchmark: serves one file at /update.zip with
 // or without range support, with validators (ETag, Last-Modified) that change with the file, and
-// on request a wrong Content-Range, an error status, throttling or a stalled body. It answers
-// ranges itself, so each behaviour is exactly what the test sets.
+// on request a wrong Content-Range, an error status, throttling, a stalled or cut-off body, a
+// declared length of any size or a chunked body. It answers ranges itself, so each behaviour is
+// exactly what the test sets.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,14 @@ public:
     void set_throttle(std::size_t chunk, int delay_ms);
     // After this many bytes of the file the body stalls until the server stops (0: never).
     void set_stall_at(std::int64_t offset);
+    // After this many bytes of the file the connection is closed mid-body, as by a reset (0:
+    // never).
+    void set_cut_at(std::int64_t offset);
+    // The file is `length` bytes long (0: the body's own length); its bytes repeat the body, so a
+    // huge file costs no memory.
+    void set_declared_length(std::int64_t length);
+    // The body goes out chunked, without Content-Length.
+    void set_chunked(bool chunked);
 
     std::string etag() const;
     // The Range header of every GET of the file, in order ("bytes=0-"; empty when none was sent).
@@ -56,12 +65,18 @@ private:
         std::size_t chunk = 256 * 1024;
         int delay_ms = 0;
         std::int64_t stall_at = 0;
+        std::int64_t cut_at = 0;
+        std::int64_t declared_length = 0;
+        bool chunked = false;
     };
 
     void install_handler();
     void answer(const httplib::Request& request, httplib::Response& response);
     Behaviour behaviour() const;
     static std::string etag_of(const Behaviour& behaviour);
+    // Writes the next piece of the file from `at`; false ends the body.
+    bool send_piece(const Behaviour& b, std::int64_t at, std::size_t remaining,
+                    httplib::DataSink& sink);
 
     TestServer server_;
     mutable std::mutex mutex_;

@@ -10,6 +10,7 @@
 #include "tests/servers/test_ca.h"
 #include "tests/updater/updater_fixtures.h"
 #include "updater/download.h"
+#include "updater/partial_download.h"
 #include "updater/temp_file.h"
 
 namespace {
@@ -304,6 +305,137 @@ TEST_F(UpdateDownload, HttpsIsFetchedOverVerifiedTls) {
     ASSERT_EQ(result.end, DownloadEnd::completed);
     EXPECT_EQ(read_file(result.download.file()), body);
 }
+
+// What an earlier start of `update` left on disk, and the requests of the next start, which
+// begins with nothing in memory.
+struct LeftOverCase {
+    const char* name;
+    const char* info; // the info file beside the partial file (nullptr: none)
+    bool changed;     // the file on the server changed since
+    Strings ranges_expected;
+    Strings if_ranges_expected;
+};
+
+class UpdateDownloadLeftOver : public UpdateDownload,
+                               public testing::WithParamInterface<LeftOverCase> {};
+
+TEST_P(UpdateDownloadLeftOver, TheNextStartResumesOnlyAMatchingValidatedFile) {
+    const LeftOverCase& c = GetParam();
+    const std::string old_body = pattern_bytes(20000);
+    std::string body = old_body;
+    if (c.changed)
+        body[100] ^= 0x55;
+    DownloadServer server(old_body);
+    if (c.changed)
+        server.set_body(body);
+    server.start();
+    const auto left = temp_file_name_for(temp_.path(), server.url());
+    write_file(left, old_body.substr(0, 5000));
+    if (c.info)
+        write_file(partial_info_file(left), c.info);
+
+    RecordingView view;
+    DownloadResult result = download(server, view, settings());
+
+    ASSERT_EQ(result.end, DownloadEnd::completed);
+    EXPECT_EQ(result.download.file(), left);
+    EXPECT_EQ(read_file(left), body);
+    EXPECT_EQ(server.ranges(), c.ranges_expected);
+    EXPECT_EQ(server.if_ranges(), c.if_ranges_expected);
+    EXPECT_EQ(view.sizes.back(), "20000");
+    result.download.remove(); // as the install does: nothing of the download stays
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UpdateDownloadLeftOver,
+    testing::Values(
+        LeftOverCase{"validated", "\"v1\"\n20000\n", false, {"bytes=5000-"}, {"\"v1\""}},
+        // The server answers the stale If-Range with the whole new file; nothing is spliced.
+        LeftOverCase{
+            "changed_since", "\"v1\"\n20000\n", true, {"bytes=5000-", "bytes=0-"}, {"\"v1\"", ""}},
+        LeftOverCase{"without_info", nullptr, false, {"bytes=0-"}, {""}},
+        LeftOverCase{"without_validator", "\n20000\n", false, {"bytes=0-"}, {""}},
+        LeftOverCase{"without_total", "\"v1\"\n\n", false, {"bytes=0-"}, {""}},
+        LeftOverCase{"longer_than_its_total", "\"v1\"\n4000\n", false, {"bytes=0-"}, {""}},
+        LeftOverCase{"garbled_info", "\"v1\"", false, {"bytes=0-"}, {""}}),
+    [](const testing::TestParamInfo<LeftOverCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateDownload, FailedStartsKeepOnePartialFileAndTheNextResumesIt) {
+    const std::string body = pattern_bytes(30000);
+    DownloadServer server(body);
+    server.set_cut_at(12000); // the connection breaks there, as by a reset
+    server.start();
+    for (int start = 0; start < 3; ++start) {
+        DownloadState fresh;
+        RecordingView view;
+        EXPECT_EQ(
+            download_file(split_download_address(server.url()), fresh, settings(), view, cancel_)
+                .end,
+            DownloadEnd::failed);
+    }
+    const auto left = temp_file_name_for(temp_.path(), server.url());
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_.path()))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::filesystem::path>{partial_info_file(left), left}));
+    EXPECT_EQ(temp_file_size(left), 12000);
+
+    server.set_cut_at(0);
+    DownloadState fresh;
+    RecordingView view;
+    DownloadResult result =
+        download_file(split_download_address(server.url()), fresh, settings(), view, cancel_);
+    ASSERT_EQ(result.end, DownloadEnd::completed);
+    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(server.ranges(),
+              (Strings{"bytes=0-", "bytes=12000-", "bytes=12000-", "bytes=12000-"}));
+    EXPECT_EQ(server.if_ranges(), (Strings{"", "\"v1\"", "\"v1\"", "\"v1\""}));
+}
+
+// Too large for the cap or for the disk: the download fails and nothing of it stays.
+struct SizeBoundCase {
+    const char* name;
+    std::int64_t length;    // the file's length on the server
+    bool chunked;           // sent without Content-Length
+    std::int64_t max_bytes; // max_download_bytes
+    DownloadEnd end;
+};
+
+class UpdateDownloadSizeBound : public UpdateDownload,
+                                public testing::WithParamInterface<SizeBoundCase> {};
+
+TEST_P(UpdateDownloadSizeBound, BoundsTheDeclaredAndTheReceivedSize) {
+    const SizeBoundCase& c = GetParam();
+    DownloadServer server(pattern_bytes(64 * 1024));
+    server.set_declared_length(c.length);
+    server.set_chunked(c.chunked);
+    server.start();
+    DownloadSettings s = settings();
+    s.max_download_bytes = c.max_bytes;
+    RecordingView view;
+    DownloadResult result = download(server, view, s);
+    EXPECT_EQ(result.end, c.end);
+    EXPECT_EQ(server.ranges(), Strings{"bytes=0-"});
+    if (c.end == DownloadEnd::completed) {
+        EXPECT_EQ(result.download.size(), c.length);
+        result.download.remove();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+}
+
+constexpr std::int64_t mib = 1 << 20;
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, UpdateDownloadSizeBound,
+    testing::Values(
+        SizeBoundCase{"declared_10_gib", 10 * 1024 * mib, false, 1024 * mib, DownloadEnd::failed},
+        SizeBoundCase{"declared_beyond_the_free_space", std::int64_t{1} << 60, false, INT64_MAX,
+                      DownloadEnd::failed},
+        SizeBoundCase{"received_beyond_the_cap", 3 * mib, true, mib, DownloadEnd::failed},
+        SizeBoundCase{"declared_at_the_cap", mib, false, mib, DownloadEnd::completed},
+        SizeBoundCase{"received_at_the_cap", mib, true, mib, DownloadEnd::completed}),
+    [](const testing::TestParamInfo<SizeBoundCase>& info) { return std::string(info.param.name); });
 
 TEST(UpdateDownloadRequest, HeadersAreSentExactlyAsWritten) {
     EXPECT_EQ(download_request_headers(0, "\"v1\""),

@@ -2,6 +2,7 @@
 // then the real `update --headless` run from a copy in a temporary program folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 #include "tests/servers/download_server.h"
 #include "tests/updater/updater_fixtures.h"
 #include "updater/archive_extract.h"
+#include "updater/install.h"
 #include "updater/update_check.h"
 
 namespace {
@@ -105,6 +107,51 @@ TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
     EXPECT_NE(updater.output.find("友情提示：软件更新失败\n"), std::string::npos) << updater.output;
     EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
     EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
+}
+TEST_F(UpdateEndToEnd, ABrokenOffDownloadIsResumedByTheNextRunAndRemovedAfterTheInstall) {
+    const std::string new_program = program_1_1 + "# " + pattern_bytes(40000) + "\n";
+    const std::string archive = make_zip({{"sitecrawler", new_program, 0100755}});
+    serve(archive, sha256_of(archive));
+    start_up_check();
+    server_->set_cut_at(20000); // the connection breaks there
+
+    EXPECT_NE(run_updater().exit_code, 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(program_ / "tmp"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(fs::path(left[1]).extension(), ".tmp");
+    EXPECT_EQ(fs::file_size(program_ / "tmp" / left[1]), 20000u);
+
+    server_->set_cut_at(0);
+    const ProcessRun updater = run_updater();
+    EXPECT_EQ(updater.exit_code, 0) << updater.output;
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), new_program);
+    EXPECT_EQ(server_->ranges(), (std::vector<std::string>{"bytes=0-", "bytes=20000-"}));
+    EXPECT_EQ(server_->if_ranges(), (std::vector<std::string>{"", server_->etag()}));
+    EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
+}
+
+TEST_F(UpdateEndToEnd, AStartAfterAKillMidInstallPutsTheOldProgramBackFirst) {
+    // An install killed between moving the old program to the backup and moving the new one in.
+    const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
+    write_file(program_ / "downloaded", archive);
+    CompletedDownload download(program_ / "downloaded", static_cast<std::int64_t>(archive.size()));
+    int steps = 0;
+    ASSERT_EQ(install_update({program_.path(), "sitecrawler", sha256_of(archive), {}}, download,
+                             [&] { return ++steps < 4; }),
+              InstallOutcome::interrupted);
+    ASSERT_FALSE(fs::exists(program_ / "sitecrawler"));
+
+    // The next update is refused; the program is back all the same.
+    serve(archive, std::string(64, 'e'));
+    start_up_check();
+    const ProcessRun updater = run_updater();
+    EXPECT_NE(updater.exit_code, 0);
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
+    for (const char* left : {".update-backup", ".update-staging", ".update-journal"})
+        EXPECT_FALSE(fs::exists(program_ / left)) << left;
 }
 } // namespace
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 
 #include "tests/updater/updater_fixtures.h"
 #include "updater/install.h"
+#include "updater/replacement.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -118,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     InstallOutcome::extraction_failed,
                     true},
+        InstallCase{"an_entry_named_like_the_journal",
+                    [] {
+                        return make_zip({{"sitecrawler", new_program}, {".update-journal", "x"}});
+                    },
+                    false,
+                    {},
+                    InstallOutcome::extraction_failed,
+                    true},
         InstallCase{"without_the_main_program",
                     [] {
                         return make_zip({{"other", "x"}});
@@ -197,5 +207,127 @@ TEST(UpdateInstall, TheUsersDatabaseAndSettingsAreKeptAndOnlyAMissingOneIsAdded)
         EXPECT_EQ(read_file(program / "set.ini"),
                   had_data ? "[update]\nname=sitecrawler\n" : "[settings]\n");
     }
+}
+
+// Every regular file of the folder (hidden ones too, so that a leftover backup or journal shows)
+// and its content; "update.zip" left out, as a failed extraction keeps it.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot snapshot(const fs::path& dir) {
+    Snapshot files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string relative = entry.path().lexically_relative(dir).string();
+        if (entry.is_regular_file() && relative != "update.zip")
+            files[relative] = read_file(entry.path());
+    }
+    return files;
+}
+
+void fill_old_program_folder(const fs::path& dir) {
+    write_file(dir / "sitecrawler", old_program);
+    write_file(dir / "update", "old updater");
+    fs::create_directories(dir / "lib");
+    write_file(dir / "lib/libsc.so", "old library");
+    write_file(dir / "data.mdb", "rows");
+    write_file(dir / "notes.txt", "only in the old folder");
+}
+
+std::string archive_of_the_new_version() {
+    return make_zip({{"sitecrawler", new_program, 0100755},
+                     {"update", "new updater", 0100755},
+                     {"lib/libsc.so", "new library"},
+                     {"resources/skin.qss", "new skin"},
+                     {"data.mdb", "shipped database"}});
+}
+
+InstallOutcome install(const fs::path& program_dir, const std::string& archive,
+                       InstallStepHook after_step = {}) {
+    TempFolder downloads;
+    write_file(downloads / "a", archive);
+    CompletedDownload download(downloads / "a", static_cast<std::int64_t>(archive.size()));
+    InstallRequest request{program_dir, "sitecrawler", sha256_of(archive), {}};
+    return install_update(request, download, after_step);
+}
+
+// What the start after the kill does: `update` starting (its recovery), or an install that is
+// refused (an archive that does not extract).
+enum class NextStart { recovery, refused_install };
+
+class UpdateInstallKilled : public testing::TestWithParam<NextStart> {};
+
+// The hook stops the install after step k, as `kill -9` would, for every k in turn.
+TEST_P(UpdateInstallKilled, AtAnyStepTheNextStartLeavesTheFolderAllOldOrAllNew) {
+    const std::string archive = archive_of_the_new_version();
+    Snapshot old_files, new_files;
+    {
+        TempFolder program;
+        fill_old_program_folder(program.path());
+        old_files = snapshot(program.path());
+        ASSERT_EQ(install(program.path(), archive), InstallOutcome::installed);
+        new_files = snapshot(program.path());
+    }
+    int rolled_back = 0, finished = 0;
+    bool completed = false;
+    for (int k = 1; !completed && k < 100; ++k) {
+        TempFolder program;
+        fill_old_program_folder(program.path());
+        int steps = 0;
+        const InstallOutcome outcome =
+            install(program.path(), archive, [&] { return ++steps < k; });
+        completed = outcome == InstallOutcome::installed;
+        if (!completed) {
+            ASSERT_EQ(outcome, InstallOutcome::interrupted) << "step " << k;
+        }
+
+        if (GetParam() == NextStart::recovery)
+            EXPECT_TRUE(recover_interrupted_install(program.path())) << "step " << k;
+        else
+            EXPECT_EQ(install(program.path(), "PK\3\4 not an archive"),
+                      InstallOutcome::extraction_failed)
+                << "step " << k;
+
+        const Snapshot after = snapshot(program.path());
+        EXPECT_TRUE(after == old_files || after == new_files) << "after a kill at step " << k;
+        rolled_back += after == old_files;
+        finished += after == new_files;
+        // And the update can be installed once more.
+        EXPECT_EQ(install(program.path(), archive), InstallOutcome::installed) << "step " << k;
+        EXPECT_EQ(snapshot(program.path()), new_files) << "step " << k;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(rolled_back, 5); // the moves of four files, each undone
+    EXPECT_GT(finished, 2);    // the steps after the commit
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, UpdateInstallKilled,
+                         testing::Values(NextStart::recovery, NextStart::refused_install),
+                         [](const testing::TestParamInfo<NextStart>& info) {
+                             return info.param == NextStart::recovery ? "recovery"
+                                                                      : "refused_install";
+                         });
+
+TEST(UpdateInstallRecovery, ABackupWithoutAJournalIsPutBack) {
+    // What an updater without the journal left when it was killed between moving the old
+    // program to the backup and moving the new one in.
+    TempFolder program;
+    fill_old_program_folder(program.path());
+    const Snapshot old_files = snapshot(program.path());
+    fs::create_directories(program / ".update-backup/lib");
+    fs::rename(program / "sitecrawler", program / ".update-backup/sitecrawler");
+    fs::rename(program / "lib/libsc.so", program / ".update-backup/lib/libsc.so");
+    write_file(program / "lib/libsc.so", "new library");
+    EXPECT_TRUE(recover_interrupted_install(program.path()));
+    EXPECT_EQ(snapshot(program.path()), old_files);
+}
+
+TEST(UpdateInstallRecovery, AnUnreadableJournalKeepsTheBackupAndRefusesToInstall) {
+    TempFolder program;
+    fill_old_program_folder(program.path());
+    fs::create_directories(program / ".update-backup");
+    fs::rename(program / "sitecrawler", program / ".update-backup/sitecrawler");
+    write_file(program / ".update-journal", "update journal 1\nreplacing\nold sitecrawler\n");
+    EXPECT_FALSE(recover_interrupted_install(program.path()));
+    EXPECT_EQ(install(program.path(), archive_of_the_new_version()),
+              InstallOutcome::extraction_failed);
+    EXPECT_EQ(read_file(program / ".update-backup/sitecrawler"), old_program);
 }
 } // namespace

@@ -21,14 +21,14 @@ protected:
     UpdateEnd run() {
         UpdateSettings settings;
         settings.download.temp_folder = temp_.path();
-        return run_update(program_.path(), state_, settings, view_, cancel_);
+        return run_update(program_.path(), state_, settings, view_, control_);
     }
 
     TempFolder program_;
     TempFolder temp_;
     DownloadState state_;
     RecordingView view_;
-    std::atomic<bool> cancel_{false};
+    UpdateControl control_;
 };
 
 TEST_F(UpdateProcedure, EmptyAddressShowsTheMessageAndRequestsNothing) {
@@ -56,28 +56,50 @@ TEST_F(UpdateProcedure, GoodArchiveIsInstalledAndEndsTheUpdater) {
 TEST_F(UpdateProcedure, ACancelThatComesWithTheLastReadInstallsNothing) {
     class CancellingView : public RecordingView {
     public:
-        explicit CancellingView(std::atomic<bool>& cancel) : cancel_(cancel) {}
+        explicit CancellingView(UpdateControl& control) : control_(control) {}
         void status(const Text& line) override {
             RecordingView::status(line);
-            if (statuses.back() == "下载完毕")
-                cancel_ = true; // the button pressed as the download ended
+            if (statuses.back() == "下载完毕") {
+                EXPECT_TRUE(control_.request_cancel()); // pressed as the download ended
+            }
         }
 
     private:
-        std::atomic<bool>& cancel_;
+        UpdateControl& control_;
     };
     const std::string archive = make_zip({{"sitecrawler", "new", 0100755}});
     DownloadServer server(archive);
     server.start();
     write_update_section(server.url(), sha256_of(archive));
-    CancellingView view(cancel_);
+    CancellingView view(control_);
     UpdateSettings settings;
     settings.download.temp_folder = temp_.path();
-    EXPECT_EQ(run_update(program_.path(), state_, settings, view, cancel_), UpdateEnd::cancelled);
+    EXPECT_EQ(run_update(program_.path(), state_, settings, view, control_), UpdateEnd::cancelled);
+    EXPECT_FALSE(view.install_began);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(view.finished);
     EXPECT_EQ(read_file(program_ / "sitecrawler"), "old");
     EXPECT_FALSE(std::filesystem::exists(program_ / "update.zip"));
+}
+
+TEST_F(UpdateProcedure, ACancelOnceTheInstallHasBegunIsRefusedAndTheInstallReports) {
+    const std::string archive = make_zip({{"sitecrawler", "new", 0100755}});
+    DownloadServer server(archive);
+    server.start();
+    write_update_section(server.url(), sha256_of(archive));
+    UpdateSettings settings;
+    settings.download.temp_folder = temp_.path();
+    bool refused = false;
+    settings.install_step_hook = [&] {
+        refused = refused || !control_.request_cancel();
+        return true;
+    };
+    EXPECT_EQ(run_update(program_.path(), state_, settings, view_, control_), UpdateEnd::installed);
+    EXPECT_TRUE(view_.install_began);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(view_.messages, Strings{"友情提示|软件更新完成，请重启软件即可。"});
+    EXPECT_TRUE(view_.finished);
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), "new");
 }
 
 struct FailureCase {
@@ -126,6 +148,31 @@ TEST_F(UpdateProcedure, NoDigestInSetIniMeansNoDownload) {
     EXPECT_EQ(run(), UpdateEnd::failed);
     EXPECT_EQ(view_.messages, Strings{"友情提示|软件更新失败"});
     EXPECT_TRUE(server.ranges().empty());
+}
+
+TEST_F(UpdateProcedure, AServerDeclaring10GiBIsRefusedBeforeAnythingIsWritten) {
+    DownloadServer server(pattern_bytes(64 * 1024));
+    server.set_declared_length(std::int64_t{10} << 30);
+    server.start();
+    write_update_section(server.url(), std::string(64, 'a'));
+    EXPECT_EQ(run(), UpdateEnd::failed);
+    EXPECT_EQ(view_.messages, Strings{"友情提示|软件更新失败"});
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), "old");
+}
+
+TEST_F(UpdateProcedure, MaxDownloadMbComesFromSetIni) {
+    const auto ini = program_ / "set.ini";
+    EXPECT_EQ(read_update_settings(program_.path()).download.max_download_bytes,
+              std::int64_t{1024} << 20);
+    profile_write(ini, "update", "max_download_mb", "5");
+    EXPECT_EQ(read_update_settings(program_.path()).download.max_download_bytes, 5 << 20);
+    for (const char* wrong : {"0", "-1", "12MB", "9999999"}) {
+        profile_write(ini, "update", "max_download_mb", wrong);
+        EXPECT_EQ(read_update_settings(program_.path()).download.max_download_bytes,
+                  std::int64_t{1024} << 20)
+            << wrong;
+    }
 }
 
 TEST_F(UpdateProcedure, TimeSliceComesFromSetIni) {

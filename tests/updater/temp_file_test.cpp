@@ -8,17 +8,14 @@
 #include "updater/temp_file.h"
 
 namespace {
-TEST(UpdateTempFile, NameIsTildesHexNumberAndTmp) {
-    std::mt19937 random(1);
-    for (int i = 0; i < 200; ++i) {
-        const auto name = make_temp_file_name("/somewhere", random);
-        EXPECT_EQ(name.parent_path(), "/somewhere");
-        const std::string file = name.filename().string();
-        ASSERT_TRUE(std::regex_match(file, std::regex("~~[0-9A-F]{6,7}\\.tmp"))) << file;
-        const unsigned long number = std::stoul(file.substr(2, file.size() - 6), nullptr, 16);
-        EXPECT_GE(number, 10000001u);
-        EXPECT_LE(number, 99999999u);
-    }
+TEST(UpdateTempFile, NameIsTildesHexDigitsOfTheAddressAndTmp) {
+    const auto name = temp_file_name_for("/somewhere", "http://example.com/new.zip");
+    EXPECT_EQ(name.parent_path(), "/somewhere");
+    const std::string file = name.filename().string();
+    EXPECT_TRUE(std::regex_match(file, std::regex("~~[0-9A-F]{16}\\.tmp"))) << file;
+    // One name per address, the same in every run: a later start finds the partial file.
+    EXPECT_EQ(temp_file_name_for("/somewhere", "http://example.com/new.zip"), name);
+    EXPECT_NE(temp_file_name_for("/somewhere", "http://example.com/new2.zip"), name);
 }
 
 TEST(UpdateTempFile, FolderComesFromTmpThenTmpdirThenSlashTmp) {

@@ -46,11 +46,13 @@ public:
     std::vector<bool> start_enabled;
     int resets = 0;
     bool finished = false;
+    bool install_began = false;
 
     void status(const Text& line) override;
     void total_size(const Text& size) override;
     void progress(const DownloadProgress& progress) override;
     void set_start_enabled(bool enabled) override { start_enabled.push_back(enabled); }
+    void install_started() override { install_began = true; }
     void reset_progress() override { ++resets; }
     void show_message(const Text& text, const Text& title) override;
     void finish() override { finished = true; }

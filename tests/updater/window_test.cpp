@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <future>
 
 #include "common/platform/profile.h"
 #include "tests/servers/download_server.h"
@@ -35,9 +36,15 @@ protected:
     void SetUp() override {
         application();
         write_file(program_ / "sitecrawler", "old");
+        make_window(settings());
+    }
+    UpdateSettings settings() const {
         UpdateSettings settings;
         settings.download.temp_folder = temp_.path();
         settings.download.progress_interval = std::chrono::milliseconds(0);
+        return settings;
+    }
+    void make_window(const UpdateSettings& settings) {
         window_ = std::make_unique<UpdateWindow>(program_.path(), settings);
         window_->set_message_presenter([this](QWidget*, const QString& text, const QString& title) {
             messages_.push_back((title + "|" + text).toStdString());
@@ -148,6 +155,71 @@ TEST_F(UpdateWindowTest, CancelResetsTheWindowAndTheNextStartResumes) {
     EXPECT_NE(ranges[1], "bytes=0-"); // resumed into the kept file
     EXPECT_EQ(messages_, std::vector<std::string>{"友情提示|软件更新完成，请重启软件即可。"});
 }
+
+// Cancel pressed after "下载完毕", while the install runs: the press changes nothing and the window
+// reports what the install did.
+struct InstallCancelCase {
+    const char* name;
+    bool holds_program; // the archive holds the main program, so the install succeeds
+    std::string message;
+    bool closes;
+    const char* program_after;
+};
+
+class UpdateWindowInstallCancel : public UpdateWindowTest,
+                                  public testing::WithParamInterface<InstallCancelCase> {};
+
+TEST_P(UpdateWindowInstallCancel, ACancelDuringTheInstallIsRefusedAndTheOutcomeShown) {
+    const InstallCancelCase& c = GetParam();
+    const std::string archive =
+        make_zip({{c.holds_program ? "sitecrawler" : "other", "new", 0100755}});
+    DownloadServer server(archive);
+    server.start();
+    write_update_section(server.url(), sha256_of(archive));
+    // The install waits at its first step until the test has pressed cancel.
+    // Shared with the worker, which may outlive this scope when an assertion ends the test early.
+    auto installing = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> pressed;
+    std::shared_future<void> pressed_future = pressed.get_future().share();
+    UpdateSettings s = settings();
+    s.install_step_hook = [installing, pressed_future] {
+        if (!installing->exchange(true))
+            pressed_future.wait_for(std::chrono::seconds(10));
+        return true;
+    };
+    make_window(s);
+    QPushButton* cancel = control<QPushButton>("按钮_取消更新");
+
+    QTest::mouseClick(control<QPushButton>("按钮_开始更新"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return installing->load(); }, 10000));
+    window_->cancel_update(); // a press that came before the button was disabled
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cancel->isEnabled(); }, 5000));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    pressed.set_value();
+
+    if (c.closes) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 10000));
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty(); }, 10000));
+        window_->join_worker();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_TRUE(control<QPushButton>("按钮_开始更新")->isEnabled());
+    }
+    EXPECT_EQ(messages_, std::vector<std::string>{c.message});
+    EXPECT_EQ(label("标签2"), QStringLiteral("下载完毕"));
+    EXPECT_EQ(control<QProgressBar>("进度条1")->value(), 100);
+    EXPECT_EQ(read_file(program_ / "sitecrawler"), c.program_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installs, UpdateWindowInstallCancel,
+    testing::Values(InstallCancelCase{"completed", true, "友情提示|软件更新完成，请重启软件即可。",
+                                      true, "new"},
+                    InstallCancelCase{"failed", false, "友情提示|软件更新失败", false, "old"}),
+    [](const testing::TestParamInfo<InstallCancelCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(UpdateWindowTest, SkinIsAttachedAndDetachedWithTheWindow) {
     attach_skin(application());

@@ -1,9 +1,14 @@
 #include <curl/curl.h>
 
+#include "common/platform/program_dir.h"
 #include "updater/headless_update.h"
+#include "updater/replacement.h"
 #include "updater/window/update_window.h"
 
 int main(int argc, char** argv) {
+    // An install that a kill cut short is finished or undone before anything else; when that
+    // fails, every install refuses to begin, so the backup stays.
+    recover_interrupted_install(program_directory());
     if (wants_headless_update(argc, argv)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         const int code = run_headless_update();

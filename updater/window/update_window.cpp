@@ -37,6 +37,9 @@ public:
     void set_start_enabled(bool enabled) override {
         post([enabled](UpdateWindow& w) { w.start_->setEnabled(enabled); });
     }
+    void install_started() override {
+        post([](UpdateWindow& w) { w.cancel_button_->setEnabled(false); });
+    }
     void reset_progress() override {
         post([](UpdateWindow& w) { w.progress_->setValue(0); });
     }
@@ -90,7 +93,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path program_dir, UpdateSettings set
 }
 
 UpdateWindow::~UpdateWindow() {
-    cancel_ = true;
+    control_.request_cancel();
     join_worker();
 }
 
@@ -106,22 +109,26 @@ void UpdateWindow::start_update() {
     // The previous worker has been cancelled or has finished; it ends within a moment.
     join_worker();
     ++generation_;
-    cancel_ = false;
+    control_.reset();
     start_->setEnabled(false);
+    cancel_button_->setEnabled(true);
     worker_ = std::thread([this, generation = generation_] {
         WindowView view(*this, generation);
-        run_update(program_dir_, state_, settings_, view, cancel_);
+        run_update(program_dir_, state_, settings_, view, control_);
     });
 }
 
 void UpdateWindow::cancel_update() {
+    // Once the install has begun the press is ignored: the install runs to its end and what it
+    // reports is shown. The button is disabled then too, but a press may come first.
+    if (!control_.request_cancel())
+        return;
     ++generation_; // whatever the worker posted before it saw the flag is dropped
     start_->setEnabled(true);
     progress_->setValue(0);
     for (QLabel* label : {size_, downloaded_, speed_, remaining_})
         label->clear();
     status_->setText(QStringLiteral("下载已取消"));
-    cancel_ = true;
 }
 
 void UpdateWindow::join_worker() {
@@ -160,7 +167,7 @@ void UpdateWindow::show_message(const Text& text, const Text& title) {
 
 void UpdateWindow::closeEvent(QCloseEvent* event) {
     detach_skin(*qApp);
-    cancel_ = true;
+    control_.request_cancel();
     join_worker();
     event->accept();
 }

@@ -2,7 +2,6 @@
 // The updater's window. The update procedure runs on a worker std::thread and never touches a
 // widget: everything it reports is posted to the window thread (see post()).
 #include <QWidget>
-#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -49,7 +48,7 @@ private:
     std::filesystem::path program_dir_;
     UpdateSettings settings_;
     DownloadState state_;
-    std::atomic<bool> cancel_{false};
+    UpdateControl control_;
     std::thread worker_;
     unsigned generation_ = 0; // window thread only: reports of an older start are dropped
     std::deque<std::function<void()>> dialogs_;
