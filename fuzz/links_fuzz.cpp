@@ -1,6 +1,7 @@
 // Link discovery and link resolution. Input: the page's URL, a line feed, the page's body.
 #include <algorithm>
 
+#include "common/text/charset.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/link_resolve.h"
 #include "crawler/crawl/links.h"
@@ -14,24 +15,42 @@ bool is_web_url(const Text& url) {
     return lowered.starts_with("http:") || lowered.starts_with("https:");
 }
 
-void check_links(const Text& body, const Text& page_url) {
-    const Text host = host_of_url(page_url, false, false);
-    for (const Text& link : links_of_page(body, page_url, host)) {
-        require(contains(link, host) && link.find('\0') == Text::npos && is_web_url(link));
-    }
+// A page's URL comes from the URL store (or the user, as UTF-8): GBK text without NUL.
+bool is_stored_form(const Text& url) {
+    return url.find('\0') == Text::npos && utf8_to_gbk(gbk_to_utf8(url)) == url;
 }
 
-// Each line of the body as a link of its own, without the href pattern's choice of links.
+void check_links(const Text& body, const Text& page_url) {
+    for (const Text& link : links_of_page(body, page_url, host_of_url(page_url, false, false)))
+        require(is_stored_form(link) && is_web_url(link));
+}
+
+// A relative reference: no scheme, no authority, nothing the href pattern would end at.
+bool is_relative_reference(std::string_view link) {
+    const Text trimmed = trim_spaces(link);
+    return !trimmed.starts_with("//") && trimmed.find_first_of(":\"'") == Text::npos;
+}
+
+// Each line of the body as a link of its own. A relative link keeps the page's scheme and host,
+// also when the store needs the rest of it percent-encoded.
 void check_resolution(std::string_view body, const Text& page_url) {
     const LinkResolver resolver(page_url);
+    const std::optional<Text> root = resolver.resolve("/");
+    const bool host_kept = root && is_stored_form(page_url);
+    const Text host = host_of_url(page_url, false, false);
     std::size_t start = 0;
     for (std::size_t line = 0; line < lines_resolved && start <= body.size(); ++line) {
         const std::size_t end = std::min(body.find('\n', start), body.size());
         const Text link(body.substr(start, end - start));
+        start = end + 1;
         const auto resolved = resolver.resolve(link);
         require(!resolved || is_web_url(*resolved));
         require(resolved == resolve_link(page_url, link));
-        start = end + 1;
+        if (!resolved || !host_kept || !is_relative_reference(link))
+            continue;
+        const Text origin = root->substr(0, root->size() - 1);
+        for (const Text& kept : links_of_page("href=\"" + link + "\"", page_url, host))
+            require(kept.starts_with(origin));
     }
 }
 } // namespace
