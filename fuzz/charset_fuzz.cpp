@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes gbk = utf8_to_gbk(bytes);
     require(gbk.size() <= bytes.size());
     require(utf8_to_gbk(gbk_to_utf8(gbk)) == gbk);
+    // Whatever the bytes, GBK to UTF-8 gives valid UTF-8 (what is valid survives the way through
+    // UTF-16 unchanged; the byte-order marks of the results are left out).
     const std::string utf8 = gbk_to_utf8(bytes);
-    require(utf8_to_gbk(gbk_to_utf8(utf8_to_gbk(utf8))) == utf8_to_gbk(utf8));
+    const Bytes utf16 = convert_charset(utf8, "utf-8", "utf-16le", true, 2);
+    require(utf8.empty() || convert_charset(utf16, "utf-16le", "utf-8", true, 3) == utf8);
 
     const Bytes converted = convert_charset(bytes, from, to);
     convert_charset(bytes, from, to, true, data[1] % 4);
