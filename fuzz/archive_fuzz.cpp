@@ -4,7 +4,6 @@
 #include <zip.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
@@ -59,12 +58,6 @@ bool make_archive(const fs::path& file, std::string_view lines) {
 const FuzzFolder& folder() {
     static const FuzzFolder folder;
     return folder;
-}
-
-void write_file(const fs::path& file, std::string_view contents) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    require(static_cast<bool>(out));
 }
 
 bool is_inside(const fs::path& path, const fs::path& folder) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ inline std::string_view input_text(const std::uint8_t* data, std::size_t size) {
 inline void require(bool holds) {
     if (!holds)
         std::abort();
+}
+
+inline void write_file(const std::filesystem::path& file, std::string_view contents) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    require(static_cast<bool>(out));
 }
 
 // A fresh folder below the system's temporary folder, removed with everything in it at exit.

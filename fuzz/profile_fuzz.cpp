@@ -1,6 +1,5 @@
 // The profile reader and writer. Input: the contents of set.ini.
 #include <array>
-#include <fstream>
 
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
@@ -15,8 +14,8 @@ struct Key {
 // Keys the programs read, and the one the check writes.
 constexpr std::array<Key, 6> keys_read = {{{"settings", "update_info_url"},
                                            {"settings", "index_wait_ms"},
-                                           {"选择框", "收录"},
-                                           {"编辑框", "最少字数"},
+                                           {"选择框", "选择框_开启进度显示"},
+                                           {"编辑框", "编辑框_文章字数至少"},
                                            {"update", "sha256"},
                                            {"", "x"}}};
 constexpr Key key_written = {"settings", "index_wait_ms"};
@@ -24,12 +23,6 @@ constexpr Key key_written = {"settings", "index_wait_ms"};
 const FuzzFolder& folder() {
     static const FuzzFolder folder;
     return folder;
-}
-
-void write_file(const std::filesystem::path& file, std::string_view contents) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    require(static_cast<bool>(out));
 }
 
 Text read_key(const std::filesystem::path& ini, const Key& key) {
