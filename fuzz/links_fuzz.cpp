@@ -37,6 +37,7 @@ void check_resolution(std::string_view body, const Text& page_url) {
     const LinkResolver resolver(page_url);
     const std::optional<Text> root = resolver.resolve("/");
     const bool host_kept = root && is_stored_form(page_url);
+    const Text origin = root ? root->substr(0, root->size() - 1) : Text(); // "http://host"
     const Text host = host_of_url(page_url, false, false);
     std::size_t start = 0;
     for (std::size_t line = 0; line < lines_resolved && start <= body.size(); ++line) {
@@ -48,7 +49,6 @@ void check_resolution(std::string_view body, const Text& page_url) {
         require(resolved == resolve_link(page_url, link));
         if (!resolved || !host_kept || !is_relative_reference(link))
             continue;
-        const Text origin = root->substr(0, root->size() - 1);
         for (const Text& kept : links_of_page("href=\"" + link + "\"", page_url, host))
             require(kept.starts_with(origin));
     }
