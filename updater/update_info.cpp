@@ -100,10 +100,12 @@ std::optional<UpdateInfo> parse_update_info(std::string_view utf8) {
         return std::nullopt;
     auto keys = update_section_keys(utf8);
     const std::string sha256 = to_lower_ascii(keys["sha256"]);
-    if (!keys.count("version") || keys["path"].empty() || !is_digest(sha256))
+    // The address is checked as the updater gets it: "path=\xEF\xBB\xBF" is no address in GBK.
+    const Text address = utf8_to_gbk(keys["path"]);
+    if (!keys.count("version") || address.empty() || !is_digest(sha256))
         return std::nullopt;
     return UpdateInfo{utf8_to_gbk(keys["version"]), utf8_to_gbk(unescape_notice(keys["notice"])),
-                      utf8_to_gbk(keys["path"]), sha256};
+                      address, sha256};
 }
 
 std::optional<UpdateInfo> fetch_update_info(const std::filesystem::path& program_dir) {

@@ -100,7 +100,9 @@ Loaded load(const fs::path& ini, ProfileFile& file) {
     while (!rest.empty()) {
         const auto end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
-        if (line.ends_with('\r'))
+        // Every carriage return at the end: a value read as "v\r" from "k=v\r\r\n" would read
+        // as "v" once a write has saved the line with one line end.
+        while (line.ends_with('\r'))
             line.remove_suffix(1);
         file.lines.emplace_back(line);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);

@@ -1,5 +1,7 @@
 #include "crawler/crawl/links.h"
 
+#include <algorithm>
+
 #include "common/net/http.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
@@ -37,18 +39,28 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
-// The link as the URL store gives it back. Bytes that are no GBK text would come back changed (as
-// "?"), and a NUL byte would cut the text short; such a row could never be marked done. Those
-// bytes are percent-encoded instead (all non-ASCII bytes of a link that is no GBK text), as a
-// browser sends them.
-Text storable_link(Text link) {
-    const bool has_nul = link.find('\0') != Text::npos;
-    const bool text_kept = is_ascii(link) || utf8_to_gbk(gbk_to_utf8(link)) == link;
-    if (text_kept && !has_nul)
-        return link;
+bool is_gbk_text(std::string_view text) {
+    return is_ascii(text) || utf8_to_gbk(gbk_to_utf8(text)) == text;
+}
+
+bool is_storable(std::string_view text) {
+    return text.find('\0') == std::string_view::npos && is_gbk_text(text);
+}
+
+// The length of "scheme://authority" of a resolved link; 0 when it names no authority.
+std::size_t authority_end(std::string_view link) {
+    const std::size_t colon = link.find(':');
+    if (colon == std::string_view::npos || link.substr(colon + 1, 2) != "//")
+        return 0;
+    return std::min(link.find_first_of("/?", colon + 3), link.size());
+}
+
+// NUL bytes percent-encoded, and all non-ASCII bytes too unless `text` is GBK text.
+Text percent_encoded(std::string_view text) {
+    const bool text_kept = is_gbk_text(text);
     static const char hex[] = "0123456789ABCDEF";
     Text encoded;
-    for (char c : link) {
+    for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         if (byte != 0 && (byte < 0x80 || text_kept)) {
             encoded += c;
@@ -59,6 +71,20 @@ Text storable_link(Text link) {
         }
     }
     return encoded;
+}
+
+// The link as the URL store gives it back. Bytes that are no GBK text would come back changed (as
+// "?"), and a NUL byte would cut the text short; such a row could never be marked done. Those
+// bytes are percent-encoded instead, as a browser sends them. A host that is text (a Chinese site
+// name) is kept as it is: encoded, it would name another host. The host ends at a '/' or '?',
+// which is never part of a double-byte character.
+Text storable_link(Text link) {
+    if (is_storable(link))
+        return link;
+    std::size_t kept = authority_end(link);
+    if (!is_storable(std::string_view(link).substr(0, kept)))
+        kept = 0;
+    return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
 // Same-site means the link's own host, whatever its path or query holds: share buttons carry the
