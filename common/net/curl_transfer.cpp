@@ -11,8 +11,8 @@ namespace {
 
 // Headers of one response beyond this are not a web page's; the request fails.
 constexpr std::size_t max_header_bytes = 1u << 20;
-// A streamed body (a download of up to a GiB) is read in large pieces: a quarter of the time
-// per byte of libcurl's 16 KiB default on a local link.
+// A streamed body (a download of up to a GiB) is read in large pieces: fewer callbacks and
+// reads per byte than with libcurl's 16 KiB default.
 constexpr long streamed_buffer_bytes = 256L * 1024;
 // The wait for data of a streamed transfer ends this often, so that a cancel is seen promptly
 // even while the server sends nothing.
