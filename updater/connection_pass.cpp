@@ -1,12 +1,12 @@
 #include "updater/connection_pass.h"
 
 #include <algorithm>
-#include <curl/curl.h>
-#include <map>
-#include <memory>
 #include <sys/statvfs.h>
 #include <system_error>
 
+#include "common/net/curl_transfer.h"
+#include "common/net/response_headers.h"
+#include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "updater/partial_download.h"
 #include "updater/speed_meter.h"
@@ -15,38 +15,18 @@
 namespace {
 using Clock = SpeedMeter::Clock;
 
-struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct CurlMultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 const char user_agent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-constexpr long poll_ms = 50;
-constexpr std::size_t max_headers = 100; // kept per response; a hostile server may send more
+constexpr int max_redirects = 5;
 
-// Headers of the last response (a followed redirect starts a new set), names in lower case.
-using Headers = std::map<std::string, std::string>;
-
-std::string response_validator(const Headers& headers) {
-    if (auto etag = headers.find("etag"); etag != headers.end())
-        return etag->second;
-    if (auto modified = headers.find("last-modified"); modified != headers.end())
-        return modified->second;
-    return {};
+std::string response_validator(const Text& headers) {
+    const Text etag = response_header(headers, "ETag");
+    return etag.empty() ? response_header(headers, "Last-Modified") : etag;
 }
 
 // "bytes 100-199/200" starts at 100.
-bool content_range_starts_at(const Headers& headers, std::int64_t offset) {
-    auto range = headers.find("content-range");
-    if (range == headers.end())
-        return false;
+bool content_range_starts_at(const Text& headers, std::int64_t offset) {
     const std::string expected = "bytes " + std::to_string(offset) + "-";
-    return to_lower_ascii(range->second).rfind(expected, 0) == 0;
+    return to_lower_ascii(response_header(headers, "Content-Range")).rfind(expected, 0) == 0;
 }
 
 // Bytes the user may still write in `folder`; nothing when the file system cannot tell.
@@ -58,8 +38,9 @@ std::optional<std::int64_t> free_bytes(const std::filesystem::path& folder) {
     return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, INT64_MAX));
 }
 
-// One connection: one request from the current end of the temporary file.
-class ConnectionPass {
+// One connection: one request from the current end of the temporary file, its body streamed
+// into the file.
+class ConnectionPass : public TransferSink {
 public:
     ConnectionPass(const UpdateAddress& address, DownloadState& state,
                    const DownloadSettings& settings, DownloadObserver& observer,
@@ -69,14 +50,13 @@ public:
 
     PassEnd run();
 
-private:
-    static size_t on_header(char* data, size_t size, size_t count, void* self);
-    static size_t on_body(char* data, size_t size, size_t count, void* self);
-    static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    bool begin(long status, const Text& headers) override;
+    bool write(std::string_view piece) override;
+    bool keep_going() override;
 
-    bool configure(CURL* curl, curl_slist* headers);
-    PassEnd transfer(CURL* curl);
-    bool begin_response();
+private:
+    std::optional<TransferRequest> request();
+    PassEnd transfer(const TransferRequest& request);
     bool fits(const Text& content_length);
     bool open_file();
     void restart_from_zero();
@@ -91,15 +71,12 @@ private:
     const std::atomic<bool>& cancel_;
     SpeedMeter& meter_;
 
-    CURL* curl_ = nullptr;
     std::int64_t offset_ = 0;
     std::int64_t downloaded_ = 0;
-    Headers headers_;
     bool began_ = false;
     std::optional<PassEnd> end_;
     FileHandle file_;
     Clock::time_point last_report_{};
-    Clock::time_point last_byte_{}; // a body that stalls this long ends the attempt
 };
 
 PassEnd ConnectionPass::run() {
@@ -110,157 +87,102 @@ PassEnd ConnectionPass::run() {
     if (offset_ > 0 && offset_ == total())
         return PassEnd::finished;
     observer_.status("正在连接Internet"_gbk);
-    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
-    std::unique_ptr<curl_slist, CurlListDeleter> headers;
-    for (const std::string& line :
-         download_request_headers(offset_, offset_ > 0 ? state_.validator : ""))
-        headers.reset(curl_slist_append(headers.release(), line.c_str()));
-    if (!curl || !headers || !configure(curl.get(), headers.get()))
+    const std::optional<TransferRequest> pass_request = request();
+    if (!pass_request)
         return PassEnd::failed;
-    curl_ = curl.get();
-    const PassEnd end = transfer(curl.get());
+    const PassEnd end = transfer(*pass_request);
     if (began_)
         report(true);
     return end;
 }
 
-bool ConnectionPass::configure(CURL* curl, curl_slist* headers) {
-    const std::string url = address_.url();
-    const char* protocols = address_.https ? "https" : "http,https";
-    bool ok = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK;
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(settings_.connect_timeout_seconds));
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings_.ca_file.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.ca_file.c_str());
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ConnectionPass::on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &ConnectionPass::on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &ConnectionPass::on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    return ok;
+// A GET from the offset on a connection of its own, so that a renewal really is a new one. An
+// https address stays https through its redirects. No byte for low_speed_seconds ends the
+// attempt; the time slice, not a total time-out, bounds a connection.
+std::optional<TransferRequest> ConnectionPass::request() {
+    const auto parts = split_url(address_.url());
+    if (!parts)
+        return std::nullopt;
+    TransferRequest request;
+    request.url = curl_url(*parts);
+    request.headers = download_request_headers(offset_, offset_ > 0 ? state_.validator : "");
+    request.user_agent = user_agent;
+    request.follow_redirects = true;
+    request.max_redirects = max_redirects;
+    request.https_only = parts->https;
+    request.accept_encoding = false;
+    request.fresh_connection = true;
+    request.connect_timeout_ms = settings_.connect_timeout_seconds * 1000;
+    request.receive_timeout_ms = settings_.low_speed_seconds * 1000;
+    request.total_timeout_ms = -1;
+    // A body without (or beyond) a declared length is bounded as it comes.
+    const std::int64_t room = std::max<std::int64_t>(settings_.max_download_bytes - offset_, 0);
+    request.max_body_bytes = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(room), SIZE_MAX));
+    request.sink = this;
+    return request;
 }
 
-// The multi interface lets the wait for data end every 50 ms, so that a cancel is seen promptly
-// even while the server sends nothing.
-PassEnd ConnectionPass::transfer(CURL* curl) {
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
-        return PassEnd::failed;
+PassEnd ConnectionPass::transfer(const TransferRequest& request) {
     meter_.connection_started(Clock::now());
-    last_byte_ = Clock::now();
-    int running = 1;
-    while (running > 0 && !end_) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
-            end_ = PassEnd::failed;
-        else if (running > 0 && cancel_)
-            end_ = PassEnd::cancelled;
-        else if (running > 0 &&
-                 Clock::now() - last_byte_ >= std::chrono::seconds(settings_.low_speed_seconds))
-            end_ = PassEnd::failed;
-        else if (running > 0)
-            curl_multi_poll(multi.get(), nullptr, 0, poll_ms, nullptr);
-    }
-    CURLcode result = CURLE_OK;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
-        if (message->msg == CURLMSG_DONE)
-            result = message->data.result;
-    }
-    curl_multi_remove_handle(multi.get(), curl);
+    const TransferResult result = perform_transfer(request);
     if (end_)
         return *end_;
-    if (result != CURLE_OK)
+    if (result.body_over_limit) {
+        discard();
         return PassEnd::failed;
-    if (!began_ && !begin_response())
+    }
+    if (!result.answered || result.body_cut)
+        return PassEnd::failed;
+    if (!began_ && !begin(result.status, result.headers))
         return end_.value_or(PassEnd::failed);
     return PassEnd::finished;
 }
 
-size_t ConnectionPass::on_header(char* data, size_t size, size_t count, void* self) {
-    auto& pass = *static_cast<ConnectionPass*>(self);
-    const std::string line(data, size * count);
-    if (line.rfind("HTTP/", 0) == 0) {
-        pass.headers_.clear();
-        return size * count;
-    }
-    const std::size_t colon = line.find(':');
-    if (colon != std::string::npos && pass.headers_.size() < max_headers)
-        pass.headers_[to_lower_ascii(trim_spaces(line.substr(0, colon)))] =
-            trim_spaces(line.substr(colon + 1));
-    return size * count;
-}
-
-size_t ConnectionPass::on_body(char* data, size_t size, size_t count, void* self) {
-    auto& pass = *static_cast<ConnectionPass*>(self);
-    const size_t bytes = size * count;
-    if (!pass.began_ && !pass.begin_response())
-        return 0;
-    // A body without (or beyond) a declared length is bounded as it comes.
-    if (pass.downloaded_ + static_cast<std::int64_t>(bytes) > pass.settings_.max_download_bytes) {
-        pass.discard();
-        return 0;
-    }
+bool ConnectionPass::write(std::string_view piece) {
     // Bytes that came with a cancel are kept: the next start resumes after them.
-    if (!pass.file_.write_all(data, bytes)) {
-        pass.end_ = PassEnd::failed;
-        return 0;
+    if (!file_.write_all(piece.data(), piece.size())) {
+        end_ = PassEnd::failed;
+        return false;
     }
     const auto now = Clock::now();
-    pass.downloaded_ += static_cast<std::int64_t>(bytes);
-    pass.last_byte_ = now;
-    pass.meter_.add(now, static_cast<std::int64_t>(bytes), pass.downloaded_);
-    pass.report(false);
-    if (pass.cancel_) {
-        pass.end_ = PassEnd::cancelled;
-        return 0;
+    downloaded_ += static_cast<std::int64_t>(piece.size());
+    meter_.add(now, static_cast<std::int64_t>(piece.size()), downloaded_);
+    report(false);
+    if (cancel_) {
+        end_ = PassEnd::cancelled;
+        return false;
     }
-    if (pass.meter_.renewal_due(now)) {
-        pass.end_ = PassEnd::renew;
-        return 0;
+    if (meter_.renewal_due(now)) {
+        end_ = PassEnd::renew;
+        return false;
     }
-    return bytes;
+    return true;
 }
 
-int ConnectionPass::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto& pass = *static_cast<ConnectionPass*>(self);
-    if (pass.cancel_) {
-        pass.end_ = PassEnd::cancelled;
-        return 1;
+bool ConnectionPass::keep_going() {
+    if (cancel_) {
+        end_ = PassEnd::cancelled;
+        return false;
     }
-    if (pass.began_ && pass.meter_.renewal_due(Clock::now())) {
-        pass.end_ = PassEnd::renew;
-        return 1;
+    if (began_ && meter_.renewal_due(Clock::now())) {
+        end_ = PassEnd::renew;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 // Decides on the status and the headers of the final response before its first byte is kept.
-bool ConnectionPass::begin_response() {
+bool ConnectionPass::begin(long status, const Text& headers) {
     began_ = true;
-    long status = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
     observer_.status("Internet连接已建立"_gbk);
-    const std::string validator = response_validator(headers_);
+    const std::string validator = response_validator(headers);
     if (status == 206) {
         observer_.status("服务器支持网络续传"_gbk);
         const bool changed =
             !state_.validator.empty() && !validator.empty() && validator != state_.validator;
         // A range that does not start at our offset, or another file, is not spliced on.
-        if (!content_range_starts_at(headers_, offset_) || (offset_ > 0 && changed)) {
+        if (!content_range_starts_at(headers, offset_) || (offset_ > 0 && changed)) {
             restart_from_zero();
             return false;
         }
@@ -276,8 +198,7 @@ bool ConnectionPass::begin_response() {
             return false;
         }
     }
-    auto length = headers_.find("content-length");
-    const Text length_text = length == headers_.end() ? Text() : length->second.substr(0, 32);
+    const Text length_text = response_header(headers, "Content-Length").substr(0, 32);
     if (!length_text.empty() && !fits(length_text)) {
         discard();
         return false;

@@ -1,11 +1,14 @@
 #pragma once
-// The resumable download of the update archive. Every connection asks for "range:bytes=" + the
+// The resumable download of the update archive, on the request layer's transfer (its trust,
+// set.ini's ca_file included). Every connection asks for "range:bytes=" + the
 // bytes already in the temporary file; while the server resumes (206) a connection is held for at
 // most one time slice and then renewed, so that a stalled transfer cannot hold it.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "updater/download_observer.h"
 #include "updater/update_address.h"
@@ -18,7 +21,6 @@ struct DownloadSettings {
     std::int64_t max_download_bytes = std::int64_t{1024} << 20; // declared and received; 1 GiB
     std::filesystem::path temp_folder;                          // empty: temp_folder()
     std::chrono::milliseconds progress_interval{100};           // 0: report every piece
-    std::string ca_file; // certificates to trust instead of the system's (tests)
 };
 
 // The partial file and what began it. Within a run it lives in memory; the next run finds it on

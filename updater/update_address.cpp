@@ -6,16 +6,6 @@
 namespace {
 const Text update_section = "update";
 
-Text host_after(const Text& path, std::size_t marker_at, std::size_t marker_length) {
-    if (marker_at == Text::npos)
-        return {};
-    const std::size_t start = marker_at + marker_length;
-    const std::size_t slash = path.find('/', start);
-    if (slash == Text::npos)
-        return {};
-    return path.substr(start, slash - start);
-}
-
 bool is_hex_digest(const std::string& text) {
     if (text.size() != 64)
         return false;
@@ -28,27 +18,8 @@ bool is_hex_digest(const std::string& text) {
 }
 } // namespace
 
-std::string UpdateAddress::url() const {
-    return (https ? "https://" : "http://") + host + "/" + object_path;
-}
-
 UpdateAddress split_download_address(const Text& path) {
-    UpdateAddress address;
-    address.path = path;
-    const std::size_t secure_at = find_ignore_case(path, "https://");
-    if (secure_at != Text::npos) {
-        address.https = true;
-        address.host = host_after(path, secure_at, 8);
-    } else {
-        address.host = host_after(path, path.find("http://"), 7);
-    }
-    if (address.host.empty())
-        return address;
-    const Text host_slash = address.host + "/";
-    const std::size_t last = path.rfind(host_slash);
-    if (last != Text::npos)
-        address.object_path = path.substr(last + host_slash.size());
-    return address;
+    return UpdateAddress{split_server_address(path), {}, path};
 }
 
 UpdateAddress read_update_address(const std::filesystem::path& program_dir) {

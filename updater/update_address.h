@@ -3,22 +3,16 @@
 #include <filesystem>
 #include <string>
 
+#include "common/net/url_parts.h"
 #include "common/text/text.h"
 
-struct UpdateAddress {
-    Text name;        // file name of the main program that the update replaces
-    Text path;        // the full download address as written in set.ini
-    Text host;        // host (and port, when the address names one)
-    Text object_path; // path on the server, without the leading "/"
-    bool https = false;
-
-    bool complete() const { return !host.empty() && !object_path.empty(); }
-    // The address that is requested: https stays https (port 443), anything else is http.
-    std::string url() const;
+// Host, object path and scheme as split_server_address takes them apart.
+struct UpdateAddress : ServerAddress {
+    Text name; // file name of the main program that the update replaces
+    Text path; // the full download address as written in set.ini
 };
 
-// Splits `path` into host and object path: the host is the text between the first "https://"
-// (any case) or else "http://" and the next "/"; the object path follows the last host + "/".
+// Splits `path` into host and object path (split_server_address).
 UpdateAddress split_download_address(const Text& path);
 
 // Reads `name` and then `path` from section "update" of program_dir/set.ini and splits the path.

@@ -1,52 +1,44 @@
 // Fetching and reading the update information file.
-#include <curl/curl.h>
+#include <algorithm>
 #include <map>
-#include <memory>
 
+#include "common/net/curl_transfer.h"
+#include "common/net/http.h"
+#include "common/net/request_headers.h"
+#include "common/net/url_parts.h"
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
 #include "updater/update_check.h"
 
 namespace {
 constexpr std::size_t max_info_bytes = 64 * 1024;
+// Start-up waits for the check: 5 s to connect, 10 s in all (the settings may make them shorter).
+constexpr int connect_ms = 5000;
+constexpr int total_ms = 10000;
+constexpr int max_redirects = 3;
 
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
-size_t keep_capped(char* data, size_t size, size_t count, void* body) {
-    auto& kept = *static_cast<std::string*>(body);
-    const size_t bytes = size * count;
-    if (kept.size() + bytes > max_info_bytes)
-        return 0;
-    kept.append(data, bytes);
-    return bytes;
-}
-
-// A GET bounded in time, redirects and size; nothing unless it ends with status 200.
+// A GET of a UTF-8 address, bounded in time, redirects and size; nothing unless it ends complete
+// with status 200. An https address stays https through its redirects.
 std::optional<std::string> fetch_small(const std::string& url) {
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
+    const auto parts = split_url(url);
+    if (!parts)
         return std::nullopt;
-    const bool https = to_lower_ascii(url).rfind("https://", 0) == 0;
-    const char* protocols = https ? "https" : "http,https";
-    std::string body;
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &keep_capped);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    long status = 0;
-    if (curl_easy_perform(handle) != CURLE_OK ||
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
+    const HttpSettings settings = http_settings();
+    TransferRequest request;
+    request.url = curl_url(*parts);
+    request.user_agent = default_user_agent;
+    request.follow_redirects = true;
+    request.max_redirects = max_redirects;
+    request.https_only = parts->https;
+    request.accept_encoding = false;
+    request.connect_timeout_ms = std::min(connect_ms, settings.connect_timeout_ms);
+    request.receive_timeout_ms = std::min(total_ms, settings.receive_timeout_ms);
+    request.total_timeout_ms = std::min(total_ms, settings.total_timeout_ms);
+    request.max_body_bytes = max_info_bytes;
+    TransferResult result = perform_transfer(request);
+    if (!result.answered || result.body_cut || result.status != 200)
         return std::nullopt;
-    return body;
+    return std::move(result.body);
 }
 
 // Keys of section [update], values as written (UTF-8).

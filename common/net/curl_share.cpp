@@ -53,7 +53,25 @@ struct ThreadHandle {
     }
 };
 
+struct ThreadMulti {
+    CURLM* multi = nullptr;
+    ~ThreadMulti() {
+        if (multi != nullptr) {
+            curl_multi_cleanup(multi);
+        }
+    }
+};
+
 } // namespace
+
+CURLM* thread_multi() {
+    process_share(); // libcurl's global state first
+    thread_local ThreadMulti stored;
+    if (stored.multi == nullptr) {
+        stored.multi = curl_multi_init();
+    }
+    return stored.multi;
+}
 
 CURL* thread_handle(CookieMode mode) {
     CURLSH* share = process_share();

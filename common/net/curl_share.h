@@ -13,6 +13,10 @@
 // sets every option it uses.
 CURL* thread_handle(CookieMode mode);
 
+// The calling thread's multi handle, for transfers that must be able to stop between reads;
+// null when libcurl cannot make one.
+CURLM* thread_multi();
+
 // libcurl's own certificate store, for a transfer without a CA file of its own.
 struct DefaultTrust {
     std::string ca_file;

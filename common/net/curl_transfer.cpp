@@ -1,6 +1,7 @@
 #include "common/net/curl_transfer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "common/net/curl_share.h"
@@ -10,10 +11,20 @@ namespace {
 
 // Headers of one response beyond this are not a web page's; the request fails.
 constexpr std::size_t max_header_bytes = 1u << 20;
+// A streamed body (a download of up to a GiB) is read in large pieces: fewer callbacks and
+// reads per byte than with libcurl's 16 KiB default.
+constexpr long streamed_buffer_bytes = 256L * 1024;
+// The wait for data of a streamed transfer ends this often, so that a cancel is seen promptly
+// even while the server sends nothing.
+constexpr int poll_ms = 50;
 
 struct Received {
+    CURL* curl = nullptr;
     std::size_t max_body = 0;
     bool keep_body = true;
+    TransferSink* sink = nullptr;
+    bool began = false; // the sink has been given the final response's status and headers
+    std::chrono::steady_clock::time_point last_data; // of a streamed transfer: header or body
     Text headers;
     Bytes body;
     std::size_t body_bytes = 0;
@@ -24,6 +35,9 @@ struct Received {
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* target) {
     auto& received = *static_cast<Received*>(target);
+    if (received.sink != nullptr) {
+        received.last_data = std::chrono::steady_clock::now();
+    }
     std::string_view line(data, size * count);
     // A new status line starts the headers of the next response (a redirect, a 100 Continue).
     if (line.starts_with("HTTP/")) {
@@ -43,13 +57,30 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* tar
     return size * count;
 }
 
+bool begin_sink(Received& received) {
+    received.began = true;
+    long status = 0;
+    curl_easy_getinfo(received.curl, CURLINFO_RESPONSE_CODE, &status);
+    return received.sink->begin(status, received.headers);
+}
+
 // Keeps at most max_body bytes; the first byte past them ends the transfer.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* target) {
     auto& received = *static_cast<Received*>(target);
     const std::size_t length = size * count;
+    if (received.sink != nullptr) {
+        received.last_data = std::chrono::steady_clock::now();
+        if (!received.began && !begin_sink(received)) {
+            return 0;
+        }
+    }
     const std::size_t room = received.max_body - received.body_bytes;
     const std::size_t taken = std::min(room, length);
-    if (received.keep_body) {
+    if (received.sink != nullptr) {
+        if (taken > 0 && !received.sink->write(std::string_view(data, taken))) {
+            return 0;
+        }
+    } else if (received.keep_body) {
         received.body.append(data, taken);
     }
     received.body_bytes += taken;
@@ -77,20 +108,39 @@ long whole_seconds(int ms) {
     return std::max(1L, (static_cast<long>(ms) + 999) / 1000);
 }
 
-void set_limits(CURL* curl, const TransferRequest& request, int max_redirects) {
+long or_setting(int requested_ms, int setting_ms) {
+    return static_cast<long>(requested_ms != 0 ? requested_ms : setting_ms);
+}
+
+void set_limits(CURL* curl, const TransferRequest& request, const HttpSettings& settings) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(request.connect_timeout_ms));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout_ms));
+                     or_setting(request.connect_timeout_ms, settings.connect_timeout_ms));
+    // libcurl reads 0 as "no total time-out".
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     request.total_timeout_ms < 0
+                         ? 0L
+                         : or_setting(request.total_timeout_ms, settings.total_timeout_ms));
     // Below one byte per second for the whole receive time-out: the server went silent.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, whole_seconds(request.receive_timeout_ms));
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     whole_seconds(static_cast<int>(
+                         or_setting(request.receive_timeout_ms, settings.receive_timeout_ms))));
+    const char* protocols = request.https_only ? "https" : "http,https";
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+    const int max_redirects = request.max_redirects < 0
+                                  ? settings.max_redirects
+                                  : std::min(request.max_redirects, settings.max_redirects);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(max_redirects));
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, request.fresh_connection ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, request.fresh_connection ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE,
+                     request.sink != nullptr ? streamed_buffer_bytes
+                                             : static_cast<long>(CURL_MAX_WRITE_SIZE));
 }
 
 void set_trust(CURL* curl, const std::string& ca_file) {
@@ -119,6 +169,44 @@ void set_cookie(CURL* curl, const TransferRequest& request) {
     curl_easy_setopt(curl, CURLOPT_COOKIE, send ? request.cookie.c_str() : nullptr);
 }
 
+// The transfer through the thread's multi handle, with the sink asked between waits of at most
+// poll_ms. No byte for `silence` ends it, counted exactly from the last byte (libcurl's low-speed
+// rule averages over several seconds, so a stall would last seconds longer).
+CURLcode perform_polled(CURL* curl, Received& received, std::chrono::milliseconds silence) {
+    CURLM* multi = thread_multi();
+    if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    received.last_data = std::chrono::steady_clock::now();
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0 && !received.sink->keep_going()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (running > 0 && std::chrono::steady_clock::now() - received.last_data >= silence) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        if (running > 0) {
+            curl_multi_poll(multi, nullptr, 0, poll_ms, nullptr);
+        }
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && code == CURLE_OK) {
+            code = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi, curl);
+    return code;
+}
+
 } // namespace
 
 TransferResult perform_transfer(const TransferRequest& request) {
@@ -135,15 +223,20 @@ TransferResult perform_transfer(const TransferRequest& request) {
         }
     }
     Received received;
-    received.max_body = settings.max_body_bytes;
+    received.curl = curl;
+    received.max_body =
+        request.max_body_bytes != 0 ? request.max_body_bytes : settings.max_body_bytes;
     received.keep_body = request.keep_body;
+    received.sink = request.sink;
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
     // "": every coding libcurl can decode; null: none asked for, none decoded.
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, request.accept_encoding ? "" : nullptr);
-    set_limits(curl, request, settings.max_redirects);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT,
+                     request.user_agent.empty() ? nullptr : request.user_agent.c_str());
+    set_limits(curl, request, settings);
     set_trust(curl, settings.ca_file);
     set_body(curl, request);
     set_cookie(curl, request);
@@ -152,7 +245,12 @@ TransferResult perform_transfer(const TransferRequest& request) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code =
+        request.sink != nullptr
+            ? perform_polled(curl, received,
+                             std::chrono::milliseconds(or_setting(request.receive_timeout_ms,
+                                                                  settings.receive_timeout_ms)))
+            : curl_easy_perform(curl);
     // The handle outlives this call: nothing may point into it any more.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
@@ -173,5 +271,6 @@ TransferResult perform_transfer(const TransferRequest& request) {
     result.headers = std::move(received.headers);
     result.body = std::move(received.body);
     result.body_cut = received.body_cut || code != CURLE_OK;
+    result.body_over_limit = received.body_cut;
     return result;
 }

@@ -10,18 +10,17 @@
 
 namespace {
 
-TransferRequest page_request(const UrlParts& parts, int method, const Text& post_data,
-                             bool use_proxy, const Text& proxy) {
+TransferRequest page_request(const UrlParts& parts, const PageRequest& page) {
     const HttpSettings settings = http_settings();
     TransferRequest request;
     request.url = curl_url(parts);
-    request.post = method == 1;
+    request.post = page.method == HttpMethod::post;
     if (request.post) {
-        request.post_data = post_data;
+        request.post_data = page.post_data;
     }
     // The proxy is given as "http=host:port": it carries http requests; https ones go direct.
-    if (use_proxy && !proxy.empty() && !parts.https) {
-        request.proxy = "http://" + proxy;
+    if (page.use_proxy && !page.proxy.empty() && !parts.https) {
+        request.proxy = "http://" + page.proxy;
     }
     request.connect_timeout_ms = settings.connect_timeout_ms;
     request.receive_timeout_ms = settings.receive_timeout_ms;
@@ -40,15 +39,17 @@ void clear_outputs(Text* response_headers, Text* location) {
 
 } // namespace
 
-Bytes fetch_page(const Text& url, int method, const Text& post_data, Text* cookies,
-                 const Text& extra_headers, Text* response_headers, bool manual_cookies,
-                 bool no_auto_redirect, Text* location, bool use_proxy, const Text& proxy) {
+Bytes fetch_page(const PageRequest& page) {
     Text own_cookies;
-    Text& cookie_text = cookies != nullptr ? *cookies : own_cookies;
+    Text& cookie_text = page.cookies != nullptr ? *page.cookies : own_cookies;
+    const Text& extra_headers = page.extra_headers;
+    const bool manual_cookies = page.manual_cookies;
+    Text* const response_headers = page.response_headers;
+    Text* const location = page.location;
     const Text agent = user_agent_for(extra_headers);
     const int max_redirects = http_settings().max_redirects;
     clear_outputs(response_headers, location);
-    Text current = url;
+    Text current = page.url;
     // Each 301 answer with a location is followed again, at most max_redirects times; the
     // answer after the last one counts as it is.
     for (int followed = 0;; ++followed) {
@@ -57,14 +58,14 @@ Bytes fetch_page(const Text& url, int method, const Text& post_data, Text* cooki
             clear_outputs(response_headers, location);
             return {};
         }
-        TransferRequest request = page_request(*parts, method, post_data, use_proxy, proxy);
+        TransferRequest request = page_request(*parts, page);
         // Handled by hand, the Cookie line goes in the block; otherwise the store adds the
         // caller's cookies to its own Cookie line.
         request.cookies = manual_cookies ? CookieMode::none : CookieMode::stored;
         request.cookie = manual_cookies ? Text{} : single_line(cookie_text);
         request.headers = request_lines(
             agent, build_header_block(extra_headers, current, manual_cookies ? cookie_text : ""));
-        request.follow_redirects = !no_auto_redirect;
+        request.follow_redirects = !page.no_auto_redirect;
         TransferResult result = perform_transfer(request);
         if (!result.answered) {
             clear_outputs(response_headers, location);
@@ -100,17 +101,15 @@ Bytes fetch_page(const Text& url, int method, const Text& post_data, Text* cooki
 namespace {
 // The request of fetch_page_simple: the store's cookies, redirects followed, no 301 rule of its
 // own.
-std::optional<TransferResult> simple_transfer(const Text& url, int method, const Text& post_data,
-                                              const Text& extra_headers, bool use_proxy,
-                                              const Text& proxy) {
-    const auto parts = split_url(url);
+std::optional<TransferResult> simple_transfer(const PageRequest& page) {
+    const auto parts = split_url(page.url);
     if (!parts) {
         return std::nullopt;
     }
-    TransferRequest request = page_request(*parts, method, post_data, use_proxy, proxy);
+    TransferRequest request = page_request(*parts, page);
     request.cookies = CookieMode::stored;
-    request.headers =
-        request_lines(user_agent_for(extra_headers), build_header_block(extra_headers, url, ""));
+    request.headers = request_lines(user_agent_for(page.extra_headers),
+                                    build_header_block(page.extra_headers, page.url, ""));
     request.follow_redirects = true;
     TransferResult result = perform_transfer(request);
     if (!result.answered) {
@@ -120,18 +119,20 @@ std::optional<TransferResult> simple_transfer(const Text& url, int method, const
 }
 } // namespace
 
-Bytes fetch_page_simple(const Text& url, int method, const Text& post_data,
-                        const Text& extra_headers, Text* response_headers, bool use_proxy,
-                        const Text& proxy) {
-    if (response_headers != nullptr) {
-        response_headers->clear();
+Bytes fetch_page(const Text& url) {
+    return fetch_page(PageRequest{.url = url});
+}
+
+Bytes fetch_page_simple(const PageRequest& page) {
+    if (page.response_headers != nullptr) {
+        page.response_headers->clear();
     }
-    auto result = simple_transfer(url, method, post_data, extra_headers, use_proxy, proxy);
+    auto result = simple_transfer(page);
     if (!result) {
         return {};
     }
-    if (response_headers != nullptr) {
-        *response_headers = result->headers;
+    if (page.response_headers != nullptr) {
+        *page.response_headers = result->headers;
     }
     if (page_is_utf8(result->body, result->headers)) {
         return convert_charset(result->body, "UTF-8", "GBK");
@@ -139,7 +140,11 @@ Bytes fetch_page_simple(const Text& url, int method, const Text& post_data,
     return std::move(result->body);
 }
 
+Bytes fetch_page_simple(const Text& url) {
+    return fetch_page_simple(PageRequest{.url = url});
+}
+
 Bytes fetch_page_bytes(const Text& url) {
-    auto result = simple_transfer(url, 0, {}, {}, false, {});
+    auto result = simple_transfer(PageRequest{.url = url});
     return result ? std::move(result->body) : Bytes();
 }

@@ -23,7 +23,24 @@ struct HttpSettings {
 void http_configure(const HttpSettings& settings);
 HttpSettings http_settings();
 
-// The full request. The pointer arguments are optional in/out values (nullptr: not wanted).
+enum class HttpMethod { get, post };
+
+// One page request. The pointer fields are optional in/out values (nullptr: not wanted).
+struct PageRequest {
+    Text url{};
+    HttpMethod method = HttpMethod::get;
+    Text post_data{};                 // request body, sent with post only
+    Text* cookies = nullptr;          // in and out: "name=value" items joined by "; "
+    Text extra_headers{};             // further request lines separated by CR LF
+    Text* response_headers = nullptr; // out: the raw response headers, lines ending in CR LF
+    bool manual_cookies = false;      // the layer merges the cookies itself (see fetch_page)
+    bool no_auto_redirect = false;    // libcurl follows no redirect
+    Text* location = nullptr;         // out: the response's Location, empty when none
+    bool use_proxy = false;
+    Text proxy{}; // "host:port"
+};
+
+// The full request.
 // - A URL without a path after its host asks for "/"; spaces and non-ASCII bytes of the path go
 //   out percent-encoded. A URL that is not http(s), or holds a line break, fails at once.
 // - Manual cookies: only the caller's cookies are sent (a Cookie line after the header block)
@@ -34,16 +51,13 @@ HttpSettings http_settings();
 // - The proxy ("host:port") carries http requests only; https ones go direct.
 // - Failure (no answer, a redirect loop under auto redirect): empty bytes, empty headers and
 //   location; the cookies stay. A read that breaks off keeps what arrived.
-Bytes fetch_page(const Text& url, int method = 0, const Text& post_data = {},
-                 Text* cookies = nullptr, const Text& extra_headers = {},
-                 Text* response_headers = nullptr, bool manual_cookies = false,
-                 bool no_auto_redirect = false, Text* location = nullptr, bool use_proxy = false,
-                 const Text& proxy = {});
+Bytes fetch_page(const PageRequest& request);
+Bytes fetch_page(const Text& url); // a plain GET
 
-// The same request building without a Cookie line and without a 301 rule of its own.
-Bytes fetch_page_simple(const Text& url, int method = 0, const Text& post_data = {},
-                        const Text& extra_headers = {}, Text* response_headers = nullptr,
-                        bool use_proxy = false, const Text& proxy = {});
+// The same request building without a Cookie line and without a 301 rule of its own: the
+// request's cookies, manual_cookies, no_auto_redirect and location are not used.
+Bytes fetch_page_simple(const PageRequest& request);
+Bytes fetch_page_simple(const Text& url); // a plain GET
 
 // The GET of fetch_page_simple with the body as its bytes, never converted (crawled pages: the
 // links of a UTF-8 page keep the bytes the site names them with).

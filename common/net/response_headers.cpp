@@ -44,6 +44,19 @@ ResponseFields read_response_fields(const Text& raw_headers) {
     return fields;
 }
 
+Text response_header(const Text& raw_headers, std::string_view name) {
+    Text found;
+    std::string_view rest = raw_headers;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        if (const auto value = header_value(rest.substr(0, end), name)) {
+            found = trim_spaces(*value);
+        }
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 2);
+    }
+    return found;
+}
+
 bool page_is_utf8(const Bytes& body, const Text& raw_headers) {
     constexpr std::string_view mark = "utf-8";
     const std::string_view head =

@@ -9,6 +9,9 @@ struct ResponseFields {
 
 ResponseFields read_response_fields(const Text& raw_headers);
 
+// The value of the last header named `name` (case ignored), trimmed; empty when there is none.
+Text response_header(const Text& raw_headers, std::string_view name);
+
 // The UTF-8 rule: "utf-8" (case ignored) starts below byte 500 of the body, or else occurs in
 // the response headers.
 bool page_is_utf8(const Bytes& body, const Text& raw_headers);

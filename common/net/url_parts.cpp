@@ -2,10 +2,24 @@
 
 #include <charconv>
 
+#include "common/net/uri.h"
+
 namespace {
 
 bool starts_with_ignore_case(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && to_lower_ascii(text.substr(0, prefix.size())) == prefix;
+}
+
+// The text between the marker at `marker_at` and the next "/" after it; empty when either is
+// missing.
+Text host_after(const Text& address, std::size_t marker_at, std::size_t marker_length) {
+    if (marker_at == Text::npos)
+        return {};
+    const std::size_t start = marker_at + marker_length;
+    const std::size_t slash = address.find('/', start);
+    if (slash == Text::npos)
+        return {};
+    return address.substr(start, slash - start);
 }
 
 // The port after the host, or nothing when the text there is not a port number.
@@ -36,27 +50,33 @@ bool has_own_scheme(std::string_view location) {
 
 } // namespace
 
+WebScheme web_scheme_of(std::string_view url) {
+    if (starts_with_ignore_case(url, "https://"))
+        return WebScheme::https;
+    if (starts_with_ignore_case(url, "http://"))
+        return WebScheme::http;
+    return WebScheme::none;
+}
+
 std::optional<UrlParts> split_url(const Text& url) {
     // A line break would end the request line or the Referer line early.
     if (url.find_first_of(std::string_view("\r\n\0", 3)) != Text::npos) {
         return std::nullopt;
     }
-    UrlParts parts;
-    std::string_view rest = url;
-    if (starts_with_ignore_case(rest, "https://")) {
-        parts.https = true;
-        rest.remove_prefix(8);
-    } else if (starts_with_ignore_case(rest, "http://")) {
-        rest.remove_prefix(7);
-    } else {
+    const UriParts uri = split_uri(url);
+    if (!is_web_scheme(uri.scheme) || !uri.authority) {
         return std::nullopt;
     }
-    // The host part ends at the path, or at a query or fragment that follows the host directly.
-    const std::size_t end = rest.find_first_of("/?#");
-    parts.host_part = Text(rest.substr(0, end));
-    parts.path = end == std::string_view::npos ? "/" : Text(rest.substr(end));
-    if (parts.path.front() != '/') {
-        parts.path.insert(0, "/");
+    UrlParts parts;
+    parts.https = to_lower_ascii(uri.scheme) == "https";
+    parts.host_part = *uri.authority;
+    // Everything after the host as written; a query or fragment right after it gets a "/".
+    parts.path = uri.path.empty() ? "/" : uri.path;
+    if (uri.query) {
+        parts.path += "?" + *uri.query;
+    }
+    if (uri.fragment) {
+        parts.path += "#" + *uri.fragment;
     }
     std::string_view host = parts.host_part;
     const std::size_t bracket = host.starts_with('[') ? host.find(']') : 0;
@@ -103,9 +123,7 @@ Text resolve_location(const UrlParts& current, const Text& location) {
         return {};
     }
     if (has_own_scheme(location)) {
-        const bool web = starts_with_ignore_case(location, "http://") ||
-                         starts_with_ignore_case(location, "https://");
-        return web ? location : Text{};
+        return web_scheme_of(location) != WebScheme::none ? location : Text{};
     }
     if (location.starts_with("//")) {
         return Text(scheme) + location;
@@ -120,4 +138,26 @@ Text resolve_location(const UrlParts& current, const Text& location) {
         return origin + path + location;
     }
     return origin + path.substr(0, path.rfind('/') + 1) + location;
+}
+
+ServerAddress split_server_address(const Text& address) {
+    ServerAddress parts;
+    const std::size_t secure_at = find_ignore_case(address, "https://");
+    if (secure_at != Text::npos) {
+        parts.https = true;
+        parts.host = host_after(address, secure_at, 8);
+    } else {
+        parts.host = host_after(address, address.find("http://"), 7);
+    }
+    if (parts.host.empty())
+        return parts;
+    const Text host_slash = parts.host + "/";
+    const std::size_t last = address.rfind(host_slash);
+    if (last != Text::npos)
+        parts.object_path = address.substr(last + host_slash.size());
+    return parts;
+}
+
+std::string ServerAddress::url() const {
+    return (https ? "https://" : "http://") + host + "/" + object_path;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The parts of an absolute http or https URL as the request layer sends it, and the target of a
-// Location header relative to such a URL.
+// The parts of an absolute http or https URL as the request layer sends it, the target of a
+// Location header relative to such a URL, and the updater's split of a download address. All on
+// the one RFC 3986 splitter of uri.h where the rule is a URI's.
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/text/text.h"
 
@@ -12,6 +15,11 @@ struct UrlParts {
     int port = 80;  // as written, else 443 for https, else 80
     Text path;      // from the first "/" after the host on; "/" when the URL has none
 };
+
+enum class WebScheme { none, http, https };
+
+// Whether `url` begins with "http://" or "https://" (any case), and which.
+WebScheme web_scheme_of(std::string_view url);
 
 // Nothing for a URL that is not "http://" or "https://" (any case), host and optional port, or
 // that holds a line break or a NUL.
@@ -25,3 +33,18 @@ Text curl_url(const UrlParts& parts);
 // scheme, else resolved against the current scheme, host and path. Empty when the location
 // names another scheme or is empty.
 Text resolve_location(const UrlParts& current, const Text& location);
+
+// A download address taken apart by the updater's text rule: the host is the text between the
+// first "https://" (any case), else the first "http://", and the next "/" after it (empty when
+// either is missing); the object path is what follows the last host + "/" (without that "/").
+struct ServerAddress {
+    Text host;        // host (and port, when the address names one)
+    Text object_path; // path on the server, without the leading "/"
+    bool https = false;
+
+    bool complete() const { return !host.empty() && !object_path.empty(); }
+    // The address that is requested: https stays https (port 443), anything else is http.
+    std::string url() const;
+};
+
+ServerAddress split_server_address(const Text& address);

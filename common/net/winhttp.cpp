@@ -30,16 +30,11 @@ TransferResult status_request(const UrlParts& parts, std::vector<std::string> he
     return perform_transfer(request);
 }
 
-bool has_web_scheme(const Text& url) {
-    const Text lowered = to_lower_ascii(url);
-    return lowered.starts_with("http://") || lowered.starts_with("https://");
-}
-
 } // namespace
 
 int winhttp_get_status(const Text& url) {
     // Only a URL without any web scheme gets "http://"; an https URL stays https.
-    const auto parts = split_url(has_web_scheme(url) ? url : "http://" + url);
+    const auto parts = split_url(web_scheme_of(url) != WebScheme::none ? url : "http://" + url);
     if (!parts) {
         return 0;
     }

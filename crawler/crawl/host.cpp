@@ -2,12 +2,9 @@
 
 #include <unordered_set>
 
-namespace {
-bool begins_with_ignore_case(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           find_ignore_case(text.substr(0, prefix.size()), prefix) == 0;
-}
+#include "common/net/url_parts.h"
 
+namespace {
 Text last_two_labels(const Text& host) {
     std::size_t last = host.rfind('.');
     if (last == Text::npos)
@@ -17,12 +14,14 @@ Text last_two_labels(const Text& host) {
 }
 } // namespace
 
+// The crawl's own text rule, not a URI split: everything up to the first "/" after the marker
+// counts ("a.com?x" of "http://a.com?x/"), and "http://" is searched anywhere.
 Text host_of_url(const Text& url, bool root_domain, bool keep_port) {
     Text lowered = to_lower_ascii(url);
     if (lowered.empty() || lowered.back() != '/')
         lowered += '/';
     Text host;
-    if (lowered.compare(0, 8, "https://") == 0) {
+    if (web_scheme_of(lowered) == WebScheme::https) {
         host = text_between(lowered, "https://", "/");
     } else {
         if (!contains(lowered, "http://"))
@@ -40,7 +39,7 @@ Text host_of_url(const Text& url, bool root_domain, bool keep_port) {
 }
 
 Text url_with_scheme(const Text& input) {
-    if (begins_with_ignore_case(input, "http://") || begins_with_ignore_case(input, "https://"))
+    if (web_scheme_of(input) != WebScheme::none)
         return input;
     return "http://" + input;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "common/net/http.h"
+#include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/regex.h"
 #include "crawler/crawl/host.h"
-#include "crawler/crawl/link_resolve.h"
 
 namespace {
 constexpr int fetch_attempts = 5;

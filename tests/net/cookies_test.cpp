@@ -42,6 +42,19 @@ TEST(ResponseFields, LocationAndSetCookieItems) {
     EXPECT_EQ(read_response_fields("HTTP/1.1 200 OK\r\n\r\n").location, "");
 }
 
+TEST(ResponseHeader, LastValueOfTheNameWhateverItsCase) {
+    const Text headers = "HTTP/1.1 206 Partial Content\r\n"
+                         "etag: \"v1\"\r\n"
+                         "X-ETag: \"not-this\"\r\n"
+                         "Content-Range:  bytes 0-2/3 \r\n"
+                         "ETag: \"v2\"\r\n"
+                         "\r\n";
+    EXPECT_EQ(response_header(headers, "ETag"), "\"v2\"");
+    EXPECT_EQ(response_header(headers, "content-range"), "bytes 0-2/3");
+    EXPECT_EQ(response_header(headers, "Last-Modified"), "");
+    EXPECT_EQ(response_header("", "ETag"), "");
+}
+
 TEST(Utf8Rule, MarkBelowByte500OrInTheHeaders) {
     const Text plain = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n";
     EXPECT_TRUE(page_is_utf8("<meta charset=utf-8>", plain));

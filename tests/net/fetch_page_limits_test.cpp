@@ -19,7 +19,8 @@ TEST_F(NetTest, SilentServerEndsWithinTheTotalTimeOut) {
     Text location = "old";
     const auto start = Clock::now();
     EXPECT_EQ(
-        fetch_page(server_.url("/silent"), 0, {}, nullptr, {}, &headers, false, false, &location),
+        fetch_page(
+            {.url = server_.url("/silent"), .response_headers = &headers, .location = &location}),
         "");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(headers, "");
@@ -40,7 +41,7 @@ TEST(FetchPageLimits, SilenceAfterTheHeadersKeepsWhatArrived) {
 
 TEST_F(NetTest, DroppedConnectionKeepsTheBytesRead) {
     Text headers;
-    EXPECT_EQ(fetch_page(server_.url("/drop"), 0, {}, nullptr, {}, &headers),
+    EXPECT_EQ(fetch_page({.url = server_.url("/drop"), .response_headers = &headers}),
               std::string(100, 'd'));
     EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n"));
 }
@@ -71,7 +72,7 @@ TEST_F(NetTest, DefaultCapIs16MegabytesOfDecodedBody) {
 
 TEST_F(NetTest, CompressedAnswerIsDecoded) {
     Text headers;
-    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=100000"), 0, {}, nullptr, {}, &headers),
+    EXPECT_EQ(fetch_page({.url = server_.url("/sized?bytes=100000"), .response_headers = &headers}),
               std::string(100000, 'x'));
     EXPECT_NE(headers.find("Content-Encoding: "), std::string::npos) << headers;
     EXPECT_FALSE(server_.last_request().header("Accept-Encoding").empty());
@@ -107,14 +108,14 @@ TEST(FetchPageLimits, EndlessHeadersAreAFailure) {
     });
     raw.start();
     Text headers = "old";
-    EXPECT_EQ(fetch_page(raw.url("/"), 0, {}, nullptr, {}, &headers), "");
+    EXPECT_EQ(fetch_page({.url = raw.url("/"), .response_headers = &headers}), "");
     EXPECT_TRUE(headers.empty()) << headers.size() << " bytes of headers";
 }
 
 TEST(FetchPageLimits, NoWebUrlFailsAtOnce) {
     Text headers = "old";
     for (const char* url : {"", "ftp://127.0.0.1/", "127.0.0.1/page", "http://127.0.0.1:0/"}) {
-        EXPECT_EQ(fetch_page(url, 0, {}, nullptr, {}, &headers), "") << url;
+        EXPECT_EQ(fetch_page({.url = url, .response_headers = &headers}), "") << url;
         EXPECT_EQ(headers, "") << url;
     }
 }

@@ -12,7 +12,10 @@ struct Outputs {
 };
 
 Bytes fetch_without_auto_redirect(const std::string& url, Outputs& out) {
-    return fetch_page(url, 0, {}, nullptr, {}, &out.headers, false, true, &out.location);
+    return fetch_page({.url = url,
+                       .response_headers = &out.headers,
+                       .no_auto_redirect = true,
+                       .location = &out.location});
 }
 
 TEST_F(NetTest, A301IsFollowedByTheLayerEvenWithoutAutoRedirect) {
@@ -67,8 +70,9 @@ TEST_F(NetTest, AutoRedirectFollowsEveryKindWithinTheLimit) {
     for (const char* code : {"301", "302", "303", "307"}) {
         Outputs out;
         const Bytes page =
-            fetch_page(server_.url(std::string("/redirect/") + code + "?to=/page"), 0, {}, nullptr,
-                       {}, &out.headers, false, false, &out.location);
+            fetch_page({.url = server_.url(std::string("/redirect/") + code + "?to=/page"),
+                        .response_headers = &out.headers,
+                        .location = &out.location});
         EXPECT_EQ(page, "<html><body>page</body></html>") << code;
         EXPECT_EQ(out.location, "") << code;
     }
@@ -77,8 +81,9 @@ TEST_F(NetTest, AutoRedirectFollowsEveryKindWithinTheLimit) {
 
 TEST_F(NetTest, AutoRedirectLoopFailsAfterTheLimit) {
     Outputs out;
-    EXPECT_EQ(fetch_page(server_.url("/loop"), 0, {}, nullptr, {}, &out.headers, false, false,
-                         &out.location),
+    EXPECT_EQ(fetch_page({.url = server_.url("/loop"),
+                          .response_headers = &out.headers,
+                          .location = &out.location}),
               "");
     EXPECT_EQ(out.headers, "");
     EXPECT_EQ(server_.request_count(), 11u);
@@ -95,7 +100,8 @@ TEST_F(NetTest, RedirectsLeaveTheWeb) {
 
 TEST_F(NetTest, SimpleFetchFollowsRedirectsThroughLibcurl) {
     Text headers;
-    EXPECT_EQ(fetch_page_simple(server_.url("/redirect/302?to=/page"), 0, {}, {}, &headers),
+    EXPECT_EQ(fetch_page_simple(
+                  {.url = server_.url("/redirect/302?to=/page"), .response_headers = &headers}),
               "<html><body>page</body></html>");
     EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n"));
 }

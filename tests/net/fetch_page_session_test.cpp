@@ -15,17 +15,16 @@ TEST_F(NetTest, ProxyCarriesHttpRequests) {
     RawServer proxy;
     proxy.start();
     const std::string proxy_address = "127.0.0.1:" + std::to_string(proxy.port());
-    EXPECT_EQ(fetch_page(server_.url("/page"), 0, {}, nullptr, {}, nullptr, false, false, nullptr,
-                         true, proxy_address),
+    EXPECT_EQ(fetch_page({.url = server_.url("/page"), .use_proxy = true, .proxy = proxy_address}),
               "ok");
     EXPECT_EQ(proxy.last_request().lines().front(), "GET " + server_.url("/page") + " HTTP/1.1");
     EXPECT_EQ(server_.request_count(), 0u);
-    EXPECT_EQ(fetch_page_simple(server_.url("/page"), 0, {}, {}, nullptr, true, proxy_address),
-              "ok");
+    EXPECT_EQ(
+        fetch_page_simple({.url = server_.url("/page"), .use_proxy = true, .proxy = proxy_address}),
+        "ok");
     EXPECT_EQ(proxy.requests().size(), 2u);
     // Without the flag the address is not used.
-    fetch_page(server_.url("/page"), 0, {}, nullptr, {}, nullptr, false, false, nullptr, false,
-               proxy_address);
+    fetch_page({.url = server_.url("/page"), .proxy = proxy_address});
     EXPECT_EQ(server_.request_count(), 1u);
 }
 
@@ -39,8 +38,9 @@ TEST(FetchPageSession, HttpsGoesDirectEvenWithTheProxyFlag) {
     HttpSettings settings = ScopedHttpSettings::quick();
     settings.ca_file = ca.ca_file().string();
     ScopedHttpSettings with_ca(settings);
-    EXPECT_EQ(fetch_page(server.url("/page"), 0, {}, nullptr, {}, nullptr, false, false, nullptr,
-                         true, "127.0.0.1:" + std::to_string(proxy.port())),
+    EXPECT_EQ(fetch_page({.url = server.url("/page"),
+                          .use_proxy = true,
+                          .proxy = "127.0.0.1:" + std::to_string(proxy.port())}),
               "<html><body>page</body></html>");
     EXPECT_TRUE(proxy.requests().empty());
 }
@@ -92,7 +92,7 @@ TEST(FetchPageSession, StoredModeCookieTextCannotAddALine) {
     RawServer raw;
     raw.start();
     Text cookies = "a=1\r\nX-Injected: 1";
-    fetch_page(raw.url("/"), 0, {}, &cookies);
+    fetch_page({.url = raw.url("/"), .cookies = &cookies});
     EXPECT_EQ(raw.last_request().head.find("\r\nX-Injected"), std::string::npos);
 }
 

@@ -42,7 +42,10 @@ TEST_F(FetchPageRequest, GetSendsTheDefaultHeaderBlockInOrder) {
 TEST_F(FetchPageRequest, CallersAcceptAndAgentReplaceOnlyTheirDefaults) {
     const std::string url = raw_.url("/p");
     Text cookies = "a=1; b=2";
-    fetch_page(url, 0, {}, &cookies, "User-Agent: Bot/1\r\nAccept: text/html", nullptr, true);
+    fetch_page({.url = url,
+                .cookies = &cookies,
+                .extra_headers = "User-Agent: Bot/1\r\nAccept: text/html",
+                .manual_cookies = true});
     EXPECT_EQ(received_lines(raw_),
               (Lines{"GET /p HTTP/1.1", host_line(), "User-Agent: Bot/1", "Accept: text/html",
                      "Referer: " + url, "Accept-Language: zh-cn",
@@ -50,7 +53,10 @@ TEST_F(FetchPageRequest, CallersAcceptAndAgentReplaceOnlyTheirDefaults) {
 }
 
 TEST_F(FetchPageRequest, PostSendsTheBodyAndItsLength) {
-    fetch_page(raw_.url("/form"), 1, "q=%D6%D0&x=1", nullptr, "Referer: r");
+    fetch_page({.url = raw_.url("/form"),
+                .method = HttpMethod::post,
+                .post_data = "q=%D6%D0&x=1",
+                .extra_headers = "Referer: r"});
     const RawRequest request = raw_.last_request();
     EXPECT_EQ(request.lines().front(), "POST /form HTTP/1.1");
     EXPECT_EQ(request.body, "q=%D6%D0&x=1");
@@ -72,7 +78,7 @@ TEST_F(FetchPageRequest, GbkBytesAndSpacesOfAPathGoOutPercentEncoded) {
 
 TEST_F(NetTest, ExplicitPortIsUsedAndHeadersComeBackRaw) {
     Text headers = "old";
-    EXPECT_EQ(fetch_page(server_.url("/page"), 0, {}, nullptr, {}, &headers),
+    EXPECT_EQ(fetch_page({.url = server_.url("/page"), .response_headers = &headers}),
               "<html><body>page</body></html>");
     EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n")) << headers;
     EXPECT_TRUE(headers.ends_with("\r\n\r\n")) << headers;
@@ -81,30 +87,41 @@ TEST_F(NetTest, ExplicitPortIsUsedAndHeadersComeBackRaw) {
 
 TEST_F(NetTest, ManualCookiesAreMergedFromTheAnswer) {
     Text cookies = "a=1; keep=yes";
-    fetch_page(server_.url("/cookies/set?a=2&b=3"), 0, {}, &cookies, {}, nullptr, true);
+    fetch_page(
+        {.url = server_.url("/cookies/set?a=2&b=3"), .cookies = &cookies, .manual_cookies = true});
     EXPECT_EQ(cookies, "a=2; keep=yes; b=3");
-    fetch_page(server_.url("/cookies/delete?name=keep"), 0, {}, &cookies, {}, nullptr, true);
+    fetch_page({.url = server_.url("/cookies/delete?name=keep"),
+                .cookies = &cookies,
+                .manual_cookies = true});
     EXPECT_EQ(cookies, "a=2; b=3");
-    EXPECT_EQ(fetch_page(server_.url("/cookies/echo"), 0, {}, &cookies, {}, nullptr, true),
-              "a=2; b=3");
+    EXPECT_EQ(
+        fetch_page(
+            {.url = server_.url("/cookies/echo"), .cookies = &cookies, .manual_cookies = true}),
+        "a=2; b=3");
 }
 
 TEST_F(NetTest, ManualCookiesStayOutOfTheProcessStore) {
     Text cookies;
-    fetch_page(server_.url("/cookies/set?manual_only=1"), 0, {}, &cookies, {}, nullptr, true);
+    fetch_page({.url = server_.url("/cookies/set?manual_only=1"),
+                .cookies = &cookies,
+                .manual_cookies = true});
     EXPECT_EQ(cookies, "manual_only=1");
     EXPECT_EQ(fetch_page(server_.url("/cookies/echo")), "");
 }
 
 TEST_F(NetTest, WithoutManualCookiesTheProcessStoreKeepsThem) {
     Text cookies = "mine=0";
-    fetch_page(server_.url("/cookies/set?stored_a=1"), 0, {}, &cookies);
+    fetch_page({.url = server_.url("/cookies/set?stored_a=1"), .cookies = &cookies});
     EXPECT_EQ(cookies, "mine=0"); // the store has them, the caller's text stays as it was
-    EXPECT_EQ(fetch_page(server_.url("/cookies/echo"), 0, {}, &cookies), "stored_a=1; mine=0");
+    EXPECT_EQ(fetch_page({.url = server_.url("/cookies/echo"), .cookies = &cookies}),
+              "stored_a=1; mine=0");
     EXPECT_EQ(fetch_page_simple(server_.url("/cookies/echo")), "stored_a=1");
     // A manual request sends only the caller's cookies.
     Text manual = "m=1";
-    EXPECT_EQ(fetch_page(server_.url("/cookies/echo"), 0, {}, &manual, {}, nullptr, true), "m=1");
+    EXPECT_EQ(
+        fetch_page(
+            {.url = server_.url("/cookies/echo"), .cookies = &manual, .manual_cookies = true}),
+        "m=1");
     fetch_page(server_.url("/cookies/delete?name=stored_a"));
     EXPECT_EQ(fetch_page(server_.url("/cookies/echo")), "");
 }
@@ -142,7 +159,7 @@ TEST(FetchPageHttps, VerifiedAgainstTheConfiguredCaOnly) {
     settings.ca_file = ca.ca_file().string();
     ScopedHttpSettings with_ca(settings);
     Text headers;
-    EXPECT_EQ(fetch_page(server.url("/page"), 0, {}, nullptr, {}, &headers),
+    EXPECT_EQ(fetch_page({.url = server.url("/page"), .response_headers = &headers}),
               "<html><body>page</body></html>");
     EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_EQ(fetch_page_simple(server.url("/page")), "<html><body>page</body></html>");

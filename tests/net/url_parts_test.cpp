@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/net/uri.h"
+
 namespace {
 
 struct SplitCase {
@@ -20,6 +22,8 @@ TEST(SplitUrl, HostPortAndPath) {
         {"HTTPS://Example.com:8443/", true, "Example.com", 8443, "/"},
         {"http://example.com", false, "example.com", 80, "/"},
         {"http://example.com?q=1", false, "example.com", 80, "/?q=1"},
+        {"http://example.com#top", false, "example.com", 80, "/#top"},
+        {"http://example.com/p?q#f?g/h", false, "example.com", 80, "/p?q#f?g/h"},
         {"http://[::1]:81/x", false, "[::1]", 81, "/x"},
         {"http://127.0.0.1:9/\xD6\xD0 x", false, "127.0.0.1", 9, "/\xD6\xD0 x"},
     };
@@ -32,6 +36,50 @@ TEST(SplitUrl, HostPortAndPath) {
         EXPECT_EQ(parts->port, c.port);
         EXPECT_EQ(parts->path, c.path);
     }
+}
+
+TEST(SplitUri, TakesAReferenceApartAsWritten) {
+    struct Case {
+        const char* reference;
+        const char* scheme;
+        const char* authority; // nullptr: none
+        const char* path;
+        const char* query;    // nullptr: none
+        const char* fragment; // nullptr: none
+    };
+    const Case cases[] = {
+        {"HTTP://h.test:81/a/b?c=1#d", "HTTP", "h.test:81", "/a/b", "c=1", "d"},
+        {"//h.test", "", "h.test", "", nullptr, nullptr},
+        {"../x?", "", nullptr, "../x", "", nullptr},
+        {"#only", "", nullptr, "", nullptr, "only"},
+        {"mailto:a@b.test", "mailto", nullptr, "a@b.test", nullptr, nullptr},
+        {"1a:b", "", nullptr, "1a:b", nullptr, nullptr}, // a scheme begins with a letter
+        {"a b:c", "", nullptr, "a b:c", nullptr, nullptr},
+        {"http://h.test?q/r#s?t", "http", "h.test", "", "q/r", "s?t"},
+    };
+    const auto optional_text = [](const std::optional<Text>& text) {
+        return text ? "[" + *text + "]" : std::string("none");
+    };
+    const auto expected = [](const char* text) {
+        return text ? "[" + std::string(text) + "]" : std::string("none");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        const UriParts parts = split_uri(c.reference);
+        EXPECT_EQ(parts.scheme, c.scheme);
+        EXPECT_EQ(optional_text(parts.authority), expected(c.authority));
+        EXPECT_EQ(parts.path, c.path);
+        EXPECT_EQ(optional_text(parts.query), expected(c.query));
+        EXPECT_EQ(optional_text(parts.fragment), expected(c.fragment));
+    }
+}
+
+TEST(WebScheme, OnlyAtTheStartInAnyCase) {
+    EXPECT_EQ(web_scheme_of("HTTPS://a"), WebScheme::https);
+    EXPECT_EQ(web_scheme_of("Http://a"), WebScheme::http);
+    EXPECT_EQ(web_scheme_of("a/?u=http://b"), WebScheme::none);
+    EXPECT_EQ(web_scheme_of("https:/a"), WebScheme::none);
+    EXPECT_EQ(web_scheme_of(""), WebScheme::none);
 }
 
 TEST(SplitUrl, RefusesWhatIsNoWebUrl) {

@@ -43,7 +43,12 @@ TEST(WinhttpStatus, NothingOfAnEarlierRequestOnTheThreadCarriesOver) {
     RawServer raw;
     raw.start();
     Text cookies = "a=1";
-    fetch_page(raw.url("/form"), 1, "x=1", &cookies, "X-Mine: 1", nullptr, true);
+    fetch_page({.url = raw.url("/form"),
+                .method = HttpMethod::post,
+                .post_data = "x=1",
+                .cookies = &cookies,
+                .extra_headers = "X-Mine: 1",
+                .manual_cookies = true});
     EXPECT_EQ(winhttp_get_status(raw.url("/s")), 200);
     const RawRequest request = raw.last_request();
     EXPECT_TRUE(request.head.starts_with("GET /s HTTP/1.1\r\n"));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+#include "common/net/http.h"
 #include "tests/servers/download_server.h"
 #include "tests/servers/raw_server.h"
 #include "tests/servers/test_ca.h"
@@ -294,14 +295,20 @@ TEST_F(UpdateDownload, HttpsIsFetchedOverVerifiedTls) {
     const UpdateAddress address = split_download_address(server.url());
     ASSERT_TRUE(address.https);
 
-    DownloadSettings untrusted = settings();
+    const HttpSettings before = http_settings();
+    HttpSettings untrusted = before;
+    untrusted.ca_file.clear(); // the system's store
+    http_configure(untrusted);
     RecordingView refused;
-    EXPECT_EQ(download_file(address, state_, untrusted, refused, cancel_).end, DownloadEnd::failed);
+    EXPECT_EQ(download_file(address, state_, settings(), refused, cancel_).end,
+              DownloadEnd::failed);
 
-    DownloadSettings trusted = settings();
-    trusted.ca_file = ca.ca_file().string();
+    HttpSettings trusted = before;
+    trusted.ca_file = ca.ca_file().string(); // the request layer's ca_file
+    http_configure(trusted);
     RecordingView view;
-    DownloadResult result = download_file(address, state_, trusted, view, cancel_);
+    DownloadResult result = download_file(address, state_, settings(), view, cancel_);
+    http_configure(before);
     ASSERT_EQ(result.end, DownloadEnd::completed);
     EXPECT_EQ(read_file(result.download.file()), body);
 }

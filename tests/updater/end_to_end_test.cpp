@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+#include "common/net/http.h"
+#include "common/net/http_profile.h"
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
 #include "tests/servers/download_server.h"
+#include "tests/servers/test_ca.h"
 #include "tests/updater/updater_fixtures.h"
 #include "updater/archive_extract.h"
 #include "updater/install.h"
@@ -47,8 +50,10 @@ protected:
         fs::permissions(program_ / "sitecrawler", fs::perms::owner_all);
         fs::create_directories(program_ / "tmp");
     }
-    void serve(const std::string& archive, const std::string& digest) {
-        server_ = std::make_unique<DownloadServer>(archive);
+    // Over HTTPS when `ca` is given, with the server certificate it signed.
+    void serve(const std::string& archive, const std::string& digest, const TestCa* ca = nullptr) {
+        server_ = ca ? std::make_unique<DownloadServer>(archive, *ca)
+                     : std::make_unique<DownloadServer>(archive);
         server_->server().http().Get("/info.ini",
                                      [this](const httplib::Request&, httplib::Response& response) {
                                          response.set_content(info_, "text/plain");
@@ -94,6 +99,26 @@ TEST_F(UpdateEndToEnd, UpdatesSitecrawlerFrom1_0To1_1) {
     EXPECT_EQ(read_file(program_ / "resources/notes.txt"), "1.1");
     EXPECT_FALSE(fs::exists(program_ / "update.zip"));
     EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
+    EXPECT_EQ(server_->ranges(), std::vector<std::string>{"bytes=0-"});
+}
+
+// set.ini's ca_file names a private certificate authority: the start-up check (after the
+// configuration that sitecrawler's start-up does) and the updater's download both trust it.
+TEST_F(UpdateEndToEnd, UpdatesOverHttpsFromAPrivateCertificateAuthority) {
+    TestCa ca;
+    const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
+    serve(archive, sha256_of(archive), &ca);
+    ASSERT_EQ(server_->url().substr(0, 8), "https://");
+    profile_write(program_ / "set.ini", "settings", "ca_file", ca.ca_file().string());
+    const HttpSettings before = http_settings();
+    http_configure_from_profile(program_ / "set.ini");
+    start_up_check();
+    http_configure(before);
+
+    const ProcessRun updater = run_updater();
+    EXPECT_EQ(updater.exit_code, 0) << updater.output;
+    EXPECT_NE(updater.output.find("下载完毕\n"), std::string::npos) << updater.output;
+    EXPECT_EQ(run("'" + (program_ / "sitecrawler").string() + "'").output, "sitecrawler 1.1\n");
     EXPECT_EQ(server_->ranges(), std::vector<std::string>{"bytes=0-"});
 }
 

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <thread>
 
+#include "common/net/http.h"
+#include "common/net/http_profile.h"
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
+#include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
 #include "tests/updater/updater_fixtures.h"
 #include "updater/update_check.h"
@@ -130,6 +133,31 @@ TEST_F(UpdateHandOff, OfflineStartUpShowsNothingAndWritesNothing) {
     std::vector<std::filesystem::path> started;
     EXPECT_FALSE(hand_off(shown, started));
     EXPECT_EQ(update_key("name"), "<missing>");
+}
+
+// The information file over HTTPS from a private certificate authority: trusted once set.ini's
+// ca_file names it, as the programs configure the request layer from set.ini at start-up.
+TEST(UpdateHandOffHttps, TrustsTheCertificateAuthorityOfCaFile) {
+    TestCa ca;
+    TestServer server(ca);
+    server.http().Get("/info.ini", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(info_file("1.1"), "text/plain");
+    });
+    server.start();
+    TempFolder program;
+    const auto ini = program / "set.ini";
+    profile_write(ini, "settings", "update_info_url", server.url("/info.ini"));
+    const HttpSettings before = http_settings();
+
+    http_configure_from_profile(ini); // no ca_file: the system's store, which does not know it
+    EXPECT_FALSE(check_for_update(program.path(), "1.0", "sitecrawler").update_due);
+    EXPECT_EQ(profile_read(ini, "update", "path", "<missing>"), "<missing>");
+
+    profile_write(ini, "settings", "ca_file", ca.ca_file().string());
+    http_configure_from_profile(ini);
+    EXPECT_TRUE(check_for_update(program.path(), "1.0", "sitecrawler").update_due);
+    EXPECT_EQ(profile_read(ini, "update", "path"), "https://example.com/sitecrawler-1.1.zip");
+    http_configure(before);
 }
 
 TEST(StartUpdater, StartsTheProgramFolderUpdaterWithoutWaiting) {

@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 
+#include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
 #include "updater/headless_update.h"
 #include "updater/replacement.h"
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
     // An install that a kill cut short is finished or undone before anything else; when that
     // fails, every install refuses to begin, so the backup stays.
     recover_interrupted_install(program_directory());
+    // Every request trusts set.ini's ca_file, as sitecrawler's do.
+    http_configure_from_profile(program_directory() / "set.ini");
     if (wants_headless_update(argc, argv)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         const int code = run_headless_update();

@@ -1,51 +1,6 @@
-#include "crawler/crawl/link_resolve.h"
-
-#include <cctype>
+#include "common/net/link_resolve.h"
 
 namespace {
-bool is_scheme_char(char c, bool first) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalpha(u) && u < 0x80)
-        return true;
-    return !first && ((std::isdigit(u) && u < 0x80) || c == '+' || c == '-' || c == '.');
-}
-
-// The scheme of a reference ("http" of "http://x"), empty when it has none.
-Text scheme_of(std::string_view reference) {
-    for (std::size_t i = 0; i < reference.size(); ++i) {
-        char c = reference[i];
-        if (c == ':')
-            return i == 0 ? Text() : Text(reference.substr(0, i));
-        if (!is_scheme_char(c, i == 0))
-            return {};
-    }
-    return {};
-}
-
-// Splits a reference as RFC 3986 appendix B does (the fragment is dropped).
-LinkParts split_reference(std::string_view text) {
-    LinkParts parts;
-    std::size_t hash = text.find('#');
-    if (hash != std::string_view::npos)
-        text = text.substr(0, hash);
-    parts.scheme = scheme_of(text);
-    if (!parts.scheme.empty())
-        text.remove_prefix(parts.scheme.size() + 1);
-    if (text.substr(0, 2) == "//") {
-        text.remove_prefix(2);
-        std::size_t end = text.find_first_of("/?");
-        parts.authority = Text(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end);
-    }
-    std::size_t question = text.find('?');
-    if (question != std::string_view::npos) {
-        parts.query = Text(text.substr(question + 1));
-        text = text.substr(0, question);
-    }
-    parts.path = Text(text);
-    return parts;
-}
-
 // Section 5.2.4: "." and ".." segments removed.
 Text remove_dot_segments(std::string_view input) {
     Text output;
@@ -74,7 +29,7 @@ Text remove_dot_segments(std::string_view input) {
 }
 
 // Section 5.2.3.
-Text merge_paths(const LinkParts& base, const Text& reference_path) {
+Text merge_paths(const UriParts& base, const Text& reference_path) {
     if (base.authority && base.path.empty())
         return "/" + reference_path;
     std::size_t slash = base.path.rfind('/');
@@ -83,7 +38,8 @@ Text merge_paths(const LinkParts& base, const Text& reference_path) {
     return base.path.substr(0, slash + 1) + reference_path;
 }
 
-Text compose(const LinkParts& parts) {
+// The fragment is never part of a resolved link.
+Text compose(const UriParts& parts) {
     Text url = parts.scheme + ":";
     if (parts.authority)
         url += "//" + *parts.authority;
@@ -92,14 +48,9 @@ Text compose(const LinkParts& parts) {
         url += "?" + *parts.query;
     return url;
 }
-
-bool is_web_scheme(const Text& scheme) {
-    Text lowered = to_lower_ascii(scheme);
-    return lowered == "http" || lowered == "https";
-}
 } // namespace
 
-LinkResolver::LinkResolver(const Text& page_url) : base_(split_reference(page_url)) {
+LinkResolver::LinkResolver(const Text& page_url) : base_(split_uri(page_url)) {
     valid_ = is_web_scheme(base_.scheme);
     base_.scheme = to_lower_ascii(base_.scheme);
     if (base_.authority)
@@ -109,14 +60,14 @@ LinkResolver::LinkResolver(const Text& page_url) : base_(split_reference(page_ur
 std::optional<Text> LinkResolver::resolve(const Text& link) const {
     if (!valid_)
         return std::nullopt;
-    LinkParts reference = split_reference(trim_spaces(link));
+    UriParts reference = split_uri(trim_spaces(link));
     if (!reference.scheme.empty()) {
         if (!is_web_scheme(reference.scheme))
             return std::nullopt;
         reference.path = remove_dot_segments(reference.path);
         return compose(reference);
     }
-    LinkParts target;
+    UriParts target;
     target.scheme = base_.scheme;
     if (reference.authority) {
         target.authority = std::move(reference.authority);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "crawler/crawl/link_resolve.h"
+#include "common/net/link_resolve.h"
 
 namespace {
 struct ResolveCase {

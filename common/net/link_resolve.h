@@ -4,14 +4,7 @@
 // "//host/x" takes the page's scheme; the page's scheme, host and port are kept.
 #include <optional>
 
-#include "common/text/text.h"
-
-struct LinkParts {
-    Text scheme; // without ":"
-    std::optional<Text> authority;
-    Text path;
-    std::optional<Text> query;
-};
+#include "common/net/uri.h"
 
 // Resolves the links of one page; the page's URL is taken apart once.
 class LinkResolver {
@@ -20,7 +13,7 @@ public:
     std::optional<Text> resolve(const Text& link) const;
 
 private:
-    LinkParts base_;
+    UriParts base_;
     bool valid_ = false;
 };
 
