@@ -1,9 +1,9 @@
 // Link discovery and link resolution. Input: the page's URL, a line feed, the page's body.
 #include <algorithm>
 
+#include "common/net/link_resolve.h"
 #include "common/text/charset.h"
 #include "crawler/crawl/host.h"
-#include "crawler/crawl/link_resolve.h"
 #include "crawler/crawl/links.h"
 #include "fuzz/fuzz_support.h"
 
