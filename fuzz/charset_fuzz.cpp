@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/text/charset.h"
+#include "common/text/charset_convert.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

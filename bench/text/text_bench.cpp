@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/text/charset.h"
+#include "common/text/charset_convert.h"
 #include "common/text/html_text.h"
 #include "common/text/regex.h"
 

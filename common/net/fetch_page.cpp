@@ -7,6 +7,7 @@
 #include "common/net/response_headers.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
+#include "common/text/charset_convert.h"
 
 namespace {
 

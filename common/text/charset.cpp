@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/text/gbk_table.h"
-#include "common/text/iconv_convert.h"
 
 namespace {
 
@@ -128,15 +127,6 @@ std::string gbk_to_utf8(std::string_view gbk) {
     }
     utf8.resize(used);
     return utf8;
-}
-
-Bytes convert_charset(std::string_view bytes, std::string_view from, std::string_view to, bool skip,
-                      int skip_count) {
-    Bytes result =
-        convert_between_charsets(bytes, from.empty() ? "UTF-8" : from, to.empty() ? "GBK" : to);
-    if (skip && skip_count > 0)
-        result.erase(0, std::min(result.size(), static_cast<std::size_t>(skip_count)));
-    return result;
 }
 
 Text operator""_gbk(const char* utf8, std::size_t length) {

@@ -1,4 +1,5 @@
 #include "common/text/charset.h"
+#include "common/text/charset_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/text/charset.h"
+#include "common/text/charset_convert.h"
 #include "common/text/html_text.h"
 #include "common/text/regex.h"
 

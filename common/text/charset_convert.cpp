@@ -1,4 +1,4 @@
-#include "common/text/iconv_convert.h"
+#include "common/text/charset_convert.h"
 
 #include <iconv.h>
 
@@ -125,8 +125,8 @@ std::string_view without_byte_order_mark(std::string_view bytes, Family family) 
     return bytes;
 }
 
-} // namespace
-
+// Invalid input becomes U+FFFD, characters the target lacks become '?', a UTF-8 or UTF-16 result
+// starts with its byte-order mark. Empty bytes for an unknown charset.
 Bytes convert_between_charsets(std::string_view bytes, std::string_view from, std::string_view to) {
     const Charset source = charset_named(from);
     const Charset target = charset_named(to);
@@ -145,4 +145,14 @@ Bytes convert_between_charsets(std::string_view bytes, std::string_view from, st
     if (source.family == Family::gbk && target.family == Family::utf8)
         return result + gbk_to_utf8(bytes);
     return result + encode_from_utf32(encoder.get(), decode_to_utf32(decoder.get(), bytes));
+}
+} // namespace
+
+Bytes convert_charset(std::string_view bytes, std::string_view from, std::string_view to, bool skip,
+                      int skip_count) {
+    Bytes result =
+        convert_between_charsets(bytes, from.empty() ? "UTF-8" : from, to.empty() ? "GBK" : to);
+    if (skip && skip_count > 0)
+        result.erase(0, std::min(result.size(), static_cast<std::size_t>(skip_count)));
+    return result;
 }
