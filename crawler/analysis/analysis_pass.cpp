@@ -22,7 +22,7 @@ struct BusyCleared {
 
 enum class CollectBranch { all, not_indexed };
 
-// Article files that could not be written, each once, reported to the view after the pass.
+// Article files that could not be written, each once, reported after the pass.
 using FileList = std::vector<std::filesystem::path>;
 
 void note_unwritten(FileList& unwritten, const std::filesystem::path& file) {

@@ -14,7 +14,7 @@
 #include "crawler/app/control_names.h"
 
 namespace {
-// The log box takes CR LF line ends from the crawl; one line break is one line there.
+// The log box takes CR LF line ends from the run's log lines; one line break is one line there.
 QString plain_lines(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
