@@ -30,7 +30,7 @@ void note_unwritten(FileList& unwritten, const std::filesystem::path& file) {
         unwritten.push_back(file);
 }
 
-// Collect-all wins when both boxes are checked; not-indexed takes only rows answered "否".
+// Collect-all wins when both are set; not-indexed takes only rows answered "否".
 std::optional<CollectBranch> collect_branch(const RunOptions& options, const Text& shoulu) {
     if (options.collect_all)
         return CollectBranch::all;

@@ -8,7 +8,7 @@
 #include "crawler/crawl/run_context.h"
 
 // program_dir/articles/<host of input, no port>; nothing when that host part is empty, "." or
-// ".." or would otherwise leave `articles` (the caller then shows "请输入域名或者URL").
+// ".." or would otherwise leave `articles` (the caller then refuses the input).
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
                                                           const Text& input);
 
