@@ -115,10 +115,13 @@ void WindowView::report(const RunEvent& event) {
     if (const auto* list = std::get_if<run_event::ResultList>(&event)) {
         fill_list(*list);
     } else if (const auto* files = std::get_if<run_event::UnwrittenArticles>(&event)) {
-        show_message_box(window_.windowTitle(), unwritten_articles_message(files->files));
+        show_message_box([&] {
+            show_message_(window_.windowTitle(), unwritten_articles_message(files->files));
+        });
     } else if (const auto* notice = std::get_if<run_event::UserNotice>(&event)) {
         const UserMessage message = notice_message(notice->what);
-        show_message_box(to_qstring(message.title), to_qstring(message.text));
+        show_message_box(
+            [&] { show_message_(to_qstring(message.title), to_qstring(message.text)); });
     } else if (const auto* address = std::get_if<run_event::OpenAddress>(&event)) {
         open_address(address->url);
     } else {
@@ -131,7 +134,7 @@ void WindowView::report(const RunEvent& event) {
     }
 }
 
-void WindowView::show_message_box(const QString& title, const QString& text) {
+void WindowView::show_message_box(const std::function<void()>& show_box) {
     {
         std::lock_guard lock(mutex_);
         if (detached_)
@@ -139,7 +142,7 @@ void WindowView::show_message_box(const QString& title, const QString& text) {
     }
     auto show = [&] {
         apply_pending(); // the log and the list as the run left them, then the box
-        show_message_(title, text);
+        show_box();
     };
     if (QThread::currentThread() == thread()) {
         show();

@@ -48,8 +48,9 @@ private:
     void apply_changes(const std::vector<ControlChange>& changes);
     void fill_list(const run_event::ResultList& list);
     void open_address(const Text& url);
-    // Shows a message box on the window thread after the queued changes; none when detached.
-    void show_message_box(const QString& title, const QString& text);
+    // Runs `show_box` on the window thread after the queued changes and returns when it has;
+    // nothing when detached.
+    void show_message_box(const std::function<void()>& show_box);
     void queue(Update update);
     void queue_apply(std::function<void()> apply);
     QWidget* control(std::string_view name) const;
