@@ -17,12 +17,12 @@
 #include "common/text/charset.h"
 #include "common/text/qt_text.h"
 #include "crawler/analysis/analysis_pass.h"
-#include "crawler/analysis/number_text.h"
 #include "crawler/app/announcement.h"
 #include "crawler/app/control_names.h"
 #include "crawler/app/event_wait.h"
 #include "crawler/app/settings_io.h"
 #include "crawler/app/window_controls.h"
+#include "crawler/app/window_options.h"
 #include "crawler/app/window_view.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/results/widgets/result_menu.h"
@@ -83,9 +83,6 @@ MainWindow::~MainWindow() {
     }
 }
 
-QCheckBox* MainWindow::option_box(std::string_view control) const {
-    return named<QCheckBox>(this, control);
-}
 QPushButton* MainWindow::start_button() const {
     return named<QPushButton>(this, control::start_button);
 }
@@ -106,7 +103,7 @@ void MainWindow::connect_controls() {
     connect(start_button(), &QPushButton::clicked, this, [this] { on_start_clicked(); });
     connect(url_edit(), &QLineEdit::returnPressed, this, [this] { on_start_clicked(); });
     for (const OptionBoxControl& box : option_box_controls()) {
-        QCheckBox* check_box = option_box(box.control);
+        auto* check_box = named<QCheckBox>(this, box.control);
         connect(check_box, &QCheckBox::toggled, this, [this] { publish_options(); });
         connect(check_box, &QCheckBox::clicked, this,
                 [this, clicked = box.box] { on_box_clicked(clicked); });
@@ -116,28 +113,14 @@ void MainWindow::connect_controls() {
 }
 
 void MainWindow::on_box_clicked(OptionBox box) {
-    RunOptions options = shown_options();
+    RunOptions options = options_shown(*this);
     apply_box_click(options, box);
-    show_options(options);
-}
-
-RunOptions MainWindow::shown_options() const {
-    RunOptions options;
-    for (const OptionBoxControl& box : option_box_controls())
-        box_value(options, box.box) = option_box(box.control)->isChecked();
-    options.min_words =
-        leading_number(from_qstring(named<QLineEdit>(this, control::min_words)->text()));
-    return options;
-}
-
-void MainWindow::show_options(const RunOptions& options) {
-    for (const OptionBoxControl& box : option_box_controls())
-        option_box(box.control)->setChecked(box_value(options, box.box));
+    show_options(*this, options);
 }
 
 // The run takes a copy once per page and row: it never waits for this thread.
 void MainWindow::publish_options() {
-    state_.options.publish(shown_options());
+    state_.options.publish(options_shown(*this));
 }
 
 void MainWindow::set_phase(RunPhase phase) {

@@ -91,8 +91,6 @@ private:
     void create_controls();
     void connect_controls();
     void on_box_clicked(OptionBox box);
-    RunOptions shown_options() const;
-    void show_options(const RunOptions& options);
     void publish_options();
     void set_phase(RunPhase phase);
     void refuse_input();
@@ -103,7 +101,6 @@ private:
     void join_crawl_thread();
     void hide_to_tray();
 
-    QCheckBox* option_box(std::string_view control) const;
     QPushButton* start_button() const;
     QLineEdit* url_edit() const;
     QLabel* stop_label() const;
