@@ -82,8 +82,8 @@ double thread_cpu_seconds() {
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-// Answers every option box as checked and keeps nothing of what it is shown.
-class BenchView : public RunView {
+// Keeps nothing of what it is shown but the memory as the rows go by.
+class BenchView : public RunEvents {
 public:
     int rows_done = 0;
     struct Sample {
@@ -93,21 +93,15 @@ public:
     };
     std::vector<Sample> samples;
 
-    bool is_checked(std::string_view) override { return true; }
-    Text text_of(std::string_view) override { return "300"; }
-    void set_text(std::string_view, const Text&) override {
-        ++rows_done;
-        if (rows_done == 1 || rows_done % 100 == 0)
-            samples.push_back(
-                {rows_done, resident_kb(), static_cast<long>(sqlite3_memory_used() / 1024)});
-    }
-    void append_text(std::string_view, const Text&) override {}
-    void set_enabled(std::string_view, bool) override {}
-    void show_message(const Text&, const Text&) override {}
-    void open_address(const Text&) override {}
-    void fill_list(const TextList&, const std::vector<int>&,
-                   const std::vector<TextList>& rows) override {
-        listed = rows.size();
+    void report(const RunEvent& event) override {
+        if (std::holds_alternative<run_event::RowAnalysed>(event)) {
+            ++rows_done;
+            if (rows_done == 1 || rows_done % 100 == 0)
+                samples.push_back(
+                    {rows_done, resident_kb(), static_cast<long>(sqlite3_memory_used() / 1024)});
+        } else if (const auto* list = std::get_if<run_event::ResultList>(&event)) {
+            listed = list->rows.size();
+        }
     }
     std::size_t listed = 0;
 };
@@ -140,8 +134,16 @@ int main(int argc, char** argv) {
     RunState state;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-    RunContext run{.view = view, .state = state};
+    RunContext run{.events = view, .state = state};
 #pragma GCC diagnostic pop
+    // Every option box checked.
+    state.options.publish({.check_index = true,
+                           .check_status = true,
+                           .collect_unindexed = true,
+                           .collect_all = true,
+                           .check_originality = true,
+                           .show_progress = true,
+                           .min_words = 300});
     run.settings.search_results_page = "http://127.0.0.1:" + std::to_string(ports[0]);
     run.settings.index_wait = {0, 0};
     run.settings.piece_wait = {0, 0};

@@ -52,11 +52,12 @@ int main(int argc, char** argv) {
     auto* list = window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_采集URL"));
     auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_采集进度"));
 
-    const std::vector<TextList> rows = result_rows(100'000);
-    const TextList titles = {"\xd0\xf2\xba\xc5", "\xc1\xb4\xbd\xd3", "a", "b", "c"};
-    const std::vector<int> widths = {50, 420, 65, 150, 60};
+    const RunEvent result_list =
+        run_event::ResultList{{"\xd0\xf2\xba\xc5", "\xc1\xb4\xbd\xd3", "a", "b", "c"},
+                              {50, 420, 65, 150, 60},
+                              result_rows(100'000)};
     auto start = Clock::now();
-    on_crawl_thread(view, [&] { view.fill_list(titles, widths, rows); });
+    on_crawl_thread(view, [&] { view.report(result_list); });
     app.processEvents();
     std::printf("fill_list, 100000 rows x 5 columns: %.0f ms (%d rows shown)\n", ms_since(start),
                 list->topLevelItemCount());
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
     start = Clock::now();
     on_crawl_thread(view, [&] {
         for (int i = 0; i < 10'000; ++i)
-            view.append_text("编辑框_采集进度",
-                             "http://www.example.com/news/" + std::to_string(i) + ".html\r\n");
+            view.report(run_event::LinksFound{
+                {"http://www.example.com/news/" + std::to_string(i) + ".html"}});
     });
     app.processEvents();
     std::printf("append_text, 10000 lines one by one: %.0f ms (%d lines shown)\n", ms_since(start),

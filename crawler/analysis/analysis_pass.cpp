@@ -9,12 +9,10 @@
 #include "crawler/analysis/article_file.h"
 #include "crawler/analysis/index_check.h"
 #include "crawler/analysis/number_text.h"
-#include "crawler/crawl/control_names.h"
 #include "crawler/crawl/url_store.h"
 
 namespace {
 const Text count_query = "select count(id) as total from url";
-const Text line_end = "\r\n";
 
 // The crawl waits on crawl_busy: it is cleared however the pass ends.
 struct BusyCleared {
@@ -24,7 +22,7 @@ struct BusyCleared {
 
 enum class CollectBranch { all, not_indexed };
 
-// Article files that could not be written, each once, reported to the view after the pass.
+// Article files that could not be written, each once, reported after the pass.
 using FileList = std::vector<std::filesystem::path>;
 
 void note_unwritten(FileList& unwritten, const std::filesystem::path& file) {
@@ -32,46 +30,22 @@ void note_unwritten(FileList& unwritten, const std::filesystem::path& file) {
         unwritten.push_back(file);
 }
 
-struct RowOptions {
-    bool check_index = false;
-    bool check_status = false;
-    bool collect_all = false;
-    bool collect_not_indexed = false;
-    bool check_originality = false;
-    bool show_progress = false;
-};
-
-RowOptions read_row_options(RunView& view) {
-    RowOptions options;
-    options.check_index = view.is_checked(control::check_index);
-    options.check_status = view.is_checked(control::check_status);
-    options.collect_all = view.is_checked(control::collect_all);
-    options.collect_not_indexed = view.is_checked(control::collect_unindexed);
-    options.check_originality = view.is_checked(control::check_originality);
-    options.show_progress = view.is_checked(control::show_progress);
-    return options;
-}
-
-// Collect-all wins when both boxes are checked; not-indexed takes only rows answered "否".
-std::optional<CollectBranch> collect_branch(const RowOptions& options, const Text& shoulu) {
+// Collect-all wins when both are set; not-indexed takes only rows answered "否".
+std::optional<CollectBranch> collect_branch(const RunOptions& options, const Text& shoulu) {
     if (options.collect_all)
         return CollectBranch::all;
-    if (options.collect_not_indexed && shoulu == "否"_gbk)
+    if (options.collect_unindexed && shoulu == "否"_gbk)
         return CollectBranch::not_indexed;
     return std::nullopt;
 }
 
-Text collected_line(CollectBranch branch, const ArticleResult& article, bool with_originality) {
-    if (branch == CollectBranch::all) {
-        Text line = "已采集文章："_gbk + article.title;
-        if (with_originality)
-            line += "，原创度="_gbk + article.yuanchuangdu;
-        return line + line_end;
-    }
-    Text line = "已采集未收录文章："_gbk + article.title;
+run_event::ArticleCollected collected(CollectBranch branch, const ArticleResult& article,
+                                      bool with_originality) {
+    run_event::ArticleCollected event{article.title, std::nullopt,
+                                      branch == CollectBranch::not_indexed};
     if (with_originality)
-        line += "，原创度"_gbk + article.yuanchuangdu;
-    return line + line_end;
+        event.originality = article.yuanchuangdu;
+    return event;
 }
 
 double number_of(const Text& text) {
@@ -99,27 +73,25 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
 }
 
 void collect_article(RunContext& run, const Text& url, CollectBranch branch,
-                     const RowOptions& options, RowResults& results, FileList& unwritten) {
-    const long long min_words = leading_number(run.view.text_of(control::min_words));
+                     const RunOptions& options, RowResults& results, FileList& unwritten) {
     const ArticleResult article =
-        fetch_article(run, url, min_words, true, options.check_originality);
+        fetch_article(run, url, options.min_words, true, options.check_originality);
     if (article.content.empty())
         return;
     const bool written = store_article(run, article, options.check_originality, results, unwritten);
     if (written && options.show_progress)
-        run.view.append_text(control::progress_log,
-                             collected_line(branch, article, options.check_originality));
+        run.events.report(collected(branch, article, options.check_originality));
 }
 
 void analyse_row(RunContext& run, const DbPath& db, const Text& url, FileList& unwritten) {
-    const RowOptions options = read_row_options(run.view);
+    const RunOptions options = run.state.options.current();
     if (!options.check_index) {
         if (options.check_status)
             url_set_status(db, url, winhttp_get_status(url));
         return;
     }
     if (options.show_progress)
-        run.view.append_text(control::progress_log, "正在分析"_gbk + url + line_end);
+        run.events.report(run_event::AnalysingUrl{url});
     const IndexResult index = check_index(run, url);
     RowResults results;
     results.shoulu = index.shoulu;
@@ -174,10 +146,8 @@ void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query, File
             return;
         analyse_row(run, db, url, unwritten);
         ++progress_done;
-        run.view.set_text(control::stop_label,
-                          "正在对采集到的url进行分析收录、快照、采集文章、原创度等，"
-                          "需要耐心等待一下。分析进度："_gbk +
-                              percent_text(progress_done, row_total));
+        run.events.report(run_event::RowAnalysed{progress_done, row_total,
+                                                 percent_text(progress_done, row_total)});
     }
 }
 
@@ -210,7 +180,7 @@ void fill_result_list(RunContext& run, const DbPath& db, const Text& row_query,
         rows.push_back(std::move(cells));
         return true;
     });
-    run.view.fill_list(titles, widths, rows);
+    run.events.report(run_event::ResultList{std::move(titles), widths, std::move(rows)});
 }
 } // namespace
 
@@ -235,5 +205,5 @@ void analysis_pass(RunContext& run, const std::filesystem::path& db, const Text&
     analyse_rows(run, db, row_query, unwritten);
     fill_result_list(run, db, row_query, expressions, column_widths);
     if (!unwritten.empty())
-        run.view.report_unwritten_articles(unwritten);
+        run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The analysis pass: every row of table `url` analysed as the option boxes ask, the results
-// written back, accepted articles written below the run's article folder, then the result list
-// filled from the table and the article files that could not be written reported to the view.
+// The analysis pass: every row of table `url` analysed as the run's options ask (read once per
+// row), the results written back, accepted articles written below the run's article folder, then
+// the result list reported from the table and, last, the article files that could not be written.
 // Runs on the crawl thread; clears crawl_busy on every way out.
 #include <vector>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Numbers as the result table and the progress caption show them.
+// Numbers as the result table and the analysis progress show them.
 #include "common/text/text.h"
 
 // `value` rounded to `places` decimal places, without trailing zeros ("0.6667", "1", "0.5").

@@ -88,7 +88,7 @@ Originality estimate_originality(RunContext& run, const Text& content) {
         if (auto page_hits = count_long_highlights(page))
             hits += *page_hits;
         else
-            handle_verification_page(run.view, page, address);
+            handle_verification_page(run.events, page, address);
         if (hits == 0)
             ++originals;
         run.wait(run.settings.piece_wait);

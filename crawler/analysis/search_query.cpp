@@ -23,12 +23,10 @@ Text captcha_marker() {
     return marker;
 }
 
-bool handle_verification_page(RunView& view, const Text& page, const Text& query_address) {
+bool handle_verification_page(RunEvents& events, const Text& page, const Text& query_address) {
     if (page.find(captcha_marker()) == Text::npos)
         return false;
-    view.show_message("百度可能已经出验证码了，请打开IE浏览器，随便输入关键词，输入验证码，"
-                      "解决临时屏蔽问题。\r\n软件会自动打开IE浏览器，请输入验证码！！"_gbk,
-                      "友情提示"_gbk);
-    view.open_address(query_address);
+    events.report(run_event::UserNotice{Notice::verification_page});
+    events.report(run_event::OpenAddress{query_address});
     return true;
 }

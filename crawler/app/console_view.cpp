@@ -30,19 +30,14 @@ Text joined_cells(const TextList& cells) {
 
 ConsoleView::ConsoleView(std::FILE* log, std::FILE* list) : log_(log), list_(list) {}
 
-void ConsoleView::set_checked(std::string_view control, bool checked) {
-    std::lock_guard lock(mutex_);
-    checked_.insert_or_assign(std::string(control), checked);
-}
-
-void ConsoleView::set_value(std::string_view control, const Text& text) {
-    std::lock_guard lock(mutex_);
-    texts_.insert_or_assign(std::string(control), text);
-}
-
 void ConsoleView::print(const Text& line) {
     std::lock_guard lock(mutex_);
     write(log_, console_lines(line));
+}
+
+void ConsoleView::show_phase(RunPhase phase) {
+    print_text(button_caption(phase));
+    print_text(stop_hint(phase));
 }
 
 TextList ConsoleView::list_titles() const {
@@ -60,58 +55,47 @@ bool ConsoleView::articles_unwritten() const {
     return articles_unwritten_;
 }
 
-bool ConsoleView::is_checked(std::string_view control) {
-    std::lock_guard lock(mutex_);
-    auto found = checked_.find(control);
-    return found != checked_.end() && found->second;
+void ConsoleView::report(const RunEvent& event) {
+    if (const auto* list = std::get_if<run_event::ResultList>(&event)) {
+        print_list(*list);
+    } else if (const auto* files = std::get_if<run_event::UnwrittenArticles>(&event)) {
+        print_unwritten(*files);
+    } else if (const auto* notice = std::get_if<run_event::UserNotice>(&event)) {
+        const UserMessage message = notice_message(notice->what);
+        print(message.title.empty() ? message.text : message.title + ": " + message.text);
+    } else if (const auto* address = std::get_if<run_event::OpenAddress>(&event)) {
+        print(address->url);
+    } else {
+        // The log is printed, not kept: a long run's log would otherwise grow without bound.
+        for (const ControlChange& change : control_changes(event)) {
+            if (change.kind != ControlChange::Kind::set_enabled)
+                print_text(change.text);
+        }
+    }
 }
 
-Text ConsoleView::text_of(std::string_view control) {
+// An emptied caption prints nothing.
+void ConsoleView::print_text(const Text& text) {
     std::lock_guard lock(mutex_);
-    auto found = texts_.find(control);
-    return found == texts_.end() ? Text() : found->second;
-}
-
-void ConsoleView::set_text(std::string_view control, const Text& text) {
-    std::lock_guard lock(mutex_);
-    texts_.insert_or_assign(std::string(control), text);
     if (!text.empty())
         write(log_, console_lines(text));
 }
 
-// The log is printed, not kept: a long run's log would otherwise grow without bound.
-void ConsoleView::append_text(std::string_view, const Text& text) {
+void ConsoleView::print_list(const run_event::ResultList& list) {
     std::lock_guard lock(mutex_);
-    if (!text.empty())
-        write(log_, console_lines(text));
-}
-
-void ConsoleView::set_enabled(std::string_view, bool) {}
-
-void ConsoleView::show_message(const Text& text, const Text& title) {
-    print(title.empty() ? text : title + ": " + text);
-}
-
-void ConsoleView::open_address(const Text& url) {
-    print(url);
-}
-
-void ConsoleView::fill_list(const TextList& titles, const std::vector<int>&,
-                            const std::vector<TextList>& rows) {
-    std::lock_guard lock(mutex_);
-    titles_ = titles;
-    rows_ = rows;
-    write(list_, joined_cells(titles));
-    for (const TextList& row : rows)
+    titles_ = list.titles;
+    rows_ = list.rows;
+    write(list_, joined_cells(list.titles));
+    for (const TextList& row : list.rows)
         write(list_, joined_cells(row));
     std::fflush(list_);
 }
 
-void ConsoleView::report_unwritten_articles(const std::vector<std::filesystem::path>& files) {
+void ConsoleView::print_unwritten(const run_event::UnwrittenArticles& unwritten) {
     std::lock_guard lock(mutex_);
-    for (const std::filesystem::path& file : files)
+    for (const std::filesystem::path& file : unwritten.files)
         write(log_, "无法写入文件："_gbk + gbk_from_path(file) + "\n");
-    articles_unwritten_ = articles_unwritten_ || !files.empty();
+    articles_unwritten_ = articles_unwritten_ || !unwritten.files.empty();
 }
 
 void ConsoleView::write(std::FILE* stream, const Text& text) {

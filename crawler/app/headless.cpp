@@ -15,7 +15,6 @@
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
 #include "crawler/app/headless_signals.h"
-#include "crawler/crawl/control_names.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/results/export.h"
@@ -26,21 +25,13 @@ constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
 constexpr int exit_interrupted = 130;
 
-// The stop press of the window: its captions, then the flag.
-void press_stop(RunContext& run) {
-    run.view.set_text(control::start_button, "正在停止采集..."_gbk);
-    run.view.set_text(
-        control::stop_label,
-        "正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下"_gbk);
-    run.state.stop_requested = 1;
-}
-
-void on_interrupt(RunContext& run, int presses) {
+// The first Ctrl-C is the stop press of the window: its captions, then the flag.
+void on_interrupt(ConsoleView& view, RunContext& run, int presses) {
     if (presses == 1) {
-        press_stop(run);
+        view.show_phase(RunPhase::stopping);
+        run.state.stop_requested = 1;
     } else if (presses == 2) { // as the window does when it is closed during a run
-        run.view.set_text(control::start_button, "正在强制停止"_gbk);
-        run.view.set_text(control::stop_label, "强制停止线程需要耐心等待一下"_gbk);
+        view.show_phase(RunPhase::closing);
         run.state.stop_requested = 1;
         run.state.closing = true;
         run.state.waits.interrupt();
@@ -61,9 +52,9 @@ void run_analysis(RunContext& run) {
 }
 
 // Runs the crawl thread to its end, Ctrl-C handed to the run meanwhile.
-void run_crawl_thread(RunContext& run) {
-    InterruptWatcher watcher([&run](int presses) { on_interrupt(run, presses); });
-    run.view.set_text(control::start_button, "停止采集"_gbk);
+void run_crawl_thread(ConsoleView& view, RunContext& run) {
+    InterruptWatcher watcher([&](int presses) { on_interrupt(view, run, presses); });
+    view.show_phase(RunPhase::crawling);
     std::thread crawl([&run] { crawl_run(run); });
     crawl.join();
 }
@@ -86,16 +77,17 @@ int run_program(const HeadlessOptions& options) {
     std::filesystem::path ini = program_dir / "set.ini";
     http_configure_from_profile(ini);
     report_update(view, program_dir);
-    load_control_values(view, ini);
-    apply_options(view, options);
+    HeadlessValues values = load_control_values(ini);
+    apply_options(values, options);
 
     RunState state;
-    RunContext run{.view = view,
+    state.options.publish(values.options);
+    RunContext run{.events = view,
                    .state = state,
                    .settings = load_run_settings(ini),
                    .program_dir = program_dir};
-    if (!prepare_run(run, view.text_of(control::start_url))) {
-        view.print(run.database_failed ? db_open_failed_text() : "请输入域名或者URL"_gbk);
+    if (!prepare_run(run, values.start_url)) {
+        view.print(run.database_failed ? db_open_failed_text() : refused_input_message());
         return exit_failure;
     }
     std::ofstream urls_out;
@@ -110,7 +102,7 @@ int run_program(const HeadlessOptions& options) {
     if (!options.crawl_only)
         run.analysis = run_analysis;
 
-    run_crawl_thread(run);
+    run_crawl_thread(view, run);
 
     if (urls_out.is_open()) {
         urls_out.close();

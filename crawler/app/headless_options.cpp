@@ -3,17 +3,16 @@
 #include <map>
 
 #include "common/text/charset.h"
-#include "crawler/crawl/control_names.h"
 
 namespace {
-const std::map<std::string_view, std::string_view>& check_flags() {
-    static const std::map<std::string_view, std::string_view> flags = {
-        {"--index", control::check_index},
-        {"--status", control::check_status},
-        {"--collect-unindexed", control::collect_unindexed},
-        {"--collect-all", control::collect_all},
-        {"--originality", control::check_originality},
-        {"--progress", control::show_progress},
+const std::map<std::string_view, OptionBox>& check_flags() {
+    static const std::map<std::string_view, OptionBox> flags = {
+        {"--index", OptionBox::check_index},
+        {"--status", OptionBox::check_status},
+        {"--collect-unindexed", OptionBox::collect_unindexed},
+        {"--collect-all", OptionBox::collect_all},
+        {"--originality", OptionBox::check_originality},
+        {"--progress", OptionBox::show_progress},
     };
     return flags;
 }
@@ -54,7 +53,7 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
         } else if (arg == "--crawl-only") {
             options.crawl_only = true;
         } else if (auto flag = check_flags().find(arg); flag != check_flags().end()) {
-            options.checks.emplace_back(flag->second);
+            options.checks.push_back(flag->second);
         } else if (is_option(arg, "--min-words")) {
             auto value = option_value(arg, "--min-words", argc, argv, i);
             if (!value || !is_whole_number(*value)) {

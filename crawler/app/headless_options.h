@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text/text.h"
+#include "crawler/app/option_boxes.h"
 
 struct HeadlessOptions {
     bool help = false;
@@ -13,8 +14,8 @@ struct HeadlessOptions {
     Text url;                       // GBK; empty: the last input saved in set.ini
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
     std::filesystem::path export_file;
-    // Check boxes to check, in the order given (UTF-8 control names).
-    std::vector<std::string> checks;
+    // Check boxes to check, in the order given.
+    std::vector<OptionBox> checks;
     std::optional<Text> min_words;
 };
 

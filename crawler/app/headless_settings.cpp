@@ -2,40 +2,35 @@
 
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
-#include "crawler/crawl/control_names.h"
+#include "crawler/analysis/number_text.h"
+#include "crawler/app/control_names.h"
+#include "crawler/app/option_boxes.h"
 
 namespace {
-constexpr std::string_view check_boxes[] = {
-    control::check_index, control::check_status,      control::collect_unindexed,
-    control::collect_all, control::check_originality, control::show_progress,
-};
-constexpr std::string_view edit_boxes[] = {control::min_words, control::start_url};
-
-void check(ConsoleView& view, std::string_view box) {
-    view.set_checked(box, true);
-    if (box == control::collect_all || box == control::collect_unindexed) {
-        view.set_checked(
-            box == control::collect_all ? control::collect_unindexed : control::collect_all, false);
-        view.set_checked(control::check_index, true);
-    }
+Text edit_value(const std::filesystem::path& ini, std::string_view control) {
+    return profile_read(ini, "编辑框"_gbk, utf8_to_gbk(control));
 }
 } // namespace
 
-void load_control_values(ConsoleView& view, const std::filesystem::path& ini) {
+HeadlessValues load_control_values(const std::filesystem::path& ini) {
     const Text checked = "真"_gbk;
     const Text check_section = "选择框"_gbk;
-    const Text edit_section = "编辑框"_gbk;
-    for (std::string_view box : check_boxes)
-        view.set_checked(box, profile_read(ini, check_section, utf8_to_gbk(box)) == checked);
-    for (std::string_view box : edit_boxes)
-        view.set_value(box, profile_read(ini, edit_section, utf8_to_gbk(box)));
+    HeadlessValues values;
+    for (const OptionBoxControl& box : option_box_controls())
+        box_value(values.options, box.box) =
+            profile_read(ini, check_section, utf8_to_gbk(box.control)) == checked;
+    values.options.min_words = leading_number(edit_value(ini, control::min_words));
+    values.start_url = edit_value(ini, control::start_url);
+    return values;
 }
 
-void apply_options(ConsoleView& view, const HeadlessOptions& options) {
-    for (const std::string& box : options.checks)
-        check(view, box);
+void apply_options(HeadlessValues& values, const HeadlessOptions& options) {
+    for (OptionBox box : options.checks) {
+        box_value(values.options, box) = true;
+        apply_box_click(values.options, box);
+    }
     if (options.min_words)
-        view.set_value(control::min_words, *options.min_words);
+        values.options.min_words = leading_number(*options.min_words);
     if (!options.url.empty())
-        view.set_value(control::start_url, options.url);
+        values.start_url = options.url;
 }

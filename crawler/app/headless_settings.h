@@ -2,12 +2,17 @@
 // The option values of a headless run: set.ini as the window loads it, then the flags.
 #include <filesystem>
 
-#include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
+#include "crawler/crawl/run_options.h"
+
+struct HeadlessValues {
+    RunOptions options; // min_words: the number that 编辑框_文章字数至少 starts with
+    Text start_url;     // 编辑框_待采集URL
+};
 
 // Section "选择框" ("真" checked) for the six check boxes, section "编辑框" for the edit boxes.
-void load_control_values(ConsoleView& view, const std::filesystem::path& ini);
+HeadlessValues load_control_values(const std::filesystem::path& ini);
 
-// The flags on top: each check flag checks its box as a click would (a collect box unchecks the
-// other one and checks 选择框_查页面收录); --min-words and the URL set their edit boxes.
-void apply_options(ConsoleView& view, const HeadlessOptions& options);
+// The flags on top: each check flag checks its box as a click would (apply_box_click);
+// --min-words and the URL set their edit boxes.
+void apply_options(HeadlessValues& values, const HeadlessOptions& options);

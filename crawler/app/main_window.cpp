@@ -18,9 +18,11 @@
 #include "common/text/qt_text.h"
 #include "crawler/analysis/analysis_pass.h"
 #include "crawler/app/announcement.h"
+#include "crawler/app/control_names.h"
 #include "crawler/app/event_wait.h"
 #include "crawler/app/settings_io.h"
 #include "crawler/app/window_controls.h"
+#include "crawler/app/window_options.h"
 #include "crawler/app/window_view.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/results/widgets/result_menu.h"
@@ -31,19 +33,13 @@ static void init_app_resources() {
 }
 
 namespace {
-const QString start_caption = QStringLiteral("开始采集");
-const QString crawling_caption = QStringLiteral("停止采集");
-const QString stopping_caption = QStringLiteral("正在停止采集...");
-const QString force_stop_caption = QStringLiteral("正在强制停止");
-const QString stop_hint =
-    QStringLiteral("正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下");
-const QString force_stop_hint = QStringLiteral("强制停止线程需要耐心等待一下");
 const QString window_title = QStringLiteral("Zorvan文章采集工具");
 constexpr int memory_interval_ms = 3000;
 constexpr int join_poll_ms = 20;
 
-template <class Widget> Widget* named(const QWidget* window, const char* name) {
-    return window->findChild<Widget*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+template <class Widget> Widget* named(const QWidget* window, std::string_view name) {
+    return window->findChild<Widget*>(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                      Qt::FindDirectChildrenOnly);
 }
 } // namespace
 
@@ -66,6 +62,11 @@ MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
     connect_controls();
     view_ = std::make_unique<WindowView>(
         *this, [this](const QString& title, const QString& text) { show_message(title, text); });
+    view_->set_crawl_ended_hook([this] {
+        if (phase_ == RunPhase::crawling)
+            phase_ = RunPhase::analysing;
+    });
+    publish_options();
     attach_result_menu(url_list(), program_dir_, load_index_query_page(settings_file()));
 }
 
@@ -83,38 +84,48 @@ MainWindow::~MainWindow() {
 }
 
 QPushButton* MainWindow::start_button() const {
-    return named<QPushButton>(this, "按钮_开始采集");
+    return named<QPushButton>(this, control::start_button);
 }
 QLineEdit* MainWindow::url_edit() const {
-    return named<QLineEdit>(this, "编辑框_待采集URL");
+    return named<QLineEdit>(this, control::start_url);
 }
 QLabel* MainWindow::stop_label() const {
-    return named<QLabel>(this, "标签_线程停止提示");
+    return named<QLabel>(this, control::stop_label);
 }
 QPlainTextEdit* MainWindow::log_box() const {
-    return named<QPlainTextEdit>(this, "编辑框_采集进度");
+    return named<QPlainTextEdit>(this, control::progress_log);
 }
 QTreeWidget* MainWindow::url_list() const {
-    return named<QTreeWidget>(this, "超级列表框_采集URL");
+    return named<QTreeWidget>(this, control::result_list);
 }
 
 void MainWindow::connect_controls() {
     connect(start_button(), &QPushButton::clicked, this, [this] { on_start_clicked(); });
     connect(url_edit(), &QLineEdit::returnPressed, this, [this] { on_start_clicked(); });
-    auto* collect_all = named<QCheckBox>(this, "选择框_采集全部文章");
-    auto* collect_unindexed = named<QCheckBox>(this, "选择框_采集未收录文章");
-    connect(collect_all, &QCheckBox::clicked, this,
-            [=, this] { on_collect_clicked(collect_all, collect_unindexed); });
-    connect(collect_unindexed, &QCheckBox::clicked, this,
-            [=, this] { on_collect_clicked(collect_unindexed, collect_all); });
+    for (const OptionBoxControl& box : option_box_controls()) {
+        auto* check_box = named<QCheckBox>(this, box.control);
+        connect(check_box, &QCheckBox::toggled, this, [this] { publish_options(); });
+        connect(check_box, &QCheckBox::clicked, this,
+                [this, clicked = box.box] { on_box_clicked(clicked); });
+    }
+    connect(named<QLineEdit>(this, control::min_words), &QLineEdit::textChanged, this,
+            [this] { publish_options(); });
 }
 
-// The two collect options exclude each other, and both need the index query.
-void MainWindow::on_collect_clicked(QCheckBox* clicked, QCheckBox* other) {
-    if (!clicked->isChecked())
-        return;
-    other->setChecked(false);
-    named<QCheckBox>(this, "选择框_查页面收录")->setChecked(true);
+void MainWindow::on_box_clicked(OptionBox box) {
+    RunOptions options = options_shown(*this);
+    apply_box_click(options, box);
+    show_options(*this, options);
+}
+
+// The run takes a copy once per page and row: it never waits for this thread.
+void MainWindow::publish_options() {
+    state_.options.publish(options_shown(*this));
+}
+
+void MainWindow::set_phase(RunPhase phase) {
+    phase_ = phase;
+    start_button()->setText(to_qstring(button_caption(phase)));
 }
 
 bool MainWindow::database_present() const {
@@ -172,18 +183,18 @@ void MainWindow::set_tray_check(std::function<bool()> tray_available) {
 
 void MainWindow::refuse_input() {
     url_edit()->setFocus();
-    show_message(windowTitle(), QStringLiteral("请输入域名或者URL"));
+    show_message(windowTitle(), to_qstring(refused_input_message()));
 }
 
 void MainWindow::on_start_clicked() {
-    if (stopping_ || closing_)
+    if (phase_ == RunPhase::stopping || phase_ == RunPhase::closing)
         return; // a stop or close sequence is already waiting; its end restores the caption
     const Text input = from_qstring(url_edit()->text());
     if (input.empty()) {
         refuse_input();
         return;
     }
-    if (start_button()->text() == start_caption)
+    if (phase_ == RunPhase::idle)
         start_run(input);
     else
         stop_run();
@@ -198,13 +209,14 @@ void MainWindow::start_run(const Text& input) {
     state_.stop_requested = 0;
     state_.closing = false;
     state_.waits.reset();
-    start_button()->setText(crawling_caption);
+    publish_options();
+    set_phase(RunPhase::crawling);
     log_box()->clear();
     run_ = new_run_context();
     if (!driver_.prepare(*run_, input)) {
         const bool database_failed = run_->database_failed;
         run_.reset();
-        start_button()->setText(start_caption);
+        set_phase(RunPhase::idle);
         if (database_failed)
             show_message(windowTitle(), to_qstring(db_open_failed_text()));
         return;
@@ -221,7 +233,7 @@ std::unique_ptr<RunContext> MainWindow::new_run_context() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
     return std::make_unique<RunContext>(RunContext{
-        .view = *view_,
+        .events = *view_,
         .state = state_,
         .settings = load_run_settings(settings_file()),
         .program_dir = program_dir_,
@@ -252,28 +264,26 @@ void MainWindow::join_crawl_thread() {
 }
 
 void MainWindow::stop_run() {
-    stopping_ = true;
-    start_button()->setText(stopping_caption);
-    stop_label()->setText(stop_hint);
+    set_phase(RunPhase::stopping);
+    stop_label()->setText(to_qstring(stop_hint(RunPhase::stopping)));
     start_button()->setEnabled(false);
     state_.stop_requested = 1;
     wait_until_crawl_idle();
     stop_label()->clear();
     join_crawl_thread();
-    start_button()->setText(start_caption);
+    set_phase(RunPhase::idle);
     stop_label()->clear();
     start_button()->setEnabled(true);
-    stopping_ = false;
     if (close_pending_)
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (closing_) {
+    if (phase_ == RunPhase::closing) {
         event->ignore(); // already closing: the sequence below ends it
         return;
     }
-    if (stopping_) {
+    if (phase_ == RunPhase::stopping) {
         // The stop sequence is waiting in a nested loop; end the run quickly and close after it.
         close_pending_ = true;
         state_.closing = true;
@@ -281,15 +291,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    closing_ = true;
     detach_skin();
     log_box()->clear(); // the log is never saved
     save_settings(*this, settings_file());
-    start_button()->setText(force_stop_caption);
-    stop_label()->setText(force_stop_hint);
+    set_phase(RunPhase::closing);
+    stop_label()->setText(to_qstring(stop_hint(RunPhase::closing)));
     start_button()->setEnabled(false);
     if (crawl_thread_.joinable()) {
-        view_->detach(); // the run answers from the options as they are now and asks nothing more
+        view_->detach(); // the run asks nothing more and shows nothing more
         state_.closing = true;
         state_.waits.interrupt();
         state_.stop_requested = 1;
@@ -298,11 +307,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     stop_label()->clear();
     join_crawl_thread();
     view_->reattach();
-    start_button()->setText(start_caption);
+    set_phase(RunPhase::idle);
     start_button()->setEnabled(true);
     if (tray_)
         tray_->hide();
-    closing_ = false;
     close_pending_ = false;
     event->accept();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The main window of sitecrawler: the input, the start/stop toggle, the analysis options, the
 // progress labels, the result list and the log box, placed as fixed controls named by their
-// objectName. The button caption is the state of a run: "开始采集" idle, "停止采集" crawling,
-// "正在停止采集..." while a stop is waited for, "正在执行url分析.." while the analysis runs and
-// after a run has finished by itself.
+// objectName. The window keeps the phase of its run (RunPhase), which the start button shows:
+// idle, crawling, stopping while a stop is waited for, closing, and analysing from the end of the
+// crawl (also after a run has finished by itself) until the next press. It publishes the options
+// to the run whenever one of their controls changes.
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "crawler/app/option_boxes.h"
+#include "crawler/app/run_captions.h"
 #include "crawler/crawl/run_context.h"
 
 class QCheckBox;
@@ -56,6 +59,7 @@ public:
     const std::filesystem::path& program_dir() const { return program_dir_; }
     std::filesystem::path settings_file() const { return program_dir_ / "set.ini"; }
     RunState& run_state() { return state_; }
+    RunPhase run_phase() const { return phase_; }
     bool run_active() const { return crawl_thread_.joinable(); }
 
     // Start-up steps (window_main.cpp runs them in order).
@@ -86,7 +90,9 @@ protected:
 private:
     void create_controls();
     void connect_controls();
-    void on_collect_clicked(QCheckBox* clicked, QCheckBox* other);
+    void on_box_clicked(OptionBox box);
+    void publish_options();
+    void set_phase(RunPhase phase);
     void refuse_input();
     void start_run(const Text& input);
     std::unique_ptr<RunContext> new_run_context();
@@ -115,7 +121,6 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QTimer* memory_timer_ = nullptr;
     int stop_poll_ms_ = 1000;
-    bool stopping_ = false;      // inside the stop sequence
-    bool closing_ = false;       // inside the close sequence
+    RunPhase phase_ = RunPhase::idle;
     bool close_pending_ = false; // closed during the stop sequence: close when it ends
 };

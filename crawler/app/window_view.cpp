@@ -11,9 +11,10 @@
 #include <QUrl>
 
 #include "common/text/qt_text.h"
+#include "crawler/app/control_names.h"
 
 namespace {
-// The log box takes CR LF line ends from the crawl; one line break is one line there.
+// The log box takes CR LF line ends from the run's log lines; one line break is one line there.
 QString plain_lines(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
@@ -29,10 +30,6 @@ QString control_qtext(QWidget* control) {
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         return button->text();
     return {};
-}
-
-Text control_text(QWidget* control) {
-    return from_qstring(control_qtext(control));
 }
 
 void set_control_text(QWidget* control, const QString& text) {
@@ -59,11 +56,6 @@ void append_to_control(QWidget* control, const QString& text) {
     end.insertText(plain_lines(text));
     if (at_end)
         bar->setValue(bar->maximum());
-}
-
-bool control_checked(QWidget* control) {
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    return button && button->isChecked();
 }
 
 bool is_web_address(const QUrl& url) {
@@ -119,65 +111,67 @@ QWidget* WindowView::control(std::string_view name) const {
                                        Qt::FindDirectChildrenOnly);
 }
 
-template <class Read> auto WindowView::read(Read read_on_window) -> decltype(read_on_window()) {
-    if (QThread::currentThread() == thread())
-        return read_on_window();
-    decltype(read_on_window()) result{};
-    // The crawl thread waits here until the window thread has run the read. The window thread
+void WindowView::report(const RunEvent& event) {
+    if (const auto* list = std::get_if<run_event::ResultList>(&event)) {
+        fill_list(*list);
+    } else if (const auto* files = std::get_if<run_event::UnwrittenArticles>(&event)) {
+        show_message_box([&] {
+            show_message_(window_.windowTitle(), unwritten_articles_message(files->files));
+        });
+    } else if (const auto* notice = std::get_if<run_event::UserNotice>(&event)) {
+        const UserMessage message = notice_message(notice->what);
+        show_message_box(
+            [&] { show_message_(to_qstring(message.title), to_qstring(message.text)); });
+    } else if (const auto* address = std::get_if<run_event::OpenAddress>(&event)) {
+        open_address(address->url);
+    } else {
+        apply_changes(control_changes(event));
+        if (std::holds_alternative<run_event::CrawlEnded>(event))
+            queue_apply([this] {
+                if (crawl_ended_)
+                    crawl_ended_();
+            });
+    }
+}
+
+void WindowView::show_message_box(const std::function<void()>& show_box) {
+    {
+        std::lock_guard lock(mutex_);
+        if (detached_)
+            return;
+    }
+    auto show = [&] {
+        apply_pending(); // the log and the list as the run left them, then the box
+        show_box();
+    };
+    if (QThread::currentThread() == thread()) {
+        show();
+        return;
+    }
+    // The crawl thread waits here until the window thread has shown the box. The window thread
     // never blocks without processing events (its waits are nested event loops), so this ends.
-    QMetaObject::invokeMethod(
-        this, [&] { result = read_on_window(); }, Qt::BlockingQueuedConnection);
-    return result;
+    QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
 }
 
-bool WindowView::is_checked(std::string_view name) {
-    {
-        std::lock_guard lock(mutex_);
-        if (detached_) {
-            auto found = checked_snapshot_.find(name);
-            return found != checked_snapshot_.end() && found->second;
+void WindowView::apply_changes(const std::vector<ControlChange>& changes) {
+    for (const ControlChange& change : changes) {
+        switch (change.kind) {
+        case ControlChange::Kind::set_text:
+            queue_apply([this, name = change.control, value = to_qstring(change.text)] {
+                set_control_text(control(name), value);
+            });
+            break;
+        case ControlChange::Kind::append_text:
+            queue(Update{std::string(change.control), to_qstring(change.text), {}});
+            break;
+        case ControlChange::Kind::set_enabled:
+            queue_apply([this, name = change.control, enabled = change.enabled] {
+                if (QWidget* found = control(name))
+                    found->setEnabled(enabled);
+            });
+            break;
         }
     }
-    return read([&] { return control_checked(control(name)); });
-}
-
-Text WindowView::text_of(std::string_view name) {
-    {
-        std::lock_guard lock(mutex_);
-        if (detached_) {
-            auto found = text_snapshot_.find(name);
-            return found != text_snapshot_.end() ? found->second : Text();
-        }
-    }
-    return read([&] {
-        apply_pending();
-        return control_text(control(name));
-    });
-}
-
-void WindowView::show_message(const Text& text, const Text& title) {
-    {
-        std::lock_guard lock(mutex_);
-        if (detached_)
-            return;
-    }
-    read([&] {
-        show_message_(to_qstring(title), to_qstring(text));
-        return true;
-    });
-}
-
-void WindowView::report_unwritten_articles(const std::vector<std::filesystem::path>& files) {
-    {
-        std::lock_guard lock(mutex_);
-        if (detached_)
-            return;
-    }
-    read([&] {
-        apply_pending(); // the log and the list as the pass left them, then the box
-        show_message_(window_.windowTitle(), unwritten_articles_message(files));
-        return true;
-    });
 }
 
 void WindowView::queue(Update update) {
@@ -217,23 +211,6 @@ void WindowView::apply_pending() {
     }
 }
 
-void WindowView::set_text(std::string_view name, const Text& text) {
-    queue_apply([this, name = std::string(name), value = to_qstring(text)] {
-        set_control_text(control(name), value);
-    });
-}
-
-void WindowView::append_text(std::string_view name, const Text& text) {
-    queue(Update{std::string(name), to_qstring(text), {}});
-}
-
-void WindowView::set_enabled(std::string_view name, bool enabled) {
-    queue_apply([this, name = std::string(name), enabled] {
-        if (QWidget* found = control(name))
-            found->setEnabled(enabled);
-    });
-}
-
 void WindowView::open_address(const Text& url) {
     const QUrl address(to_qstring(url));
     if (!is_web_address(address))
@@ -241,28 +218,21 @@ void WindowView::open_address(const Text& url) {
     queue_apply([address] { QDesktopServices::openUrl(address); });
 }
 
-void WindowView::fill_list(const TextList& titles, const std::vector<int>& widths,
-                           const std::vector<TextList>& rows) {
+void WindowView::fill_list(const run_event::ResultList& list) {
     QList<QStringList> cells;
-    cells.reserve(static_cast<qsizetype>(rows.size()));
-    for (const TextList& row : rows)
+    cells.reserve(static_cast<qsizetype>(list.rows.size()));
+    for (const TextList& row : list.rows)
         cells.append(qstrings(row));
-    queue_apply([this, titles = qstrings(titles), widths, cells = std::move(cells)] {
-        if (auto* tree = qobject_cast<QTreeWidget*>(control("超级列表框_采集URL")))
-            fill_tree(tree, titles, widths, cells);
-    });
+    queue_apply(
+        [this, titles = qstrings(list.titles), widths = list.widths, cells = std::move(cells)] {
+            if (auto* tree = qobject_cast<QTreeWidget*>(control(control::result_list)))
+                fill_tree(tree, titles, widths, cells);
+        });
 }
 
 void WindowView::detach() {
     apply_pending();
     std::lock_guard lock(mutex_);
-    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const std::string name = child->objectName().toStdString();
-        if (name.empty())
-            continue;
-        checked_snapshot_[name] = control_checked(child);
-        text_snapshot_[name] = control_text(child);
-    }
     detached_ = true;
 }
 

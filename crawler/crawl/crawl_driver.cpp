@@ -3,8 +3,6 @@
 #include <unordered_map>
 
 #include "common/platform/file_names.h"
-#include "common/text/charset.h"
-#include "crawler/crawl/control_names.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
 #include "crawler/crawl/url_store.h"
@@ -32,13 +30,12 @@ private:
 };
 
 bool PageLoop::run_from(const Text& start) {
-    static const Text crawling = "正在采集："_gbk;
     url_add_if_new(db_, start, 0);
     if (!load_table())
         return false;
     Text url = start;
     for (;;) {
-        run_.view.set_text(control::crawling_label, crawling + url);
+        run_.events.report(run_event::CrawlingPage{url});
         run_.state.crawl_busy = 1;
         if (run_.state.stop_requested == 1 || run_.state.closing)
             return true;
@@ -73,23 +70,18 @@ bool PageLoop::load_table() {
 }
 
 void PageLoop::store_links(const TextList& links) {
-    bool log_links = run_.view.is_checked(control::show_progress);
-    Text log;
     for (const Text& link : links) {
-        if (log_links)
-            log += link + "\r\n";
         if (taken_.try_emplace(link, false).second) {
             url_add_if_new(db_, link, 0);
             ++pending_;
         }
     }
-    if (!log.empty())
-        run_.view.append_text(control::progress_log, log);
+    if (!links.empty() && run_.state.options.current().show_progress)
+        run_.events.report(run_event::LinksFound{links});
 }
 
 void PageLoop::show_pending() {
-    static const Text caption = "未采集url库存："_gbk;
-    run_.view.set_text(control::pending_label, caption + std::to_string(pending_));
+    run_.events.report(run_event::PendingCount{pending_});
 }
 
 void wait_while_busy(RunContext& run) {
@@ -97,33 +89,31 @@ void wait_while_busy(RunContext& run) {
         run.wait_ms(1000);
 }
 
-void show_database_failure(RunContext& run) {
+RunEnd end_of(const RunContext& run) {
     if (run.database_failed)
-        run.view.set_text(control::stop_label, database_failed_message());
+        return RunEnd::database_failed;
+    if (run.state.closing)
+        return RunEnd::closing;
+    if (run.state.stop_requested == 1)
+        return RunEnd::stopped;
+    return RunEnd::finished;
 }
 
 void finish_run(RunContext& run) {
     url_dedupe(run.database());
     compact_database(run.database());
-    run.view.set_enabled(control::start_button, false);
-    run.view.set_text(control::start_button, "正在执行url分析.."_gbk);
-    run.view.set_text(control::pending_label, {});
-    run.view.set_text(control::crawling_label, {});
-    show_database_failure(run);
+    run.events.report(run_event::CrawlEnded{end_of(run)});
+    if (run.database_failed)
+        run.events.report(run_event::DatabaseFailed{});
     if (run.analysis && !run.state.closing)
         run.analysis(run);
     else
         run.state.crawl_busy = 0;
     wait_while_busy(run);
-    show_database_failure(run);
-    run.view.set_enabled(control::start_button, true);
+    run.events.report(run_event::RunEnded{end_of(run)});
     run.state.stop_requested = 0;
 }
 } // namespace
-
-Text database_failed_message() {
-    return "数据库无法打开，采集已停止！"_gbk;
-}
 
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
                                                           const Text& input) {
@@ -149,15 +139,15 @@ bool prepare_run(RunContext& run, const Text& input) {
     std::filesystem::create_directory(run.program_dir / "articles", ignored);
     std::filesystem::create_directory(*folder, ignored);
     run.site_article_dir = *folder;
+    run.input = input;
     run.site_host = host_of_url(input, false, false);
     run.state.stop_requested = 0;
     return true;
 }
 
 void crawl_run(RunContext& run) {
-    Text input = run.view.text_of(control::start_url);
-    run.site_host = host_of_url(input, false, false);
+    run.site_host = host_of_url(run.input, false, false);
     PageLoop loop(run);
-    run.database_failed = !loop.run_from(url_with_scheme(input));
+    run.database_failed = !loop.run_from(url_with_scheme(run.input));
     finish_run(run);
 }

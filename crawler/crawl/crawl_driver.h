@@ -8,19 +8,17 @@
 #include "crawler/crawl/run_context.h"
 
 // program_dir/articles/<host of input, no port>; nothing when that host part is empty, "." or
-// ".." or would otherwise leave `articles` (the caller then shows "请输入域名或者URL").
+// ".." or would otherwise leave `articles` (the caller then refuses the input).
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
                                                           const Text& input);
 
-// The start press after its captions: empties table url, creates articles/ and the site's article
-// folder, sets run.site_article_dir and clears stop_requested. False (and nothing changed) when
+// The start press: empties table url, creates articles/ and the site's article folder, sets
+// run.input and run.site_article_dir and clears stop_requested. False (and nothing changed) when
 // the input names no usable host, or with run.database_failed set when the table cannot be
 // emptied (data.mdb cannot be opened or written).
 bool prepare_run(RunContext& run, const Text& input);
 
-// The body of the crawl thread: the page loop from the typed start URL until no URL is pending,
-// the user stops or the database stops opening; then the end of the run with the analysis pass.
+// The body of the crawl thread: the page loop from run.input until no URL is pending, the user
+// stops or the database stops opening; then the end of the run with the analysis pass. It reports
+// CrawlEnded, then DatabaseFailed when the store failed, and RunEnded as its last event.
 void crawl_run(RunContext& run);
-
-// The text of 标签_线程停止提示 when the database stopped opening during the crawl.
-Text database_failed_message(); // "数据库无法打开，采集已停止！"

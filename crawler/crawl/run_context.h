@@ -5,12 +5,12 @@
 #include <functional>
 #include <random>
 
+#include "crawler/crawl/run_events.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/crawl/run_state.h"
-#include "crawler/crawl/run_view.h"
 
 struct RunContext {
-    RunView& view;
+    RunEvents& events;
     RunState& state;
     RunSettings settings{};
     std::filesystem::path program_dir{}; // data.mdb and articles/ live here
@@ -19,6 +19,8 @@ struct RunContext {
     // The analysis pass, run on the crawl thread at the end of the crawl. It clears crawl_busy.
     std::function<void(RunContext&)> analysis{};
 
+    // The typed input (domain or start URL); set by prepare_run.
+    Text input{};
     // Set by the crawl: host_of_url of the typed input (no root domain, no port), the host of every
     // kept link.
     Text site_host{};

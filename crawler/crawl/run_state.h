@@ -1,13 +1,15 @@
 #pragma once
-// State shared between the window thread and the crawl thread of a run. Only these flags cross
-// between the threads; everything else the crawl shows goes through RunView.
+// State shared between the window thread and the crawl thread of a run: the flags, the waits and
+// the options as last published. Everything the crawl shows goes out as RunEvents.
 #include <atomic>
 
 #include "common/platform/wait.h"
+#include "crawler/crawl/run_options.h"
 
 struct RunState {
     std::atomic<int> stop_requested{0}; // 1: the user pressed stop
     std::atomic<int> crawl_busy{0};     // 1 from the first page step until the analysis is done
     std::atomic<bool> closing{false};   // the program is closing: end the run after the row in hand
     InterruptibleWait waits;            // every wait of the crawl thread; cut short when closing
+    PublishedOptions options;           // published by the window, read once per page and row
 };

@@ -8,7 +8,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/crawl/run_context.h"
-#include "tests/analysis/fake_view.h"
+#include "tests/analysis/fake_events.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
 
@@ -56,11 +56,14 @@ protected:
     TempFolder folder;
     FakeSearchEngine engine;
     ArticleSite site;
-    FakeView view;
+    // The options as the window would publish them.
+    void set_options(const RunOptions& options) { state.options.publish(options); }
+
+    FakeEvents events;
     RunState state;
     // The other members keep their defaults.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-    RunContext run{.view = view, .state = state};
+    RunContext run{.events = events, .state = state};
 #pragma GCC diagnostic pop
 };

@@ -34,9 +34,6 @@ Text quoted(const Text& value) {
 struct StoredRow {
     Text shoulu, kuaizhao, zhuangtai, title, content, yuanchuangdu, zishu, piaohong;
 };
-
-const Text progress_caption_start =
-    "正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下。分析进度："_gbk;
 } // namespace
 
 class AnalysisPassTest : public AnalysisTest {
@@ -87,7 +84,7 @@ protected:
         return files;
     }
 
-    Text progress_log() { return view.appended["编辑框_采集进度"]; }
+    Text progress_log() { return events.log; }
     void expect_unwritten_articles_reported();
 
     std::filesystem::path db;
@@ -97,7 +94,7 @@ TEST_F(AnalysisPassTest, OnlyStatusWritesTheStatusAndNothingElse) {
     const Text page = add_row("/a.html", "标题", 120, "是");
     const Text missing = site.url("/missing.html");
     url_add_if_new(db, missing, 1);
-    view.check({"选择框_查页面状态", "选择框_采集全部文章", "选择框_判断原创度"});
+    set_options({.check_status = true, .collect_all = true, .check_originality = true});
     run_pass();
     EXPECT_EQ(stored(page).zhuangtai, "200");
     EXPECT_EQ(stored(missing).zhuangtai, "404");
@@ -109,7 +106,7 @@ TEST_F(AnalysisPassTest, OnlyStatusWritesTheStatusAndNothingElse) {
 
 TEST_F(AnalysisPassTest, WithoutTheIndexBoxNoArticleIsFetched) {
     add_row("/a.html", "标题", 120, "否");
-    view.check({"选择框_采集全部文章", "选择框_采集未收录文章", "选择框_开启进度显示"});
+    set_options({.collect_unindexed = true, .collect_all = true, .show_progress = true});
     run_pass();
     EXPECT_EQ(site.server().request_count(), 0u);
     EXPECT_TRUE(engine.index_queries().empty());
@@ -121,8 +118,10 @@ TEST_F(AnalysisPassTest, NotIndexedCollectsOnlyRowsAnsweredNo) {
     const Text indexed = add_row("/yes.html", "已收录", 120, "是");
     const Text not_indexed = add_row("/no.html", "未收录", 120, "否");
     const Text unknown = add_row("/other.html", "不明", 120, "");
-    view.check(
-        {"选择框_查页面收录", "选择框_查页面状态", "选择框_采集未收录文章", "选择框_开启进度显示"});
+    set_options({.check_index = true,
+                 .check_status = true,
+                 .collect_unindexed = true,
+                 .show_progress = true});
     run_pass();
 
     EXPECT_EQ(stored(indexed).shoulu, "是"_gbk);
@@ -139,16 +138,19 @@ TEST_F(AnalysisPassTest, NotIndexedCollectsOnlyRowsAnsweredNo) {
 
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"未收录.txt"});
     EXPECT_EQ(read_file(run.site_article_dir / "未收录.txt"), prose(120) + "\r\n");
-    EXPECT_EQ(progress_log(), "正在分析"_gbk + indexed + "\r\n" + "正在分析"_gbk + not_indexed +
-                                  "\r\n" + "已采集未收录文章：未收录\r\n"_gbk + "正在分析"_gbk +
-                                  unknown + "\r\n");
+    EXPECT_EQ(progress_log(), "analysing " + indexed + "\n" + "analysing " + not_indexed + "\n" +
+                                  "collected not-indexed "_gbk + gbk("未收录") + "\n" +
+                                  "analysing " + unknown + "\n");
 }
 
 TEST_F(AnalysisPassTest, CollectAllWinsOverNotIndexedAndWritesTheOriginality) {
     const Text indexed = add_row("/yes.html", "已收录", 160, "是");
     const Text not_indexed = add_row("/no.html", "未收录", 101 + 1, "否");
-    view.check({"选择框_查页面收录", "选择框_采集全部文章", "选择框_采集未收录文章",
-                "选择框_判断原创度", "选择框_开启进度显示"});
+    set_options({.check_index = true,
+                 .collect_unindexed = true,
+                 .collect_all = true,
+                 .check_originality = true,
+                 .show_progress = true});
     engine.answer_piece(prose(160).substr(76, 76), sentence_page({chinese_bytes(40)}));
     run_pass();
 
@@ -164,24 +166,26 @@ TEST_F(AnalysisPassTest, CollectAllWinsOverNotIndexedAndWritesTheOriginality) {
     EXPECT_EQ(article_files(),
               (std::vector<std::filesystem::path>{"原创度0.3333已收录.txt", "原创度1未收录.txt"}));
     const Text log = progress_log();
-    EXPECT_NE(log.find("已采集文章：已收录，原创度=0.3333\r\n"_gbk), Text::npos);
-    EXPECT_NE(log.find("已采集文章：未收录，原创度=1\r\n"_gbk), Text::npos);
-    EXPECT_EQ(log.find("已采集未收录文章"_gbk), Text::npos);
+    EXPECT_NE(log.find("collected " + gbk("已收录") + " originality=0.3333\n"), Text::npos);
+    EXPECT_NE(log.find("collected " + gbk("未收录") + " originality=1\n"), Text::npos);
+    EXPECT_EQ(log.find("not-indexed"), Text::npos);
 }
 
 TEST_F(AnalysisPassTest, NotIndexedProgressLineWithOriginality) {
     add_row("/no.html", "未收录", 120, "否");
-    view.check(
-        {"选择框_查页面收录", "选择框_采集未收录文章", "选择框_判断原创度", "选择框_开启进度显示"});
+    set_options({.check_index = true,
+                 .collect_unindexed = true,
+                 .check_originality = true,
+                 .show_progress = true});
     run_pass();
-    EXPECT_NE(progress_log().find("已采集未收录文章：未收录，原创度1\r\n"_gbk), Text::npos);
+    EXPECT_NE(progress_log().find("collected not-indexed " + gbk("未收录") + " originality=1\n"),
+              Text::npos);
 }
 
 TEST_F(AnalysisPassTest, TheMinimumWordCountRefusesShortArticles) {
     const Text short_one = add_row("/short.html", "短文", 598, "否");
     const Text long_one = add_row("/long.html", "长文", 600, "否");
-    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
-    view.texts["编辑框_文章字数至少"] = "300";
+    set_options({.check_index = true, .collect_all = true, .min_words = 300});
     run_pass();
     EXPECT_EQ(stored(short_one).title, "");
     EXPECT_EQ(stored(long_one).title, gbk("长文"));
@@ -193,7 +197,7 @@ TEST_F(AnalysisPassTest, ARepeatedTitleAppendsToOneFile) {
     site.add("/two.html",
              ArticlePage{"同名", {"同名"}, "<p>" + article_pages::chinese_prose(100) + "</p>"});
     url_add_if_new(db, site.url("/two.html"), 1);
-    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"同名.txt"});
     EXPECT_EQ(read_file(run.site_article_dir / "同名.txt"),
@@ -207,7 +211,7 @@ TEST_F(AnalysisPassTest, TitlesThatMakeNoFileNameAsTheyAreStillGiveAFile) {
     add_row("/long.html", long_title, 120, "否");
     site.add("/tab.html", ArticlePage{"新闻\t标题", {}, article_pages::chinese_prose(100)});
     url_add_if_new(db, site.url("/tab.html"), 1);
-    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    set_options({.check_index = true, .collect_all = true});
     run_pass();
     const auto files = article_files();
     ASSERT_EQ(files.size(), 2u);
@@ -220,7 +224,7 @@ TEST_F(AnalysisPassTest, TitlesThatMakeNoFileNameAsTheyAreStillGiveAFile) {
 TEST_F(AnalysisPassTest, TitlesWithoutChineseGoToTheUntitledFile) {
     const Text english = add_row("/en.html", "English News", 120, "否");
     add_row("/number.html", "2024", 100, "否");
-    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"无标题.txt"});
     EXPECT_EQ(read_file(run.site_article_dir / "无标题.txt"),
@@ -235,14 +239,14 @@ void AnalysisPassTest::expect_unwritten_articles_reported() {
     const Text first = add_row("/a.html", "甲", 120, "否");
     add_row("/b.html", "乙", 120, "否");
     add_row("/c.html", "甲", 100, "否");
-    view.check({"选择框_查页面收录", "选择框_采集全部文章", "选择框_开启进度显示"});
+    set_options({.check_index = true, .collect_all = true, .show_progress = true});
     run_pass();
-    EXPECT_EQ(view.unwritten_reports, 1);
-    EXPECT_EQ(view.list_fills_at_report, 1);
-    EXPECT_EQ(view.unwritten,
+    EXPECT_EQ(events.unwritten_reports, 1);
+    EXPECT_EQ(events.list_fills_at_report, 1);
+    EXPECT_EQ(events.unwritten,
               (std::vector<std::filesystem::path>{run.site_article_dir / "甲.txt",
                                                   run.site_article_dir / "乙.txt"}));
-    EXPECT_EQ(progress_log().find("已采集"_gbk), Text::npos) << gbk_to_utf8(progress_log());
+    EXPECT_EQ(progress_log().find("collected"), Text::npos) << gbk_to_utf8(progress_log());
     EXPECT_EQ(stored(first).title, gbk("甲"));
     EXPECT_EQ(stored(first).content, prose(120));
     EXPECT_EQ(stored(first).shoulu, "否"_gbk);
@@ -265,34 +269,34 @@ TEST_F(AnalysisPassTest, AnArticleFolderWithoutWritePermissionIsReported) {
 
 TEST_F(AnalysisPassTest, WrittenArticlesAreNotReported) {
     add_row("/a.html", "甲", 120, "否");
-    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"甲.txt"});
-    EXPECT_EQ(view.unwritten_reports, 0);
+    EXPECT_EQ(events.unwritten_reports, 0);
 }
 
 TEST_F(AnalysisPassTest, ProgressEndsAtAHundredPercentAndTheListIsFilled) {
     add_row("/a.html", "一", 120, "是");
     add_row("/b.html", "二", 120, "否");
     add_row("/c.html", "三", 120, "");
-    view.check({"选择框_查页面收录", "选择框_查页面状态"});
-    std::vector<Text> captions;
-    view.on_caption = [&](std::string_view, const Text& text) { captions.push_back(text); };
+    set_options({.check_index = true, .check_status = true});
     run_pass();
 
-    EXPECT_EQ(captions, (std::vector<Text>{progress_caption_start + "33.33%",
-                                           progress_caption_start + "66.67%",
-                                           progress_caption_start + "100%"}));
-    EXPECT_EQ(view.list_titles,
+    std::vector<std::tuple<long long, long long, Text>> progress;
+    for (const run_event::RowAnalysed& row : events.rows_analysed)
+        progress.emplace_back(row.done, row.total, row.percent);
+    EXPECT_EQ(progress, (std::vector<std::tuple<long long, long long, Text>>{
+                            {1, 3, "33.33%"}, {2, 3, "66.67%"}, {3, 3, "100%"}}));
+    EXPECT_EQ(events.list_titles,
               (TextList{"序号"_gbk, "链接"_gbk, "收录状态"_gbk, "快照"_gbk, "状态码"_gbk}));
-    EXPECT_EQ(view.list_widths, (std::vector<int>{50, 420, 65, 150, 60}));
-    ASSERT_EQ(view.list_rows.size(), 3u);
+    EXPECT_EQ(events.list_widths, (std::vector<int>{50, 420, 65, 150, 60}));
+    ASSERT_EQ(events.list_rows.size(), 3u);
     const auto date = parse_date_time(gbk("2024年5月3日"));
     ASSERT_TRUE(date);
-    EXPECT_EQ(view.list_rows[0], (TextList{"1", site.url("/a.html"), "是"_gbk,
-                                           时间_到文本(*date, time_layout_date), "200"}));
-    EXPECT_EQ(view.list_rows[1], (TextList{"2", site.url("/b.html"), "否"_gbk, "", "200"}));
-    EXPECT_EQ(view.list_rows[2][0], "3");
+    EXPECT_EQ(events.list_rows[0], (TextList{"1", site.url("/a.html"), "是"_gbk,
+                                             时间_到文本(*date, time_layout_date), "200"}));
+    EXPECT_EQ(events.list_rows[1], (TextList{"2", site.url("/b.html"), "否"_gbk, "", "200"}));
+    EXPECT_EQ(events.list_rows[2][0], "3");
     EXPECT_EQ(state.crawl_busy.load(), 0);
 }
 
@@ -300,7 +304,7 @@ TEST_F(AnalysisPassTest, AStopPressDoesNotEndThePass) {
     add_row("/a.html", "一", 120, "是");
     add_row("/b.html", "二", 120, "否");
     state.stop_requested = 1;
-    view.check({"选择框_查页面收录"});
+    set_options({.check_index = true});
     run_pass();
     EXPECT_EQ(engine.index_queries().size(), 2u);
     EXPECT_EQ(state.crawl_busy.load(), 0);
@@ -309,15 +313,32 @@ TEST_F(AnalysisPassTest, AStopPressDoesNotEndThePass) {
 TEST_F(AnalysisPassTest, ClosingEndsThePassAfterTheRowInHand) {
     const Text first = add_row("/a.html", "一", 120, "否");
     const Text second = add_row("/b.html", "二", 120, "否");
-    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
-    view.on_caption = [&](std::string_view, const Text&) { state.closing = true; };
+    set_options({.check_index = true, .collect_all = true});
+    events.on_event = [&](const RunEvent& event) {
+        if (std::holds_alternative<run_event::RowAnalysed>(event))
+            state.closing = true;
+    };
     run_pass();
     EXPECT_EQ(engine.index_queries().size(), 1u);
     EXPECT_EQ(stored(first).title, gbk("一"));
     EXPECT_EQ(stored(second).shoulu, "");
-    EXPECT_EQ(view.list_fills, 1);
-    EXPECT_EQ(view.list_rows.size(), 2u);
+    EXPECT_EQ(events.list_fills, 1);
+    EXPECT_EQ(events.list_rows.size(), 2u);
     EXPECT_EQ(state.crawl_busy.load(), 0);
+}
+
+// The options are read once per row: a box checked while a row is in hand applies from the next.
+TEST_F(AnalysisPassTest, AnOptionChangedMidRowAppliesFromTheNextRow) {
+    const Text first = add_row("/a.html", "一", 120, "否");
+    const Text second = add_row("/b.html", "二", 120, "否");
+    set_options({.check_index = true, .show_progress = true});
+    events.on_event = [&](const RunEvent& event) {
+        if (std::holds_alternative<run_event::AnalysingUrl>(event))
+            set_options({.check_index = true, .collect_all = true, .show_progress = true});
+    };
+    run_pass();
+    EXPECT_EQ(stored(first).title, "");
+    EXPECT_EQ(stored(second).title, gbk("二"));
 }
 
 TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
@@ -326,15 +347,15 @@ TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
         analysis_pass(run, db, no_columns, analysis_column_widths());
         EXPECT_EQ(state.crawl_busy.load(), 0) << no_columns;
     }
-    EXPECT_EQ(view.list_fills, 0); // no column: no list
+    EXPECT_EQ(events.list_fills, 0); // no column: no list
 
     state.crawl_busy = 1;
     analysis_pass(run, folder.path() / "missing.mdb", analysis_row_query(),
                   analysis_column_widths());
     EXPECT_EQ(state.crawl_busy.load(), 0);
-    EXPECT_EQ(view.list_fills, 1); // the columns only
-    EXPECT_TRUE(view.list_rows.empty());
-    EXPECT_EQ(view.list_titles.size(), 5u);
+    EXPECT_EQ(events.list_fills, 1); // the columns only
+    EXPECT_TRUE(events.list_rows.empty());
+    EXPECT_EQ(events.list_titles.size(), 5u);
 }
 
 TEST_F(AnalysisPassTest, ValuesWithApostrophesAreStoredUnchanged) {
@@ -342,7 +363,7 @@ TEST_F(AnalysisPassTest, ValuesWithApostrophesAreStoredUnchanged) {
     site.add("/it's.html",
              ArticlePage{"标题", {}, "<p>" + article_pages::chinese_prose(100) + "it's</p>"});
     url_add_if_new(db, url, 1);
-    view.check({"选择框_查页面收录", "选择框_采集全部文章"});
+    set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(stored(url).content, prose(100) + "it's");
 }

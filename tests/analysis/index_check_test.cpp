@@ -57,7 +57,7 @@ TEST_F(IndexCheckTest, SendsTheUrlPercentEncoded) {
 TEST_F(IndexCheckTest, AVerificationPageOrNoAnswerGivesNotIndexed) {
     engine.answer_index(site_url, verification_page());
     EXPECT_EQ(check_index(run, site_url).shoulu, "否"_gbk);
-    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(events.notices.empty());
 
     run.settings.search_results_page = "http://127.0.0.1:1";
     EXPECT_EQ(check_index(run, site_url).shoulu, "否"_gbk);

@@ -93,7 +93,7 @@ TEST_F(OriginalityTest, OnlyTheLeadingPiecesBeforeTheFirstHitCount) {
 TEST_F(OriginalityTest, APageWithoutTheResultsMarkerCountsAsOriginal) {
     engine.answer_piece_default(sentence_page({chinese_bytes(40)}, false));
     EXPECT_EQ(estimate().yuanchuangdu, "1");
-    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(events.notices.empty());
 }
 
 TEST_F(OriginalityTest, TheVerificationPageIsShownOncePerPieceAndTheEstimateGoesOn) {
@@ -101,7 +101,7 @@ TEST_F(OriginalityTest, TheVerificationPageIsShownOncePerPieceAndTheEstimateGoes
     engine.answer_piece(pieces[2], sentence_page({chinese_bytes(40)}));
     const Originality result = estimate();
     EXPECT_EQ(result.yuanchuangdu, "0.6667");
-    EXPECT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.opened, TextList{engine.address() + "/s?wd=" + url_percent_encode(pieces[0]) +
-                                    "&rn=100&lm=0"});
+    EXPECT_EQ(events.notices, std::vector<Notice>{Notice::verification_page});
+    EXPECT_EQ(events.opened, TextList{engine.address() + "/s?wd=" + url_percent_encode(pieces[0]) +
+                                      "&rn=100&lm=0"});
 }

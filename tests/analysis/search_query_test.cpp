@@ -2,7 +2,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/analysis/search_query.h"
-#include "tests/analysis/fake_view.h"
+#include "tests/analysis/fake_events.h"
 #include "tests/servers/search_engine.h"
 
 TEST(UrlPercentEncode, EncodesEveryByteInUpperCaseHex) {
@@ -23,25 +23,23 @@ TEST(SearchQueryAddress, AppendsTheEncodedQueryToTheResultsPage) {
     EXPECT_EQ(search_query_address(settings, "a/"), "http://127.0.0.1:9/s?wd=%61%2F");
 }
 
+// The notice first (it returns when the user has seen it), then the address to type the code at.
 TEST(HandleVerificationPage, TellsTheUserAndOpensTheQueryAddress) {
-    FakeView view;
+    FakeEvents events;
     const Text address = "http://127.0.0.1:9/s?wd=%61";
-    EXPECT_TRUE(handle_verification_page(view, engine_pages::verification_page(), address));
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(
-        view.messages[0].first,
-        "百度可能已经出验证码了，请打开IE浏览器，随便输入关键词，输入验证码，解决临时屏蔽问题。"
-        "\r\n软件会自动打开IE浏览器，请输入验证码！！"_gbk);
-    EXPECT_EQ(view.messages[0].second, "友情提示"_gbk);
-    EXPECT_EQ(view.opened, TextList{address});
+    EXPECT_TRUE(handle_verification_page(events, engine_pages::verification_page(), address));
+    ASSERT_EQ(events.events.size(), 2u);
+    const auto* notice = std::get_if<run_event::UserNotice>(&events.events[0]);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->what, Notice::verification_page);
+    EXPECT_EQ(events.opened, TextList{address});
 }
 
 TEST(HandleVerificationPage, LeavesOtherPagesAlone) {
-    FakeView view;
+    FakeEvents events;
     for (const Text& page :
          {Text(), engine_pages::sentence_page({}, false), engine_pages::results_page({})}) {
-        EXPECT_FALSE(handle_verification_page(view, page, "http://127.0.0.1:9/s?wd="));
+        EXPECT_FALSE(handle_verification_page(events, page, "http://127.0.0.1:9/s?wd="));
     }
-    EXPECT_TRUE(view.messages.empty());
-    EXPECT_TRUE(view.opened.empty());
+    EXPECT_TRUE(events.events.empty());
 }

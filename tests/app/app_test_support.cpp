@@ -49,14 +49,13 @@ CrawlDriver FakeCrawl::driver() {
                 run.wait_ms(1);
             saw_closing = run.state.closing.load();
             saw_wait_interrupted = run.state.waits.interrupted();
-            run.view.set_enabled("按钮_开始采集", false);
-            run.view.set_text("按钮_开始采集", "正在执行url分析.."_gbk);
+            run.events.report(run_event::CrawlEnded{});
             while (!finish_analysis && !run.state.closing)
                 run.wait_ms(1);
             if (message_at_end)
-                run.view.show_message("分析完成"_gbk, "提示"_gbk);
+                run.events.report(run_event::UserNotice{Notice::verification_page});
             run.state.crawl_busy = 0;
-            run.view.set_enabled("按钮_开始采集", true);
+            run.events.report(run_event::RunEnded{});
             run.state.stop_requested = 0;
         },
     };

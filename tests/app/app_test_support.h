@@ -18,8 +18,9 @@ class QApplication;
 QApplication& test_application();
 
 // A crawl that does nothing but wait for the test: its page loop runs until the stop press (or,
-// with `end_by_itself`, at once), then holds until `proceed`; its analysis shows the caption
-// "正在执行url分析.." and holds until `finish_analysis`. Closing the program cuts both holds.
+// with `end_by_itself`, at once), then holds until `proceed`; it then reports the end of the crawl
+// (the caption "正在执行url分析..") and holds until `finish_analysis`. Closing the program cuts
+// both holds.
 struct FakeCrawl {
     std::atomic<bool> end_by_itself{false};
     std::atomic<bool> proceed{true};
@@ -27,7 +28,7 @@ struct FakeCrawl {
     std::atomic<int> runs{0};
     std::atomic<bool> saw_closing{false};
     std::atomic<bool> saw_wait_interrupted{false};
-    std::atomic<bool> message_at_end{false}; // the run shows a message box as it ends
+    std::atomic<bool> message_at_end{false}; // the run reports a notice for the user as it ends
     std::atomic<bool> database_fails{false}; // the start finds data.mdb unusable
     QString prepared_input;
 

@@ -25,6 +25,7 @@ struct Sample {
     QString caption;
     QString label;
     bool enabled = true;
+    RunPhase phase = RunPhase::idle;
 };
 
 void click_start(WindowFixture& fixture) {
@@ -46,6 +47,7 @@ TEST(StartStopTest, StartShowsStopCaptionClearsListAndLogAndStartsTheRun) {
     click_start(fixture);
 
     EXPECT_EQ(fixture.caption(), crawling_caption);
+    EXPECT_EQ(fixture.window().run_phase(), RunPhase::crawling);
     EXPECT_EQ(fixture.control<QTreeWidget>("超级列表框_采集URL")->topLevelItemCount(), 0);
     EXPECT_TRUE(fixture.control<QPlainTextEdit>("编辑框_采集进度")->toPlainText().isEmpty());
     EXPECT_TRUE(fixture.window().run_active());
@@ -76,12 +78,14 @@ TEST(StartStopTest, StopPressWaitsWithItsCaptionsThenReturnsToStart) {
     Sample during;
     while_waiting(
         [&] {
-            during = {fixture.caption(), fixture.stop_label(), fixture.button_enabled()};
+            during = {fixture.caption(), fixture.stop_label(), fixture.button_enabled(),
+                      fixture.window().run_phase()};
             fixture.crawl->proceed = true;
         },
         [&] { click_start(fixture); });
 
     EXPECT_EQ(during.caption, QStringLiteral("正在停止采集..."));
+    EXPECT_EQ(during.phase, RunPhase::stopping);
     EXPECT_EQ(during.label,
               QStringLiteral(
                   "正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下"));
@@ -123,10 +127,12 @@ TEST(StartStopTest, RunThatEndedByItselfNeedsOnePressBackToStart) {
         return fixture.caption() == analysing_caption && fixture.button_enabled() &&
                fixture.window().run_state().crawl_busy == 0;
     }));
+    EXPECT_EQ(fixture.window().run_phase(), RunPhase::analysing);
 
     click_start(fixture);
 
     EXPECT_EQ(fixture.caption(), start_caption);
+    EXPECT_EQ(fixture.window().run_phase(), RunPhase::idle);
     EXPECT_FALSE(fixture.window().run_active());
     EXPECT_EQ(fixture.crawl->runs, 1); // no second run was started
 }
@@ -183,12 +189,14 @@ TEST(CloseTest, ClosingDuringARunForceStopsSavesAndWaits) {
     bool saved_before_wait = false;
     while_waiting(
         [&] {
-            during = {fixture.caption(), fixture.stop_label(), fixture.button_enabled()};
+            during = {fixture.caption(), fixture.stop_label(), fixture.button_enabled(),
+                      fixture.window().run_phase()};
             saved_before_wait = std::filesystem::exists(fixture.program_dir() / "set.ini");
         },
         [&] { fixture.window().close(); });
 
     EXPECT_EQ(during.caption, QStringLiteral("正在强制停止"));
+    EXPECT_EQ(during.phase, RunPhase::closing);
     EXPECT_EQ(during.label, QStringLiteral("强制停止线程需要耐心等待一下"));
     EXPECT_FALSE(during.enabled);
     EXPECT_TRUE(saved_before_wait);
@@ -244,6 +252,10 @@ TEST_P(CheckRuleTest, CollectOptionsExcludeEachOtherAndNeedTheIndexQuery) {
     EXPECT_EQ(index->isChecked(), c.index_after);
     EXPECT_EQ(unindexed->isChecked(), c.unindexed_after);
     EXPECT_EQ(all->isChecked(), c.all_after);
+    const RunOptions published = fixture.window().run_state().options.current();
+    EXPECT_EQ(published.check_index, c.index_after);
+    EXPECT_EQ(published.collect_unindexed, c.unindexed_after);
+    EXPECT_EQ(published.collect_all, c.all_after);
 }
 
 // clang-format off

@@ -1,10 +1,12 @@
-// The window as the crawl thread sees it: updates land in order on the window thread, reads and
-// message boxes wait for it, and a detached view never blocks.
+// The window as the crawl thread sees it: the run's events land in order on the window thread as
+// control changes, message boxes wait for it, a detached view never blocks, and the options reach
+// the run without it.
 #include <thread>
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -41,22 +43,25 @@ protected:
 
 TEST_F(WindowViewTest, UpdatesLandInTheOrderTheyWereMade) {
     on_crawl_thread([&] {
-        view.append_text("编辑框_采集进度", "http://a.test/1\r\n");
-        view.set_text("编辑框_采集进度", "");
-        view.append_text("编辑框_采集进度", "http://a.test/2\r\n");
-        view.append_text("编辑框_采集进度", "http://a.test/3\r\n");
-        view.set_text("标签_正在采集", "正在采集：http://a.test/"_gbk);
+        view.report(run_event::CrawlingPage{"http://a.test/"});
+        view.report(run_event::LinksFound{{"http://a.test/1", "http://a.test/2"}});
+        view.report(run_event::CrawlEnded{});
+        view.report(run_event::AnalysingUrl{"http://a.test/1"});
+        view.report(run_event::CrawlingPage{"http://a.test/x"});
     });
     view.apply_pending();
-    EXPECT_EQ(log(), QStringLiteral("http://a.test/2\nhttp://a.test/3\n"));
+    EXPECT_EQ(log(), QStringLiteral("http://a.test/1\nhttp://a.test/2\n正在分析http://a.test/1\n"));
+    // emptied by the end of the crawl, then set by the page step reported after it
     EXPECT_EQ(fixture.control<QLabel>("标签_正在采集")->text(),
-              QStringLiteral("正在采集：http://a.test/"));
+              QStringLiteral("正在采集：http://a.test/x"));
+    EXPECT_EQ(fixture.caption(), QStringLiteral("正在执行url分析.."));
+    EXPECT_FALSE(fixture.button_enabled());
 }
 
 TEST_F(WindowViewTest, ThousandsOfAppendedLinesAllArrive) {
     on_crawl_thread([&] {
         for (int i = 0; i < 5000; ++i)
-            view.append_text("编辑框_采集进度", "http://a.test/" + std::to_string(i) + "\r\n");
+            view.report(run_event::LinksFound{{"http://a.test/" + std::to_string(i)}});
     });
     view.apply_pending();
     auto* box = fixture.control<QPlainTextEdit>("编辑框_采集进度");
@@ -64,25 +69,29 @@ TEST_F(WindowViewTest, ThousandsOfAppendedLinesAllArrive) {
     EXPECT_TRUE(log().startsWith(QStringLiteral("http://a.test/0\nhttp://a.test/1\n")));
 }
 
-TEST_F(WindowViewTest, ReadsComeFromTheWindowThread) {
+// The run reads the options without the window thread: they are published as the controls change.
+TEST_F(WindowViewTest, OptionsArePublishedAsTheControlsChange) {
     fixture.control<QCheckBox>("选择框_判断原创度")->setChecked(true);
-    fixture.type_url("例子.test");
-    bool originality = false, status = true;
-    Text url;
-    on_crawl_thread([&] {
-        originality = view.is_checked("选择框_判断原创度");
-        status = view.is_checked("选择框_查页面状态");
-        url = view.text_of("编辑框_待采集URL");
-    });
-    EXPECT_TRUE(originality);
-    EXPECT_FALSE(status);
-    EXPECT_EQ(url, "例子.test"_gbk);
+    fixture.control<QLineEdit>("编辑框_文章字数至少")->setText(QStringLiteral("300字"));
+    RunOptions options;
+    // The window thread does not process events here: a read that needed it would never end.
+    std::thread crawl([&] { options = fixture.window().run_state().options.current(); });
+    crawl.join();
+    EXPECT_EQ(options, (RunOptions{.check_originality = true, .min_words = 300}));
+
+    fixture.control<QCheckBox>("选择框_判断原创度")->setChecked(false);
+    fixture.control<QCheckBox>("选择框_查页面状态")->setChecked(true);
+    EXPECT_EQ(fixture.window().run_state().options.current(),
+              (RunOptions{.check_status = true, .min_words = 300}));
 }
 
-TEST_F(WindowViewTest, MessageReturnsWhenShown) {
-    on_crawl_thread([&] { view.show_message("验证码"_gbk, "提示"_gbk); });
+TEST_F(WindowViewTest, NoticeReturnsWhenShown) {
+    on_crawl_thread([&] { view.report(run_event::UserNotice{Notice::verification_page}); });
     ASSERT_EQ(fixture.messages.size(), 1);
-    EXPECT_EQ(fixture.messages[0], QStringLiteral("提示|验证码"));
+    EXPECT_EQ(fixture.messages[0],
+              QStringLiteral("友情提示|百度可能已经出验证码了，请打开IE浏览器，随便输入关键词，"
+                             "输入验证码，解决临时屏蔽问题。\r\n软件会自动打开IE浏览器，请输入"
+                             "验证码！！"));
 }
 
 TEST_F(WindowViewTest, UnwrittenArticlesAreOneMessageBoxAfterTheRunsLastLines) {
@@ -93,9 +102,10 @@ TEST_F(WindowViewTest, UnwrittenArticlesAreOneMessageBoxAfterTheRunsLastLines) {
         fixture.messages.append(title + QLatin1Char('|') + text);
     });
     on_crawl_thread([&] {
-        reporting.append_text("编辑框_采集进度", "正在分析http://a.test/\r\n"_gbk);
-        reporting.report_unwritten_articles({std::filesystem::path("/p/articles/a.test/甲.txt"),
-                                             std::filesystem::path("/p/articles/a.test/乙.txt")});
+        reporting.report(run_event::AnalysingUrl{"http://a.test/"});
+        reporting.report(
+            run_event::UnwrittenArticles{{std::filesystem::path("/p/articles/a.test/甲.txt"),
+                                          std::filesystem::path("/p/articles/a.test/乙.txt")}});
     });
     ASSERT_EQ(fixture.messages.size(), 1);
     EXPECT_EQ(fixture.messages[0],
@@ -108,10 +118,11 @@ TEST_F(WindowViewTest, FillListReplacesColumnsAndRows) {
     auto* list = fixture.control<QTreeWidget>("超级列表框_采集URL");
     new QTreeWidgetItem(list, {"old"});
     on_crawl_thread([&] {
-        view.fill_list({"序号"_gbk, "链接"_gbk, "收录状态"_gbk, "快照"_gbk, "状态码"_gbk},
-                       {50, 420, 65, 150, 60},
-                       {{"1", "http://a.test/", "是"_gbk, "2024年1月2日"_gbk, "200"},
-                        {"2", "http://a.test/b", "否"_gbk, "", "404"}});
+        view.report(run_event::ResultList{
+            {"序号"_gbk, "链接"_gbk, "收录状态"_gbk, "快照"_gbk, "状态码"_gbk},
+            {50, 420, 65, 150, 60},
+            {{"1", "http://a.test/", "是"_gbk, "2024年1月2日"_gbk, "200"},
+             {"2", "http://a.test/b", "否"_gbk, "", "404"}}});
     });
     view.apply_pending();
     ASSERT_EQ(list->columnCount(), 5);
@@ -124,24 +135,15 @@ TEST_F(WindowViewTest, FillListReplacesColumnsAndRows) {
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("否"));
 }
 
-TEST_F(WindowViewTest, DetachedViewAnswersWithoutTheWindowThread) {
-    fixture.control<QCheckBox>("选择框_查页面收录")->setChecked(true);
-    fixture.type_url("a.test");
+TEST_F(WindowViewTest, DetachedViewNeverWaitsForTheWindowThread) {
     view.detach();
-    fixture.control<QCheckBox>("选择框_查页面收录")->setChecked(false);
-    bool index = false;
-    Text url;
-    // The window thread does not process events here: a blocking read would never end.
+    // The window thread does not process events here: a blocking call would never end.
     std::thread crawl([&] {
-        index = view.is_checked("选择框_查页面收录");
-        url = view.text_of("编辑框_待采集URL");
-        view.show_message("x", "y");
-        view.report_unwritten_articles({std::filesystem::path("/p/a.txt")});
-        view.append_text("编辑框_采集进度", "dropped\r\n");
+        view.report(run_event::UserNotice{Notice::verification_page});
+        view.report(run_event::UnwrittenArticles{{std::filesystem::path("/p/a.txt")}});
+        view.report(run_event::LinksFound{{"dropped"}});
     });
     crawl.join();
-    EXPECT_TRUE(index);
-    EXPECT_EQ(url, "a.test");
     view.apply_pending();
     EXPECT_TRUE(log().isEmpty());
     EXPECT_TRUE(fixture.messages.isEmpty());

@@ -4,10 +4,9 @@
 
 #include "common/net/http.h"
 #include "common/text/charset.h"
-#include "crawler/crawl/control_names.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
-#include "tests/crawl/fake_run_view.h"
+#include "tests/crawl/fake_run_events.h"
 #include "tests/crawl/program_folder.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
@@ -44,9 +43,9 @@ class CrawlRun : public testing::Test {
 protected:
     ProgramFolder folder;
     SiteServer site{link_site()};
-    FakeRunView view;
+    FakeRunEvents events;
     RunState state;
-    RunContext run{.view = view, .state = state, .program_dir = folder.dir()};
+    RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
     int analysis_calls = 0;
 
     void SetUp() override {
@@ -59,7 +58,6 @@ protected:
     }
 
     void start(const Text& input) {
-        view.texts[std::string(control::start_url)] = input;
         ASSERT_TRUE(prepare_run(run, input));
         crawl_run(run);
     }
@@ -102,16 +100,27 @@ TEST_F(CrawlRun, StoresEverySameSiteUrlOnceAndFetchesOnlyThose) {
                                         "/news/a.html", "/news/b.html"}));
 }
 
-TEST_F(CrawlRun, EndsWithTheAnalysisAndTheCaptionsOfTheEnd) {
+// The page steps, then the end of the crawl before the analysis and the end of the run after it.
+TEST_F(CrawlRun, EndsWithTheAnalysisAndTheEventsOfTheEnd) {
+    RunEnd ended_before_analysis = RunEnd::database_failed;
+    run.analysis = [&](RunContext& r) {
+        ++analysis_calls;
+        ASSERT_FALSE(events.all<run_event::CrawlEnded>().empty());
+        ended_before_analysis = events.all<run_event::CrawlEnded>().front().why;
+        EXPECT_TRUE(events.all<run_event::RunEnded>().empty());
+        r.state.crawl_busy = 0;
+    };
     start(site.url("/d.html"));
     EXPECT_EQ(analysis_calls, 1);
-    EXPECT_EQ(view.texts[std::string(control::start_button)], "正在执行url分析.."_gbk);
-    EXPECT_TRUE(view.enabled[std::string(control::start_button)]);
-    EXPECT_EQ(view.texts[std::string(control::pending_label)], "");
-    EXPECT_EQ(view.texts[std::string(control::crawling_label)], "");
-    EXPECT_EQ(view.captions_of(control::crawling_label).front(),
-              "正在采集："_gbk + site.url("/d.html"));
-    EXPECT_EQ(view.captions_of(control::pending_label).front(), "未采集url库存：1"_gbk);
+    EXPECT_EQ(ended_before_analysis, RunEnd::finished);
+    ASSERT_EQ(events.all<run_event::RunEnded>().size(), 1u);
+    EXPECT_EQ(events.all<run_event::RunEnded>().front().why, RunEnd::finished);
+    EXPECT_TRUE(std::holds_alternative<run_event::RunEnded>(events.events.back()));
+    EXPECT_TRUE(events.all<run_event::DatabaseFailed>().empty());
+    EXPECT_EQ(events.all<run_event::CrawlingPage>().front().url, site.url("/d.html"));
+    EXPECT_EQ(events.all<run_event::PendingCount>().front().count, 1);
+    EXPECT_LT(events.positions<run_event::PendingCount>().back(),
+              events.positions<run_event::CrawlEnded>().front());
     EXPECT_EQ(state.crawl_busy, 0);
     EXPECT_EQ(state.stop_requested, 0);
 }
@@ -122,30 +131,52 @@ TEST_F(CrawlRun, ClearsTheBusyFlagItselfWithoutAnAnalysis) {
     EXPECT_EQ(state.crawl_busy, 0);
 }
 
-TEST_F(CrawlRun, LogsTheFoundLinksWhenProgressIsShown) {
-    view.checked.insert(std::string(control::show_progress));
+TEST_F(CrawlRun, ReportsTheFoundLinksOnlyWhenProgressIsShown) {
     start(site.url("/news/a.html"));
-    Text log = view.appended[std::string(control::progress_log)];
-    EXPECT_NE(log.find(site.url("/news/b.html") + "\r\n" + site.url("/c.html") + "\r\n"),
-              Text::npos)
-        << log;
+    EXPECT_TRUE(events.all<run_event::LinksFound>().empty());
+
+    events.events.clear();
+    state.options.publish({.show_progress = true});
+    start(site.url("/news/a.html"));
+    const auto found = events.all<run_event::LinksFound>();
+    ASSERT_FALSE(found.empty());
+    const TextList& links = found.front().links;
+    const auto b = std::find(links.begin(), links.end(), site.url("/news/b.html"));
+    ASSERT_NE(b, links.end());
+    ASSERT_NE(b + 1, links.end());
+    EXPECT_EQ(*(b + 1), site.url("/c.html"));
+}
+
+// The option is read once per page: a change mid-run applies from the next page.
+TEST_F(CrawlRun, ShowProgressChangedMidRunAppliesFromTheNextPage) {
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::PendingCount>(event))
+            state.options.publish({.show_progress = true});
+    };
+    start(site.url("/"));
+    const auto found = events.all<run_event::LinksFound>();
+    ASSERT_FALSE(found.empty());
+    // the home page's links were not logged; the first logged are those of the second page
+    EXPECT_EQ(events.positions<run_event::LinksFound>().front(),
+              events.positions<run_event::PendingCount>().front() + 2);
 }
 
 TEST_F(CrawlRun, StopPressStoresTheLinksOfThePageInHandThenAnalyses) {
-    view.on_caption = [this](std::string_view control, const Text&) {
-        if (control == control::pending_label)
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::PendingCount>(event))
             state.stop_requested = 1;
     };
     start(site.url("/"));
     EXPECT_EQ(site.requested(), (std::vector<std::string>{"/"}));
     EXPECT_EQ(rows().size(), 4u); // the start URL and the three same-site links of the home page
     EXPECT_EQ(analysis_calls, 1);
+    EXPECT_EQ(events.all<run_event::CrawlEnded>().front().why, RunEnd::stopped);
     EXPECT_EQ(state.stop_requested, 0);
 }
 
 TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
-    view.on_caption = [this](std::string_view control, const Text&) {
-        if (control != control::pending_label)
+    events.on_event = [this](const RunEvent& event) {
+        if (!std::holds_alternative<run_event::PendingCount>(event))
             return;
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(folder.dir() / (std::string("data.mdb") + suffix));
@@ -153,7 +184,12 @@ TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
     start(site.url("/"));
     EXPECT_TRUE(run.database_failed);
     EXPECT_EQ(site.requested(), (std::vector<std::string>{"/"}));
-    EXPECT_EQ(view.texts[std::string(control::stop_label)], database_failed_message());
+    // reported once the crawl has ended and before the analysis, and as the reason of the end
+    const std::vector<std::size_t> failed = events.positions<run_event::DatabaseFailed>();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.front(), events.positions<run_event::CrawlEnded>().front() + 1);
+    EXPECT_EQ(events.all<run_event::CrawlEnded>().front().why, RunEnd::database_failed);
+    EXPECT_EQ(events.all<run_event::RunEnded>().front().why, RunEnd::database_failed);
     EXPECT_EQ(analysis_calls, 1);
     EXPECT_EQ(state.crawl_busy, 0);
 }
@@ -161,7 +197,7 @@ TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
 TEST_F(CrawlRun, StartUrlAlreadyPendingIsNotInsertedTwice) {
     url_clear(folder.database());
     url_add_if_new(folder.database(), site.url("/d.html"), 0);
-    view.texts[std::string(control::start_url)] = site.url("/d.html");
+    run.input = site.url("/d.html");
     crawl_run(run);
     EXPECT_EQ(rows(), (std::vector<Row>{{site.url("/d.html"), "1"}}));
     // fetched once as the start page and once more when it came up as the pending row
@@ -235,6 +271,7 @@ TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
     url_add_if_new(folder.database(), "http://old.test/", 0);
     state.stop_requested = 1;
     ASSERT_TRUE(prepare_run(run, "http://www.Example.com:8080/news/"));
+    EXPECT_EQ(run.input, "http://www.Example.com:8080/news/");
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(run.site_article_dir, folder.dir() / "articles" / "www.example.com");
     EXPECT_TRUE(fs::is_directory(run.site_article_dir));

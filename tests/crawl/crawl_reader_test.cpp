@@ -6,10 +6,9 @@
 
 #include <string>
 
-#include "crawler/crawl/control_names.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
-#include "tests/crawl/fake_run_view.h"
+#include "tests/crawl/fake_run_events.h"
 #include "tests/crawl/program_folder.h"
 #include "tests/servers/site_server.h"
 
@@ -80,13 +79,12 @@ private:
 TEST(CrawlWithAnotherReader, EndsNormallyWithTheWholeTable) {
     ProgramFolder folder;
     SiteServer site(chain_site());
-    FakeRunView view;
+    FakeRunEvents events;
     RunState state;
-    RunContext run{.view = view, .state = state, .program_dir = folder.dir()};
+    RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
     run.settings.link_retry_wait = {0, 0};
     const Text input = site.url("/");
     ASSERT_TRUE(prepare_run(run, input));
-    view.texts[std::string(control::start_url)] = input;
     // The reader starts while the crawl's connection is open, as it would during a real run.
     OtherReader reader(folder.database());
     crawl_run(run);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "crawler/crawl/links.h"
-#include "tests/crawl/fake_run_view.h"
+#include "tests/crawl/fake_run_events.h"
 
 namespace {
 const Text page = "http://127.0.0.1:8080/news/a.html";
@@ -69,9 +69,9 @@ TEST(LinksOfPage, FindsHrefsOnAnyLineAndNotInsideDoubleByteCharacters) {
 
 class ExtractLinks : public testing::Test {
 protected:
-    FakeRunView view;
+    FakeRunEvents events;
     RunState state;
-    RunContext run{.view = view, .state = state};
+    RunContext run{.events = events, .state = state};
     int fetches = 0;
 
     void SetUp() override { run.settings.link_retry_wait = {0, 0}; }

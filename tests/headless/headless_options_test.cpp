@@ -7,7 +7,6 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
-#include "crawler/crawl/control_names.h"
 #include "tests/crawl/program_folder.h"
 
 namespace {
@@ -26,8 +25,8 @@ TEST(HeadlessOptions, ReadsFlagsValuesAndTheUrl) {
                        "--urls-out", "urls.txt", "--progress", "http://中文.com/"},
                       options, error))
         << error;
-    EXPECT_EQ(options.checks, (std::vector<std::string>{std::string(control::check_index),
-                                                        std::string(control::show_progress)}));
+    EXPECT_EQ(options.checks,
+              (std::vector<OptionBox>{OptionBox::check_index, OptionBox::show_progress}));
     EXPECT_EQ(options.min_words, "300");
     EXPECT_EQ(options.export_file, "out.xls");
     EXPECT_EQ(options.urls_out, "urls.txt");
@@ -53,36 +52,56 @@ TEST(HeadlessOptions, RefusesWhatItDoesNotKnow) {
 class HeadlessSettings : public testing::Test {
 protected:
     ProgramFolder folder;
-    ConsoleView view{stderr, stdout};
 
-    void load(const std::string& ini_text) {
+    HeadlessValues load(const std::string& ini_text) {
         std::ofstream(folder.dir() / "set.ini", std::ios::binary) << ini_text;
-        load_control_values(view, folder.dir() / "set.ini");
+        return load_control_values(folder.dir() / "set.ini");
     }
 };
 
 TEST_F(HeadlessSettings, StartFromSetIniAsTheWindowSavesIt) {
-    load("[选择框]\n选择框_查页面状态=真\n选择框_判断原创度=假\n[编辑框]\n编辑框_文章字数至少=200\n"
-         "编辑框_待采集URL=example.com\n");
-    EXPECT_TRUE(view.is_checked(control::check_status));
-    EXPECT_FALSE(view.is_checked(control::check_originality));
-    EXPECT_FALSE(view.is_checked(control::check_index));
-    EXPECT_EQ(view.text_of(control::min_words), "200");
-    EXPECT_EQ(view.text_of(control::start_url), "example.com");
+    const HeadlessValues values =
+        load("[选择框]\n选择框_查页面状态=真\n选择框_判断原创度=假\n选择框_开启进度显示=真\n"
+             "[编辑框]\n编辑框_文章字数至少=200\n编辑框_待采集URL=example.com\n");
+    EXPECT_EQ(values.options,
+              (RunOptions{.check_status = true, .show_progress = true, .min_words = 200}));
+    EXPECT_EQ(values.start_url, "example.com");
 }
 
 TEST_F(HeadlessSettings, CollectFlagsActAsClicks) {
-    load("[选择框]\n选择框_采集未收录文章=真\n");
+    HeadlessValues values = load("[选择框]\n选择框_采集未收录文章=真\n");
     HeadlessOptions options;
-    options.checks = {std::string(control::collect_all)};
+    options.checks = {OptionBox::collect_all};
     options.min_words = "50";
     options.url = "other.test";
-    apply_options(view, options);
-    EXPECT_TRUE(view.is_checked(control::collect_all));
-    EXPECT_FALSE(view.is_checked(control::collect_unindexed));
-    EXPECT_TRUE(view.is_checked(control::check_index));
-    EXPECT_EQ(view.text_of(control::min_words), "50");
-    EXPECT_EQ(view.text_of(control::start_url), "other.test");
+    apply_options(values, options);
+    EXPECT_EQ(values.options,
+              (RunOptions{.check_index = true, .collect_all = true, .min_words = 50}));
+    EXPECT_EQ(values.start_url, "other.test");
+}
+
+// The rule of a click, as the window and the headless runner both apply it.
+TEST(BoxClick, ACheckedCollectBoxUnchecksTheOtherAndChecksTheIndexBox) {
+    struct Case {
+        OptionBox clicked;
+        RunOptions before, after;
+    };
+    for (const Case& c : {
+             Case{OptionBox::collect_all,
+                  {.collect_unindexed = true, .collect_all = true},
+                  {.check_index = true, .collect_all = true}},
+             Case{OptionBox::collect_unindexed,
+                  {.collect_unindexed = true, .collect_all = true},
+                  {.check_index = true, .collect_unindexed = true}},
+             Case{OptionBox::collect_all, {.collect_unindexed = true}, {.collect_unindexed = true}},
+             Case{OptionBox::check_status,
+                  {.check_status = true, .collect_all = true},
+                  {.check_status = true, .collect_all = true}},
+         }) {
+        RunOptions options = c.before;
+        apply_box_click(options, c.clicked);
+        EXPECT_EQ(options, c.after) << static_cast<int>(c.clicked);
+    }
 }
 
 std::string contents(std::FILE* file) {
@@ -94,23 +113,35 @@ std::string contents(std::FILE* file) {
     return text;
 }
 
-TEST(ConsoleView, PrintsCaptionsMessagesAndTheListAsUtf8) {
+TEST(ConsoleView, PrintsCaptionsLogLinesMessagesAndTheListAsUtf8) {
     std::FILE* log = std::tmpfile();
     std::FILE* list = std::tmpfile();
     ASSERT_TRUE(log && list);
     {
         ConsoleView view(log, list);
-        view.set_text(control::crawling_label, "正在采集：http://a/"_gbk);
-        view.set_text(control::pending_label, {});
-        view.append_text(control::progress_log, "http://a/b\r\nhttp://a/c\r\n");
-        view.show_message("请输入域名或者URL"_gbk, "提示"_gbk);
-        view.open_address("http://a/verify");
-        view.fill_list({"序号"_gbk, "链接"_gbk}, {50, 420}, {{"1", "http://a/\tx"}});
+        view.show_phase(RunPhase::crawling);
+        view.report(run_event::CrawlingPage{"http://a/"});
+        view.report(run_event::LinksFound{{"http://a/b", "http://a/c"}});
+        view.report(run_event::CrawlEnded{}); // the emptied labels print nothing
+        view.report(run_event::UserNotice{Notice::verification_page});
+        view.report(run_event::OpenAddress{"http://a/verify"});
+        view.show_phase(RunPhase::stopping);
+        view.report(run_event::RowAnalysed{1, 1, "100%"});
+        view.report(run_event::RunEnded{});
+        view.report(
+            run_event::ResultList{{"序号"_gbk, "链接"_gbk}, {50, 420}, {{"1", "http://a/\tx"}}});
         EXPECT_EQ(view.list_rows(), (std::vector<TextList>{{"1", "http://a/\tx"}}));
+        view.report(run_event::UnwrittenArticles{{"/p/甲.txt"}});
+        EXPECT_TRUE(view.articles_unwritten());
     }
     EXPECT_EQ(contents(log),
-              "正在采集：http://a/\nhttp://a/b\nhttp://a/c\n提示: 请输入域名或者URL\n"
-              "http://a/verify\n");
+              "停止采集\n正在采集：http://a/\nhttp://a/b\nhttp://a/c\n正在执行url分析..\n"
+              "友情提示: 百度可能已经出验证码了，请打开IE浏览器，随便输入关键词，输入验证码，"
+              "解决临时屏蔽问题。\n软件会自动打开IE浏览器，请输入验证码！！\n"
+              "http://a/verify\n正在停止采集...\n"
+              "正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下\n"
+              "正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下。"
+              "分析进度：100%\n无法写入文件：/p/甲.txt\n");
     EXPECT_EQ(contents(list), "序号\t链接\n1\thttp://a/ x\n");
     std::fclose(log);
     std::fclose(list);

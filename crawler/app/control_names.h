@@ -1,5 +1,5 @@
 #pragma once
-// The controls of the main window that a run reads and writes, by objectName (UTF-8).
+// The controls of the main window that show a run or set its options, by objectName (UTF-8).
 #include <string_view>
 
 namespace control {

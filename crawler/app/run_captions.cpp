@@ -1,0 +1,125 @@
+#include "crawler/app/run_captions.h"
+
+#include "common/text/charset.h"
+#include "crawler/app/control_names.h"
+
+namespace {
+using Changes = std::vector<ControlChange>;
+const Text line_end = "\r\n";
+// The stop press waits for the analysis; its progress caption starts with the same words.
+const char* const analysis_hint = "正在对采集到的url进行分析收录、快照、采集文章、原创度等，"
+                                  "需要耐心等待一下";
+
+ControlChange set_text(std::string_view control, Text text) {
+    return {ControlChange::Kind::set_text, control, std::move(text)};
+}
+ControlChange append_text(std::string_view control, Text text) {
+    return {ControlChange::Kind::append_text, control, std::move(text)};
+}
+ControlChange set_enabled(std::string_view control, bool enabled) {
+    return {ControlChange::Kind::set_enabled, control, {}, enabled};
+}
+
+Text collected_line(const run_event::ArticleCollected& article) {
+    if (!article.not_indexed) {
+        Text line = "已采集文章："_gbk + article.title;
+        if (article.originality)
+            line += "，原创度="_gbk + *article.originality;
+        return line + line_end;
+    }
+    Text line = "已采集未收录文章："_gbk + article.title;
+    if (article.originality)
+        line += "，原创度"_gbk + *article.originality;
+    return line + line_end;
+}
+
+Text joined_lines(const TextList& lines) {
+    Text joined;
+    for (const Text& line : lines)
+        joined += line + line_end;
+    return joined;
+}
+
+struct ChangesOf {
+    Changes operator()(const run_event::CrawlingPage& e) const {
+        return {set_text(control::crawling_label, "正在采集："_gbk + e.url)};
+    }
+    Changes operator()(const run_event::PendingCount& e) const {
+        return {set_text(control::pending_label, "未采集url库存："_gbk + std::to_string(e.count))};
+    }
+    Changes operator()(const run_event::LinksFound& e) const {
+        return {append_text(control::progress_log, joined_lines(e.links))};
+    }
+    Changes operator()(const run_event::CrawlEnded&) const {
+        return {set_enabled(control::start_button, false),
+                set_text(control::start_button, button_caption(RunPhase::analysing)),
+                set_text(control::pending_label, {}), set_text(control::crawling_label, {})};
+    }
+    Changes operator()(const run_event::DatabaseFailed&) const {
+        return {set_text(control::stop_label, database_failed_message())};
+    }
+    Changes operator()(const run_event::AnalysingUrl& e) const {
+        return {append_text(control::progress_log, "正在分析"_gbk + e.url + line_end)};
+    }
+    Changes operator()(const run_event::ArticleCollected& e) const {
+        return {append_text(control::progress_log, collected_line(e))};
+    }
+    Changes operator()(const run_event::RowAnalysed& e) const {
+        return {set_text(control::stop_label,
+                         utf8_to_gbk(analysis_hint) + "。分析进度："_gbk + e.percent)};
+    }
+    // The analysis progress replaced the failure caption: it is shown again at the end.
+    Changes operator()(const run_event::RunEnded& e) const {
+        Changes changes;
+        if (e.why == RunEnd::database_failed)
+            changes.push_back(set_text(control::stop_label, database_failed_message()));
+        changes.push_back(set_enabled(control::start_button, true));
+        return changes;
+    }
+    Changes operator()(const run_event::ResultList&) const { return {}; }
+    Changes operator()(const run_event::UnwrittenArticles&) const { return {}; }
+    Changes operator()(const run_event::UserNotice&) const { return {}; }
+    Changes operator()(const run_event::OpenAddress&) const { return {}; }
+};
+} // namespace
+
+Text button_caption(RunPhase phase) {
+    switch (phase) {
+    case RunPhase::idle:
+        return "开始采集"_gbk;
+    case RunPhase::crawling:
+        return "停止采集"_gbk;
+    case RunPhase::stopping:
+        return "正在停止采集..."_gbk;
+    case RunPhase::closing:
+        return "正在强制停止"_gbk;
+    case RunPhase::analysing:
+        break;
+    }
+    return "正在执行url分析.."_gbk;
+}
+
+Text stop_hint(RunPhase phase) {
+    if (phase == RunPhase::stopping)
+        return utf8_to_gbk(analysis_hint);
+    if (phase == RunPhase::closing)
+        return "强制停止线程需要耐心等待一下"_gbk;
+    return {};
+}
+
+std::vector<ControlChange> control_changes(const RunEvent& event) {
+    return std::visit(ChangesOf{}, event);
+}
+
+UserMessage notice_message(Notice) {
+    return {"友情提示"_gbk, "百度可能已经出验证码了，请打开IE浏览器，随便输入关键词，输入验证码，"
+                            "解决临时屏蔽问题。\r\n软件会自动打开IE浏览器，请输入验证码！！"_gbk};
+}
+
+Text refused_input_message() {
+    return "请输入域名或者URL"_gbk;
+}
+
+Text database_failed_message() {
+    return "数据库无法打开，采集已停止！"_gbk;
+}

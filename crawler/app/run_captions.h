@@ -1,0 +1,45 @@
+#pragma once
+// The one place where a run becomes captions, log lines and messages: the phase of the start
+// button, and what each RunEvent changes on the window's controls. The window applies these to
+// its widgets; the headless runner prints them. Texts are GBK.
+#include <string_view>
+#include <vector>
+
+#include "crawler/crawl/run_events.h"
+
+// The state of the window's run, which its start button shows.
+enum class RunPhase {
+    idle,     // "开始采集": a press starts a run
+    crawling, // "停止采集"
+    stopping, // "正在停止采集...", disabled: the stop press waits for the run
+    closing,  // "正在强制停止", disabled: the closing window waits for the run
+    analysing, // "正在执行url分析..": disabled while the analysis runs, enabled once it is done
+};
+
+Text button_caption(RunPhase phase);
+// The text of 标签_线程停止提示 while the stop or close sequence waits; empty in other phases.
+Text stop_hint(RunPhase phase);
+
+// One change of a control.
+struct ControlChange {
+    enum class Kind { set_text, append_text, set_enabled };
+    Kind kind = Kind::set_text;
+    std::string_view control; // objectName (UTF-8)
+    Text text{};              // set_text, append_text
+    bool enabled = false;     // set_enabled
+};
+
+// The control changes of an event, in order; none for the events that are no control text
+// (ResultList, UnwrittenArticles, UserNotice, OpenAddress).
+std::vector<ControlChange> control_changes(const RunEvent& event);
+
+struct UserMessage {
+    Text title;
+    Text text;
+};
+UserMessage notice_message(Notice notice);
+
+// The message of an input that names no usable host.
+Text refused_input_message(); // "请输入域名或者URL"
+// 标签_线程停止提示 when the database stopped opening during the crawl.
+Text database_failed_message(); // "数据库无法打开，采集已停止！"

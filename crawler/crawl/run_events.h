@@ -1,0 +1,83 @@
+#pragma once
+// What a run reports to whoever shows it (the main window, the headless runner, tests), as typed
+// events. The core says what happened; only the views know controls, captions and log wording.
+// Every event comes from the crawl thread; views hand it to their own thread.
+#include <filesystem>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "common/text/text.h"
+
+// Why the crawl, or the whole run, ended.
+enum class RunEnd {
+    finished,        // no URL was left pending
+    stopped,         // the user pressed stop
+    closing,         // the program is closing
+    database_failed, // the URL store stopped opening the database
+};
+
+// Something the user has to act on.
+enum class Notice {
+    verification_page, // the search engine answered with its verification page
+};
+
+namespace run_event {
+struct CrawlingPage { // a page step begins
+    Text url;
+};
+struct PendingCount { // URLs still pending after a page step
+    long long count = 0;
+};
+struct LinksFound { // the links of a page, for the progress log (sent only when it is shown)
+    TextList links;
+};
+struct CrawlEnded { // the page loop has ended; the analysis follows
+    RunEnd why = RunEnd::finished;
+};
+struct DatabaseFailed {}; // the URL store stopped opening the database during the crawl
+struct AnalysingUrl {     // a row's analysis begins (sent only when progress is shown)
+    Text url;
+};
+struct ArticleCollected { // an article was written to its file (sent only when progress is shown)
+    Text title;
+    std::optional<Text> originality; // the ratio, when it was estimated
+    bool not_indexed = false;        // collected as a not-indexed article, not by collect-all
+};
+struct RowAnalysed { // a row is done
+    long long done = 0;
+    long long total = 0;
+    Text percent; // done of total as percent_text gives it: "33.33%"
+};
+struct ResultList { // the table as the list shows it
+    TextList titles;
+    std::vector<int> widths;
+    std::vector<TextList> rows;
+};
+struct UnwrittenArticles { // after the pass, only when some article files could not be written
+    std::vector<std::filesystem::path> files; // each once, in the order of the first failure
+};
+struct UserNotice { // returns when the user has seen it
+    Notice what = Notice::verification_page;
+};
+struct OpenAddress { // open a web address in the system's browser
+    Text url;
+};
+struct RunEnded { // the crawl thread is about to end
+    RunEnd why = RunEnd::finished;
+};
+} // namespace run_event
+
+using RunEvent =
+    std::variant<run_event::CrawlingPage, run_event::PendingCount, run_event::LinksFound,
+                 run_event::CrawlEnded, run_event::DatabaseFailed, run_event::AnalysingUrl,
+                 run_event::ArticleCollected, run_event::RowAnalysed, run_event::ResultList,
+                 run_event::UnwrittenArticles, run_event::UserNotice, run_event::OpenAddress,
+                 run_event::RunEnded>;
+
+class RunEvents {
+public:
+    virtual ~RunEvents() = default;
+    // A UserNotice returns when the user has closed it; every other event returns at once.
+    virtual void report(const RunEvent& event) = 0;
+};
