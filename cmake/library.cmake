@@ -20,12 +20,14 @@ function(project_library name)
     endif()
 endfunction()
 
-# project_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with CTest.
+# project_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with CTest, with the
+# shared test support (tests/support).
 function(project_test name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     use_project_options(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main
+                                          GTest::gmock)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON)
     endif()

@@ -18,6 +18,7 @@
 #include "crawler/crawl/url_store.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
+#include "tests/support/test_database.h"
 
 namespace {
 constexpr std::size_t article_bytes = 2048;
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     char folder_pattern[] = "/tmp/analysis-bench-XXXXXX";
     const std::filesystem::path folder = mkdtemp(folder_pattern);
     const std::filesystem::path db = folder / "data.mdb";
-    std::filesystem::copy_file(EMPTY_DATABASE, db);
+    std::filesystem::copy_file(empty_database_file(), db);
     const std::string site = "http://127.0.0.1:" + std::to_string(ports[1]);
     for (int row = 0; row < rows; ++row)
         url_add_if_new(db, site + "/a" + std::to_string(row) + ".html", 1);

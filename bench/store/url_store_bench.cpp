@@ -6,13 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "crawler/crawl/url_store.h"
+#include "tests/support/test_database.h"
 
 namespace {
 constexpr int table_rows = 100000;
@@ -24,13 +23,9 @@ std::string page_url(int i) {
 }
 
 bool make_table(const std::filesystem::path& path) {
-    std::ifstream in(DATABASE_SCHEMA);
-    std::ostringstream schema;
-    schema << in.rdbuf();
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              nullptr) == SQLITE_OK &&
-              sqlite3_exec(db, schema.str().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+    bool ok = create_database(path) &&
+              sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
               sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO url (url, state) VALUES (?, ?)", -1, &insert, nullptr);

@@ -3,34 +3,14 @@
 // program folder and, for the pass, a copy of the built data.mdb.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "common/text/charset.h"
 #include "crawler/crawl/run_context.h"
-#include "tests/analysis/fake_events.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "analysis-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+#include "tests/support/fake_run_events.h"
+#include "tests/support/temp_folder.h"
 
 class AnalysisTest : public ::testing::Test {
 protected:
@@ -59,7 +39,7 @@ protected:
     // The options as the window would publish them.
     void set_options(const RunOptions& options) { state.options.publish(options); }
 
-    FakeEvents events;
+    FakeRunEvents events;
     RunState state;
     // The other members keep their defaults.
 #pragma GCC diagnostic push

@@ -9,19 +9,14 @@
 #include "crawler/analysis/article_file.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/test_database.h"
 
 using namespace engine_pages;
 
 namespace {
 Text prose(std::size_t gbk_bytes) {
     return gbk(article_pages::chinese_prose(gbk_bytes));
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 Text quoted(const Text& value) {
@@ -41,7 +36,7 @@ protected:
     void SetUp() override {
         AnalysisTest::SetUp();
         db = folder.path() / "data.mdb";
-        std::filesystem::copy_file(EMPTY_DATABASE, db);
+        std::filesystem::copy_file(empty_database_file(), db);
         engine.answer_index_default(results_page({}));
         engine.answer_piece_default(sentence_page({chinese_bytes(20)}));
         state.crawl_busy = 1;
@@ -137,7 +132,7 @@ TEST_F(AnalysisPassTest, NotIndexedCollectsOnlyRowsAnsweredNo) {
     EXPECT_EQ(stored(unknown).title, "");
 
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"未收录.txt"});
-    EXPECT_EQ(read_file(run.site_article_dir / "未收录.txt"), prose(120) + "\r\n");
+    EXPECT_EQ(read_whole_file(run.site_article_dir / "未收录.txt"), prose(120) + "\r\n");
     EXPECT_EQ(progress_log(), "analysing " + indexed + "\n" + "analysing " + not_indexed + "\n" +
                                   "collected not-indexed "_gbk + gbk("未收录") + "\n" +
                                   "analysing " + unknown + "\n");
@@ -200,7 +195,7 @@ TEST_F(AnalysisPassTest, ARepeatedTitleAppendsToOneFile) {
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"同名.txt"});
-    EXPECT_EQ(read_file(run.site_article_dir / "同名.txt"),
+    EXPECT_EQ(read_whole_file(run.site_article_dir / "同名.txt"),
               prose(120) + "\r\n" + prose(100) + "\r\n");
 }
 
@@ -227,7 +222,7 @@ TEST_F(AnalysisPassTest, TitlesWithoutChineseGoToTheUntitledFile) {
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"无标题.txt"});
-    EXPECT_EQ(read_file(run.site_article_dir / "无标题.txt"),
+    EXPECT_EQ(read_whole_file(run.site_article_dir / "无标题.txt"),
               prose(120) + "\r\n" + prose(100) + "\r\n");
     EXPECT_EQ(stored(english).title, "");
     EXPECT_EQ(stored(english).content, prose(120));

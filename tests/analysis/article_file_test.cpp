@@ -4,17 +4,11 @@
 #include <sstream>
 
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 Text gbk(const std::string& utf8) {
     return utf8_to_gbk(utf8);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 bool is_utf8_boundary_cut(const std::string& name) {
@@ -85,7 +79,7 @@ TEST(AppendLineToFile, AppendsTheTextAndCrLfKeepingWhatIsThere) {
     const auto path = folder.path() / "new" / "a.txt";
     EXPECT_TRUE(append_line_to_file(path, gbk("第一篇")));
     EXPECT_TRUE(append_line_to_file(path, gbk("第二篇")));
-    EXPECT_EQ(read_file(path), gbk("第一篇") + "\r\n" + gbk("第二篇") + "\r\n");
+    EXPECT_EQ(read_whole_file(path), gbk("第一篇") + "\r\n" + gbk("第二篇") + "\r\n");
 }
 
 TEST(AppendLineToFile, ReportsAFileThatCannotBeWritten) {

@@ -6,14 +6,12 @@
 #include "crawler/crawl/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
+#include "tests/support/test_database.h"
 
 using namespace engine_pages;
 namespace fs = std::filesystem;
 
 namespace {
-std::string read_file(const fs::path& path) {
-    return read_whole_file(path);
-}
 
 using Outcome = ProgramOutcome;
 
@@ -28,7 +26,7 @@ protected:
         AnalysisTest::SetUp();
         fs::remove_all(folder.path() / "articles");
         fs::copy_file(SITECRAWLER_PROGRAM, program);
-        fs::copy_file(EMPTY_DATABASE, folder.path() / "data.mdb");
+        fs::copy_file(empty_database_file(), folder.path() / "data.mdb");
         std::ofstream(folder.path() / "set.ini", std::ios::binary)
             << "[settings]\nsearch_results_page=" << engine.address()
             << "\nindex_wait_ms=0-0\npiece_wait_ms=0-0\nlink_retry_wait_ms=0-0\n";
@@ -62,9 +60,9 @@ TEST_F(HeadlessAnalysisTest, EveryOptionTakesEffect) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
 
     const fs::path articles = folder.path() / "articles" / "127.0.0.1";
-    EXPECT_EQ(read_file(articles / "原创度1甲文章.txt"),
+    EXPECT_EQ(read_whole_file(articles / "原创度1甲文章.txt"),
               gbk(article_pages::chinese_prose(200)) + "\r\n");
-    EXPECT_EQ(read_file(articles / "原创度0.3333乙文章.txt"),
+    EXPECT_EQ(read_whole_file(articles / "原创度0.3333乙文章.txt"),
               gbk(article_pages::chinese_prose(400)) + "\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(articles), fs::directory_iterator()), 2);
 

@@ -2,8 +2,8 @@
 
 #include "common/text/charset.h"
 #include "crawler/analysis/search_query.h"
-#include "tests/analysis/fake_events.h"
 #include "tests/servers/search_engine.h"
+#include "tests/support/fake_run_events.h"
 
 TEST(UrlPercentEncode, EncodesEveryByteInUpperCaseHex) {
     const struct {
@@ -25,7 +25,7 @@ TEST(SearchQueryAddress, AppendsTheEncodedQueryToTheResultsPage) {
 
 // The notice first (it returns when the user has seen it), then the address to type the code at.
 TEST(HandleVerificationPage, TellsTheUserAndOpensTheQueryAddress) {
-    FakeEvents events;
+    FakeRunEvents events;
     const Text address = "http://127.0.0.1:9/s?wd=%61";
     EXPECT_TRUE(handle_verification_page(events, engine_pages::verification_page(), address));
     ASSERT_EQ(events.events.size(), 2u);
@@ -36,7 +36,7 @@ TEST(HandleVerificationPage, TellsTheUserAndOpensTheQueryAddress) {
 }
 
 TEST(HandleVerificationPage, LeavesOtherPagesAlone) {
-    FakeEvents events;
+    FakeRunEvents events;
     for (const Text& page :
          {Text(), engine_pages::sentence_page({}, false), engine_pages::results_page({})}) {
         EXPECT_FALSE(handle_verification_page(events, page, "http://127.0.0.1:9/s?wd="));

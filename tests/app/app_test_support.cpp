@@ -75,7 +75,7 @@ WindowFixture::~WindowFixture() {
 }
 
 std::filesystem::path WindowFixture::program_dir() const {
-    return std::filesystem::path(folder_.path().toStdString());
+    return folder_.path();
 }
 
 MainWindow& WindowFixture::open_window() {

@@ -8,9 +8,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include "crawler/app/main_window.h"
+#include "tests/support/temp_folder.h"
 
 class QApplication;
 
@@ -57,7 +57,7 @@ public:
     QStringList messages; // "title|text" of every message box shown
 
 private:
-    QTemporaryDir folder_;
+    TempFolder folder_;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -14,15 +14,15 @@
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
 #include "tests/servers/site_server.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 const QString analysing_caption = QStringLiteral("正在执行url分析..");
 
 TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
     test_application();
-    QTemporaryDir folder;
-    const std::filesystem::path program_dir(folder.path().toStdString());
-    std::filesystem::copy_file(SHIPPED_DATABASE, program_dir / "data.mdb");
+    ProgramFolder folder;
+    const std::filesystem::path program_dir = folder.dir();
     std::ofstream(program_dir / "set.ini") << "[settings]\nlink_retry_wait_ms=0-0\n";
     SiteServer site({{"/", R"(<a href="/a.html">a</a> <a href="b.html">b</a>)"},
                      {"/a.html", R"(<a href="/b.html">b</a> <a href="/">home</a>)"},
@@ -59,9 +59,8 @@ TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
 // box, titled as the window, that says how many article files could not be written and where.
 TEST(WindowCrawlTest, ArticleFilesThatCannotBeWrittenAreToldOnceAfterThePass) {
     test_application();
-    QTemporaryDir folder;
-    const std::filesystem::path program_dir(folder.path().toStdString());
-    std::filesystem::copy_file(SHIPPED_DATABASE, program_dir / "data.mdb");
+    ProgramFolder folder;
+    const std::filesystem::path program_dir = folder.dir();
     const std::filesystem::path articles = program_dir / "articles" / "127.0.0.1";
     std::filesystem::create_directories(articles.parent_path());
     std::ofstream(articles) << "a file, not a folder";

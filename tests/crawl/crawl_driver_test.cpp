@@ -6,11 +6,11 @@
 #include "common/text/charset.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
-#include "tests/crawl/fake_run_events.h"
-#include "tests/crawl/program_folder.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
-#include "tests/servers/unwritable_file.h"
+#include "tests/support/fake_run_events.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/unwritable_file.h"
 
 namespace {
 namespace fs = std::filesystem;

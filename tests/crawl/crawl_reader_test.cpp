@@ -8,9 +8,9 @@
 
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
-#include "tests/crawl/fake_run_events.h"
-#include "tests/crawl/program_folder.h"
 #include "tests/servers/site_server.h"
+#include "tests/support/fake_run_events.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 constexpr int site_pages = 2000;

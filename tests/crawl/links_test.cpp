@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "crawler/crawl/links.h"
-#include "tests/crawl/fake_run_events.h"
+#include "tests/support/fake_run_events.h"
 
 namespace {
 const Text page = "http://127.0.0.1:8080/news/a.html";

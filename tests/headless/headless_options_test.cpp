@@ -7,7 +7,7 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
-#include "tests/crawl/program_folder.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 bool parse(std::vector<std::string> args, HeadlessOptions& options, std::string& error) {

@@ -14,12 +14,12 @@
 
 #include "common/text/charset.h"
 #include "crawler/crawl/url_store.h"
-#include "tests/crawl/program_folder.h"
 #include "tests/servers/program_run.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
-#include "tests/servers/unwritable_file.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/unwritable_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -33,10 +33,6 @@ std::map<std::string, std::string> small_site() {
         {"/news/c.html", "end"},
         {"/c.html", "end"},
     };
-}
-
-std::string read_file(const fs::path& file) {
-    return read_whole_file(file);
 }
 
 std::set<std::string> lines_of(const std::string& text) {
@@ -103,7 +99,7 @@ TEST_F(Headless, CrawlOnlyWritesEveryFetchedUrl) {
     fs::path urls = folder.dir() / "urls.txt";
     Outcome outcome = run({"--crawl-only", site.base(), "--urls-out", urls.string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(lines_of(read_file(urls)), site_pages());
+    EXPECT_EQ(lines_of(read_whole_file(urls)), site_pages());
     EXPECT_EQ(table_urls(), site_pages());
     EXPECT_TRUE(outcome.out.empty()) << outcome.out;
     EXPECT_TRUE(fs::is_directory(folder.dir() / "articles" / "127.0.0.1"));
@@ -116,7 +112,7 @@ TEST_F(Headless, CrawlsAnHttpsSiteWithTheCaOfSetIni) {
     fs::path urls = folder.dir() / "urls.txt";
     Outcome outcome = run({"--crawl-only", secure.url("/"), "--urls-out", urls.string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(lines_of(read_file(urls)),
+    EXPECT_EQ(lines_of(read_whole_file(urls)),
               (std::set<std::string>{secure.url("/"), secure.url("/a.html")}));
 }
 
@@ -145,7 +141,7 @@ TEST_F(Headless, ExportsTheResultList) {
     fs::path file = folder.dir() / "result.csv";
     Outcome outcome = run({"--headless", "--export", file.string(), site.url("/c.html")});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(read_file(file).find(site.url("/c.html")), std::string::npos);
+    EXPECT_NE(read_whole_file(file).find(site.url("/c.html")), std::string::npos);
 }
 
 TEST_F(Headless, MissingDatabaseIsAnError) {
@@ -236,7 +232,7 @@ protected:
 
     bool wait_for_log(const std::string& text) {
         for (int i = 0; i < 1000; ++i) {
-            if (read_file(folder.dir() / "err.txt").find(text) != std::string::npos)
+            if (read_whole_file(folder.dir() / "err.txt").find(text) != std::string::npos)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -2,6 +2,8 @@
 // write refuses and how it replaces the file.
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "profile_fixture.h"
 
 namespace {
@@ -69,7 +71,7 @@ TEST_F(ProfileTest, WriteReplacesTheFileWholeAndKeepsItsPermissions) {
     ASSERT_EQ(stat(ini_.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
     int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
         entries += entry.path() != ini_ ? 100 : 1;
     EXPECT_EQ(entries, 1) << "no temporary file is left beside set.ini";
 }

@@ -38,20 +38,20 @@ bool mentions(const Text& message, const char* utf8) {
 }
 
 TEST(ExportTable, SavingOverAnExistingFileReplacesItWhole) {
-    TestFolder folder;
+    TempFolder folder;
     const auto file = folder / "out.xls";
-    write_whole(file, std::string(100000, 'z'));
+    write_whole_file(file, std::string(100000, 'z'));
     const ExportOutcome outcome = export_table(file, result_titles(), result_rows(2));
     ASSERT_TRUE(outcome.ok);
-    std::string expected = read_whole(file);
+    std::string expected = read_whole_file(file);
     EXPECT_EQ(expected.find('z'), std::string::npos);
     EXPECT_EQ(expected.substr(expected.size() - 4), std::string("\x0A\x00\x00\x00", 4));
     EXPECT_EQ(folder.entries(), 1u); // no temporary file left beside it
 }
 
 TEST(ExportTable, FileThatCannotBeCreatedIsReported) {
-    TestFolder folder;
-    write_whole(folder / "plain", "a file where a folder should be");
+    TempFolder folder;
+    write_whole_file(folder / "plain", "a file where a folder should be");
     for (const auto& file : {folder / "missing/out.xls", folder / "plain/out.xls",
                              folder / "missing/out.xlsx", folder / "plain/out.csv"}) {
         const ExportOutcome outcome = export_table(file, result_titles(), result_rows(1));
@@ -61,11 +61,11 @@ TEST(ExportTable, FileThatCannotBeCreatedIsReported) {
 }
 
 TEST(ExportTable, WriteThatFailsKeepsTheOldFile) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string old_content = "the previous export";
     for (const char* name : {"out.xls", "out.xlsx", "out.csv"}) {
         const auto file = folder / name;
-        write_whole(file, old_content);
+        write_whole_file(file, old_content);
         ExportOutcome outcome;
         {
             FullDisk full(4096);
@@ -73,19 +73,19 @@ TEST(ExportTable, WriteThatFailsKeepsTheOldFile) {
         }
         EXPECT_FALSE(outcome.ok) << name;
         EXPECT_TRUE(mentions(outcome.message, "导出失败")) << name;
-        EXPECT_EQ(read_whole(file), old_content) << name;
+        EXPECT_EQ(read_whole_file(file), old_content) << name;
     }
     EXPECT_EQ(folder.entries(), 3u);
 }
 
 TEST(ExportTable, MoreRowsThanTheXlsFormatHoldsAreRefusedBeforeWriting) {
-    TestFolder folder;
+    TempFolder folder;
     const auto file = folder / "out.xls";
-    write_whole(file, "old");
+    write_whole_file(file, "old");
     const ExportOutcome outcome = export_table(file, result_titles(), result_rows(65536));
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(mentions(outcome.message, ".xlsx"));
-    EXPECT_EQ(read_whole(file), "old");
+    EXPECT_EQ(read_whole_file(file), "old");
     EXPECT_EQ(folder.entries(), 1u);
 
     EXPECT_TRUE(export_table(file, result_titles(), result_rows(65535)).ok); // 65,536 with titles
@@ -93,16 +93,16 @@ TEST(ExportTable, MoreRowsThanTheXlsFormatHoldsAreRefusedBeforeWriting) {
 }
 
 TEST(ExportTable, UnknownExtensionIsRefused) {
-    TestFolder folder;
+    TempFolder folder;
     const ExportOutcome outcome = export_table(folder / "out.txt", result_titles(), {});
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(folder.entries(), 0u);
 }
 
 TEST(ExportTable, ExtensionCaseDoesNotMatter) {
-    TestFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(export_table(folder / "OUT.XLS", result_titles(), result_rows(1)).ok);
-    EXPECT_EQ(read_whole(folder / "OUT.XLS").substr(0, 2), "\x09\x08");
+    EXPECT_EQ(read_whole_file(folder / "OUT.XLS").substr(0, 2), "\x09\x08");
 }
 
 std::string zip_entry(const std::filesystem::path& file, const char* name) {
@@ -126,7 +126,7 @@ std::string zip_entry(const std::filesystem::path& file, const char* name) {
 }
 
 TEST(ExportTable, XlsxHoldsTheTextsAsUtf8Strings) {
-    TestFolder folder;
+    TempFolder folder;
     const auto file = folder / "out.xlsx";
     std::vector<TextList> rows = result_rows(3);
     rows[1][2] = "=HYPERLINK(\"http://evil/\")";
@@ -139,15 +139,15 @@ TEST(ExportTable, XlsxHoldsTheTextsAsUtf8Strings) {
 }
 
 TEST(ExportTable, CsvIsUtf8WithByteOrderMarkAndQuotedFields) {
-    TestFolder folder;
+    TempFolder folder;
     const auto file = folder / "out.csv";
     const std::vector<TextList> rows = {{"1", "http://a.cn/?a=1,2", "已收录"_gbk, "", "200"},
                                         {"2", "say \"hi\"", "line\nbreak", "", ""}};
     ASSERT_TRUE(export_table(file, result_titles(), rows).ok);
-    EXPECT_EQ(read_whole(file), "\xEF\xBB\xBF"
-                                "序号,链接,收录状态,快照,状态码\r\n"
-                                "1,\"http://a.cn/?a=1,2\",已收录,,200\r\n"
-                                "2,\"say \"\"hi\"\"\",\"line\nbreak\",,\r\n");
+    EXPECT_EQ(read_whole_file(file), "\xEF\xBB\xBF"
+                                     "序号,链接,收录状态,快照,状态码\r\n"
+                                     "1,\"http://a.cn/?a=1,2\",已收录,,200\r\n"
+                                     "2,\"say \"\"hi\"\"\",\"line\nbreak\",,\r\n");
 }
 
 TEST(CsvField, TextThatWouldRunAsAFormulaIsDisarmed) {
@@ -204,7 +204,7 @@ TEST(ExportTable, XlsReadsBackWithChineseTitlesInXlrd) {
     if (!has_xlrd()) {
         GTEST_SKIP() << "python3 with xlrd is not installed";
     }
-    TestFolder folder;
+    TempFolder folder;
     const auto file = folder / "结果.xls";
     std::vector<TextList> rows = result_rows(2);
     rows[1][3] = "";

@@ -82,7 +82,7 @@ protected:
         }
     }
 
-    TestFolder folder;
+    TempFolder folder;
     QTreeWidget list;
     QString page = QStringLiteral("https://www.baidu.com/s");
     ResultMenuHooks hooks;
@@ -171,9 +171,9 @@ TEST_F(ResultMenuTest, ExportWritesTheListAndSaysDone) {
         rows[row][0] = std::to_string(row + 1);
     }
     rows[1][3] = "";
-    TestFolder reference;
+    TempFolder reference;
     ASSERT_TRUE(export_table(reference / "same.xls", result_titles(), rows).ok);
-    EXPECT_EQ(read_whole(folder / "结果.xls"), read_whole(reference / "same.xls"));
+    EXPECT_EQ(read_whole_file(folder / "结果.xls"), read_whole_file(reference / "same.xls"));
 }
 
 TEST_F(ResultMenuTest, CancelledDialogStillSaysDoneAndWritesNothing) {
@@ -201,7 +201,7 @@ TEST_F(ResultMenuTest, NameWithoutExtensionTakesTheChosenFilters) {
     answer_filter = export_file_filters().value(1);
     trigger(2);
     ASSERT_TRUE(wait_for([&] { return !messages.isEmpty(); }));
-    EXPECT_EQ(read_whole(folder / "out.xlsx").substr(0, 2), "PK");
+    EXPECT_EQ(read_whole_file(folder / "out.xlsx").substr(0, 2), "PK");
 }
 
 TEST_F(ResultMenuTest, ClosingTheListDuringAnExportLeavesAWholeFile) {
@@ -215,7 +215,7 @@ TEST_F(ResultMenuTest, ClosingTheListDuringAnExportLeavesAWholeFile) {
     closing->findChild<QMenu*>(QStringLiteral("右键"))->actions().at(2)->trigger();
     delete closing; // waits for the export thread
     QCoreApplication::processEvents();
-    const std::string file = read_whole(folder / "closing.xls");
+    const std::string file = read_whole_file(folder / "closing.xls");
     ASSERT_GE(file.size(), 4u);
     EXPECT_EQ(file.substr(file.size() - 4), std::string("\x0A\x00\x00\x00", 4));
     EXPECT_TRUE(messages.isEmpty()); // the window is gone: nothing to show it in
@@ -260,11 +260,11 @@ TEST_F(ResultMenuTest, RealDialogOpensInTheProgramFolderWithTheFilters) {
     EXPECT_EQ(dialog_filters, export_file_filters());
     EXPECT_EQ(dialog_folder, qs(folder.path()));
     EXPECT_EQ(box_text, QStringLiteral("导出完成"));
-    EXPECT_EQ(read_whole(folder / "picked.xls").substr(0, 2), "\x09\x08");
+    EXPECT_EQ(read_whole_file(folder / "picked.xls").substr(0, 2), "\x09\x08");
 }
 
 TEST(IndexQueryPage, ComesFromSetIniWithTheDefault) {
-    TestFolder folder;
+    TempFolder folder;
     const auto ini = folder / "set.ini";
     EXPECT_EQ(load_index_query_page(ini), QStringLiteral("https://www.baidu.com/s"));
     ASSERT_TRUE(profile_write(ini, "settings", "index_query_page", "http://127.0.0.1:8080/s"));

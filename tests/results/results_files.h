@@ -1,49 +1,12 @@
 #pragma once
-// Helpers of the export tests: a fresh folder per test and whole-file reads.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
+// Helpers of the export tests: the result table as the list holds it.
 #include <string>
 #include <vector>
 
 #include "common/text/charset.h"
 #include "common/text/text.h"
-
-class TestFolder {
-public:
-    TestFolder() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("results_test_" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TestFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
-                                                      std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string read_whole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_whole(const std::filesystem::path& file, const std::string& content) {
-    std::ofstream(file, std::ios::binary) << content;
-}
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 // The column titles of the result list, in GBK.
 inline TextList result_titles() {

@@ -12,13 +12,6 @@
 
 extern char** environ;
 
-std::string read_whole_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 pid_t spawn_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                     const std::filesystem::path& folder) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

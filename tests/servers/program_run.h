@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 struct ProgramOutcome {
     int status = -1; // the exit status; -1 when it did not exit by itself
     std::string out; // standard output
@@ -23,5 +25,3 @@ ProgramOutcome finish_program(pid_t pid, const std::filesystem::path& folder, in
 ProgramOutcome run_program(const std::filesystem::path& program,
                            const std::vector<std::string>& args,
                            const std::filesystem::path& folder, int seconds = 60);
-
-std::string read_whole_file(const std::filesystem::path& file);

@@ -91,25 +91,11 @@ void write_key(const std::filesystem::path& path, EVP_PKEY* key) {
 } // namespace
 
 TestCa::TestCa() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "test-ca-XXXXXX").string();
-    check(mkdtemp(pattern.data()) != nullptr, "temporary folder");
-    folder_ = pattern;
-    try {
-        Key ca_key = new_key();
-        Cert ca = new_cert(ca_key.get(), "Test CA", 1, nullptr, nullptr);
-        Key server_key = new_key();
-        Cert server = new_cert(server_key.get(), "127.0.0.1", 2, ca.get(), ca_key.get());
-        write_cert(ca_file(), ca.get());
-        write_cert(server_cert_file(), server.get());
-        write_key(server_key_file(), server_key.get());
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-        throw;
-    }
-}
-
-TestCa::~TestCa() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    Key ca_key = new_key();
+    Cert ca = new_cert(ca_key.get(), "Test CA", 1, nullptr, nullptr);
+    Key server_key = new_key();
+    Cert server = new_cert(server_key.get(), "127.0.0.1", 2, ca.get(), ca_key.get());
+    write_cert(ca_file(), ca.get());
+    write_cert(server_cert_file(), server.get());
+    write_key(server_key_file(), server_key.get());
 }

@@ -1,8 +1,10 @@
 // A database that cannot be opened, from the start or because the file went away mid-run.
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "store_fixture.h"
-#include "tests/servers/unwritable_file.h"
+#include "tests/support/unwritable_file.h"
 
 namespace {
 class StoreFailureTest : public StoreTest {

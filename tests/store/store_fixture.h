@@ -3,41 +3,18 @@
 // connection of its own to look at the rows the store left.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "crawler/crawl/url_store.h"
-
-inline bool create_database(const std::filesystem::path& path) {
-    std::ifstream in(DATABASE_SCHEMA);
-    std::ostringstream schema;
-    schema << in.rdbuf();
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              nullptr) == SQLITE_OK &&
-              sqlite3_exec(db, schema.str().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/store_test_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
-        db_ = folder_ / "data.mdb";
-        ASSERT_TRUE(create_database(db_));
-    }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
+    void SetUp() override { ASSERT_TRUE(create_database(db_)); }
 
     // Every row of `sql` with its columns joined by "|", read without the store (UTF-8).
     std::vector<std::string> raw_rows(const std::string& sql) const {
@@ -72,6 +49,6 @@ protected:
         return raw_rows("SELECT id, url, state FROM url ORDER BY id");
     }
 
-    std::filesystem::path folder_;
-    DbPath db_;
+    TempFolder folder_;
+    DbPath db_ = folder_ / "data.mdb";
 };

@@ -35,13 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UpdateArchiveExtract, WritesFilesFoldersAndKeepsTheExecutableBit) {
     TempFolder temp;
-    write_file(temp / "a.zip", make_zip({{"sitecrawler", "binary", 0100755},
-                                         {"resources/", "", 040755},
-                                         {"resources/skin.qss", "style", 0100644}}));
+    write_whole_file(temp / "a.zip", make_zip({{"sitecrawler", "binary", 0100755},
+                                               {"resources/", "", 040755},
+                                               {"resources/skin.qss", "style", 0100644}}));
     const auto files = extract_to_staging(temp / "a.zip", temp / "staging");
     ASSERT_TRUE(files.has_value());
     EXPECT_EQ(*files, (std::vector<std::filesystem::path>{"sitecrawler", "resources/skin.qss"}));
-    EXPECT_EQ(read_file(temp / "staging/sitecrawler"), "binary");
+    EXPECT_EQ(read_whole_file(temp / "staging/sitecrawler"), "binary");
     struct stat info {};
     ASSERT_EQ(::stat((temp / "staging/sitecrawler").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
@@ -58,7 +58,7 @@ class UpdateArchiveRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(UpdateArchiveRefused, FailWithoutWritingOutsideTheStagingFolder) {
     TempFolder temp;
-    write_file(temp / "a.zip", make_zip(GetParam().entries));
+    write_whole_file(temp / "a.zip", make_zip(GetParam().entries));
     ExtractLimits limits;
     limits.max_total_bytes = 1000;
     EXPECT_FALSE(extract_to_staging(temp / "a.zip", temp / "inner/staging", limits).has_value());
@@ -82,9 +82,9 @@ TEST(UpdateArchiveExtract, CorruptArchiveFails) {
     TempFolder temp;
     std::string zip = make_zip({{"sitecrawler", std::string(5000, 'x')}});
     zip[zip.size() / 2] ^= 0x7f;
-    write_file(temp / "a.zip", zip);
+    write_whole_file(temp / "a.zip", zip);
     EXPECT_FALSE(extract_to_staging(temp / "a.zip", temp / "staging").has_value());
-    write_file(temp / "b.zip", "not a zip at all");
+    write_whole_file(temp / "b.zip", "not a zip at all");
     EXPECT_FALSE(extract_to_staging(temp / "b.zip", temp / "staging2").has_value());
 }
 } // namespace

@@ -44,7 +44,7 @@ protected:
     // left it.
     void leave_partial_file(const std::string& body, std::size_t count, const std::string& etag) {
         state_.temp_file = temp_ / "~~1234ABCD.tmp";
-        write_file(state_.temp_file, body.substr(0, count));
+        write_whole_file(state_.temp_file, body.substr(0, count));
         state_.total_size = std::to_string(body.size());
         state_.validator = etag;
     }
@@ -92,7 +92,7 @@ TEST_P(UpdateDownloadResume, DownloadsTheWholeFileWithTheExpectedRequests) {
     DownloadResult result = download(server, view, settings());
 
     ASSERT_EQ(result.end, DownloadEnd::completed);
-    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(read_whole_file(result.download.file()), body);
     EXPECT_EQ(result.download.size(), static_cast<std::int64_t>(body.size()));
     EXPECT_EQ(server.ranges(), c.ranges_expected);
     EXPECT_EQ(server.if_ranges(), c.if_ranges_expected);
@@ -162,7 +162,7 @@ TEST_F(UpdateDownload, ChangedValidatorOnA206RestartsFromZero) {
     RecordingView view;
     DownloadResult result = download(server, view, settings());
     ASSERT_EQ(result.end, DownloadEnd::completed);
-    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(read_whole_file(result.download.file()), body);
     EXPECT_EQ(server.ranges(), (Strings{"bytes=3000-", "bytes=0-"}));
 }
 
@@ -220,7 +220,7 @@ TEST_F(UpdateDownload, TimeSliceRenewsTheConnectionMidFileAndKeepsTheFirstTotal)
     };
     DownloadResult result = download(server, view, s);
     ASSERT_EQ(result.end, DownloadEnd::completed);
-    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(read_whole_file(result.download.file()), body);
     ASSERT_GT(at_renewal, 0);
     ASSERT_LT(at_renewal, static_cast<std::int64_t>(body.size()));
     EXPECT_EQ(server.ranges(), (Strings{"bytes=0-", "bytes=" + std::to_string(at_renewal) + "-"}));
@@ -250,7 +250,7 @@ TEST_F(UpdateDownload, CancelKeepsThePartialFileAndTheNextStartResumesIntoIt) {
     RecordingView again;
     DownloadResult second = download(server, again, settings());
     ASSERT_EQ(second.end, DownloadEnd::completed);
-    EXPECT_EQ(read_file(second.download.file()), body);
+    EXPECT_EQ(read_whole_file(second.download.file()), body);
     EXPECT_EQ(server.ranges(), (Strings{"bytes=0-", "bytes=" + std::to_string(*kept) + "-"}));
 }
 
@@ -265,7 +265,7 @@ TEST_F(UpdateDownload, AFileThatHoldsTheWholeAnswerIsCompleteWithoutAnotherReque
     RecordingView view;
     DownloadResult result = download(server, view, settings());
     ASSERT_EQ(result.end, DownloadEnd::completed);
-    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(read_whole_file(result.download.file()), body);
     EXPECT_EQ(server.ranges(), Strings{});
     EXPECT_EQ(view.statuses, Strings{"下载完毕"});
 }
@@ -310,7 +310,7 @@ TEST_F(UpdateDownload, HttpsIsFetchedOverVerifiedTls) {
     DownloadResult result = download_file(address, state_, settings(), view, cancel_);
     http_configure(before);
     ASSERT_EQ(result.end, DownloadEnd::completed);
-    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(read_whole_file(result.download.file()), body);
 }
 
 // What an earlier start of `update` left on disk, and the requests of the next start, which
@@ -337,16 +337,16 @@ TEST_P(UpdateDownloadLeftOver, TheNextStartResumesOnlyAMatchingValidatedFile) {
         server.set_body(body);
     server.start();
     const auto left = temp_file_name_for(temp_.path(), server.url());
-    write_file(left, old_body.substr(0, 5000));
+    write_whole_file(left, old_body.substr(0, 5000));
     if (c.info)
-        write_file(partial_info_file(left), c.info);
+        write_whole_file(partial_info_file(left), c.info);
 
     RecordingView view;
     DownloadResult result = download(server, view, settings());
 
     ASSERT_EQ(result.end, DownloadEnd::completed);
     EXPECT_EQ(result.download.file(), left);
-    EXPECT_EQ(read_file(left), body);
+    EXPECT_EQ(read_whole_file(left), body);
     EXPECT_EQ(server.ranges(), c.ranges_expected);
     EXPECT_EQ(server.if_ranges(), c.if_ranges_expected);
     EXPECT_EQ(view.sizes.back(), "20000");
@@ -395,7 +395,7 @@ TEST_F(UpdateDownload, FailedStartsKeepOnePartialFileAndTheNextResumesIt) {
     DownloadResult result =
         download_file(split_download_address(server.url()), fresh, settings(), view, cancel_);
     ASSERT_EQ(result.end, DownloadEnd::completed);
-    EXPECT_EQ(read_file(result.download.file()), body);
+    EXPECT_EQ(read_whole_file(result.download.file()), body);
     EXPECT_EQ(server.ranges(),
               (Strings{"bytes=0-", "bytes=12000-", "bytes=12000-", "bytes=12000-"}));
     EXPECT_EQ(server.if_ranges(), (Strings{"", "\"v1\"", "\"v1\"", "\"v1\""}));

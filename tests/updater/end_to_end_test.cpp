@@ -46,7 +46,7 @@ class UpdateEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         fs::copy_file(UPDATE_PROGRAM, program_ / "update");
-        write_file(program_ / "sitecrawler", program_1_0);
+        write_whole_file(program_ / "sitecrawler", program_1_0);
         fs::permissions(program_ / "sitecrawler", fs::perms::owner_all);
         fs::create_directories(program_ / "tmp");
     }
@@ -96,7 +96,7 @@ TEST_F(UpdateEndToEnd, UpdatesSitecrawlerFrom1_0To1_1) {
                              "友情提示：软件更新完成，请重启软件即可。\n"})
         EXPECT_NE(updater.output.find(line), std::string::npos) << line << updater.output;
     EXPECT_EQ(run("'" + (program_ / "sitecrawler").string() + "'").output, "sitecrawler 1.1\n");
-    EXPECT_EQ(read_file(program_ / "resources/notes.txt"), "1.1");
+    EXPECT_EQ(read_whole_file(program_ / "resources/notes.txt"), "1.1");
     EXPECT_FALSE(fs::exists(program_ / "update.zip"));
     EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
     EXPECT_EQ(server_->ranges(), std::vector<std::string>{"bytes=0-"});
@@ -130,7 +130,7 @@ TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
     const ProcessRun updater = run_updater();
     EXPECT_NE(updater.exit_code, 0);
     EXPECT_NE(updater.output.find("友情提示：软件更新失败\n"), std::string::npos) << updater.output;
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);
     EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
 }
 TEST_F(UpdateEndToEnd, ABrokenOffDownloadIsResumedByTheNextRunAndRemovedAfterTheInstall) {
@@ -152,7 +152,7 @@ TEST_F(UpdateEndToEnd, ABrokenOffDownloadIsResumedByTheNextRunAndRemovedAfterThe
     server_->set_cut_at(0);
     const ProcessRun updater = run_updater();
     EXPECT_EQ(updater.exit_code, 0) << updater.output;
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), new_program);
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), new_program);
     EXPECT_EQ(server_->ranges(), (std::vector<std::string>{"bytes=0-", "bytes=20000-"}));
     EXPECT_EQ(server_->if_ranges(), (std::vector<std::string>{"", server_->etag()}));
     EXPECT_TRUE(fs::is_empty(program_ / "tmp"));
@@ -161,7 +161,7 @@ TEST_F(UpdateEndToEnd, ABrokenOffDownloadIsResumedByTheNextRunAndRemovedAfterThe
 TEST_F(UpdateEndToEnd, AStartAfterAKillMidInstallPutsTheOldProgramBackFirst) {
     // An install killed between moving the old program to the backup and moving the new one in.
     const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
-    write_file(program_ / "downloaded", archive);
+    write_whole_file(program_ / "downloaded", archive);
     CompletedDownload download(program_ / "downloaded", static_cast<std::int64_t>(archive.size()));
     int steps = 0;
     ASSERT_EQ(install_update({program_.path(), "sitecrawler", sha256_of(archive), {}}, download,
@@ -174,7 +174,7 @@ TEST_F(UpdateEndToEnd, AStartAfterAKillMidInstallPutsTheOldProgramBackFirst) {
     start_up_check();
     const ProcessRun updater = run_updater();
     EXPECT_NE(updater.exit_code, 0);
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), program_1_0);
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);
     for (const char* left : {".update-backup", ".update-staging", ".update-journal"})
         EXPECT_FALSE(fs::exists(program_ / left)) << left;
 }
@@ -184,23 +184,23 @@ namespace {
 TEST(UpdateRelease, ScriptWritesAnArchiveAndAMatchingInformationFile) {
     TempFolder program;
     TempFolder out;
-    write_file(program / "sitecrawler", program_1_1);
+    write_whole_file(program / "sitecrawler", program_1_1);
     fs::permissions(program / "sitecrawler", fs::perms::owner_all);
-    write_file(program / "update", "updater");
-    write_file(program / "data.mdb", "database");
+    write_whole_file(program / "update", "updater");
+    write_whole_file(program / "data.mdb", "database");
     const ProcessRun release =
         run("bash '" SOURCE_DIR "/scripts/release' --no-build --program-dir '" +
             program.path().string() + "' --out '" + out.path().string() +
             "' --url https://downloads.example.com/sc/ --notice '第一行\\n第二行'");
     ASSERT_EQ(release.exit_code, 0) << release.output;
 
-    const auto info = parse_update_info(read_file(out / "update.ini"));
-    ASSERT_TRUE(info.has_value()) << read_file(out / "update.ini");
+    const auto info = parse_update_info(read_whole_file(out / "update.ini"));
+    ASSERT_TRUE(info.has_value()) << read_whole_file(out / "update.ini");
     EXPECT_EQ(info->version, current_version());
     EXPECT_EQ(gbk_to_utf8(info->notice), "第一行\r\n第二行");
     const std::string archive_name = "sitecrawler-" + current_version() + ".zip";
     EXPECT_EQ(info->download_address, "https://downloads.example.com/sc/" + archive_name);
-    EXPECT_EQ(info->sha256, sha256_of(read_file(out / archive_name)));
+    EXPECT_EQ(info->sha256, sha256_of(read_whole_file(out / archive_name)));
     const auto files = extract_to_staging(out / archive_name, out / "staging");
     ASSERT_TRUE(files.has_value());
     EXPECT_EQ(*files, (std::vector<fs::path>{"sitecrawler", "update", "data.mdb"}));

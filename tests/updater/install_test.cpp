@@ -34,13 +34,13 @@ struct InstallCase {
 class UpdateInstallCases : public testing::TestWithParam<InstallCase> {
 protected:
     void SetUp() override {
-        write_file(program_ / "sitecrawler", old_program);
-        write_file(program_ / "update", "old updater");
-        write_file(program_ / "data.mdb", "rows");
+        write_whole_file(program_ / "sitecrawler", old_program);
+        write_whole_file(program_ / "update", "old updater");
+        write_whole_file(program_ / "data.mdb", "rows");
     }
     CompletedDownload downloaded(const std::string& bytes) {
         const fs::path file = downloads_ / "~~1234ABCD.tmp";
-        write_file(file, bytes);
+        write_whole_file(file, bytes);
         return CompletedDownload(file, static_cast<std::int64_t>(bytes.size()));
     }
 
@@ -67,17 +67,17 @@ TEST_P(UpdateInstallCases, LeavesTheProgramFolderAsExpected) {
               c.archive_kept);
     EXPECT_FALSE(fs::exists(program_ / ".update-staging"));
     EXPECT_FALSE(fs::exists(program_ / ".update-backup"));
-    EXPECT_EQ(read_file(program_ / "data.mdb"), "rows");
+    EXPECT_EQ(read_whole_file(program_ / "data.mdb"), "rows");
     if (c.outcome == InstallOutcome::installed) {
-        EXPECT_EQ(read_file(program_ / "sitecrawler"), new_program);
-        EXPECT_EQ(read_file(program_ / "update"), "new updater");
-        EXPECT_EQ(read_file(program_ / "resources/skin.qss"), "new skin");
+        EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), new_program);
+        EXPECT_EQ(read_whole_file(program_ / "update"), "new updater");
+        EXPECT_EQ(read_whole_file(program_ / "resources/skin.qss"), "new skin");
         struct stat info {};
         ASSERT_EQ(::stat((program_ / "sitecrawler").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0111, 0111u);
     } else {
-        EXPECT_EQ(read_file(program_ / "sitecrawler"), old_program);
-        EXPECT_EQ(read_file(program_ / "update"), "old updater");
+        EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), old_program);
+        EXPECT_EQ(read_whole_file(program_ / "update"), "old updater");
         EXPECT_FALSE(fs::exists(program_ / "resources/skin.qss"));
     }
     EXPECT_FALSE(fs::exists(program_.path().parent_path() / "evil-from-update"));
@@ -142,21 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
                     InstallOutcome::write_failed, false},
         // The last replacement fails (a file where its folder must be): the others are put back.
         InstallCase{"replacement_fails", good_archive, false,
-                    [](const fs::path& dir) { write_file(dir / "resources", "a file"); },
+                    [](const fs::path& dir) { write_whole_file(dir / "resources", "a file"); },
                     InstallOutcome::extraction_failed, true}),
     [](const testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
 
 TEST(UpdateInstall, AnExecutableProgramStaysExecutableWithoutUnixModesInTheArchive) {
     TempFolder program;
     TempFolder downloads;
-    write_file(program / "sitecrawler", old_program);
+    write_whole_file(program / "sitecrawler", old_program);
     fs::permissions(program / "sitecrawler", fs::perms::owner_all);
     const std::string archive = make_zip({{"sitecrawler", new_program, 0100644}});
-    write_file(downloads / "a", archive);
+    write_whole_file(downloads / "a", archive);
     CompletedDownload download(downloads / "a", static_cast<std::int64_t>(archive.size()));
     InstallRequest request{program.path(), "sitecrawler", sha256_of(archive), {}};
     ASSERT_EQ(install_update(request, download), InstallOutcome::installed);
-    EXPECT_EQ(read_file(program / "sitecrawler"), new_program);
+    EXPECT_EQ(read_whole_file(program / "sitecrawler"), new_program);
     EXPECT_NE(fs::status(program / "sitecrawler").permissions() & fs::perms::owner_exec,
               fs::perms::none);
 }
@@ -164,23 +164,23 @@ TEST(UpdateInstall, AnExecutableProgramStaysExecutableWithoutUnixModesInTheArchi
 TEST(UpdateInstall, FailureAnswerAndNothingReturnedAreNotInstalled) {
     TempFolder program;
     TempFolder downloads;
-    write_file(program / "sitecrawler", old_program);
+    write_whole_file(program / "sitecrawler", old_program);
     const std::string answer(failure_answer_length, 'x');
-    write_file(downloads / "answer", answer);
+    write_whole_file(downloads / "answer", answer);
     CompletedDownload download(downloads / "answer", failure_answer_length);
     InstallRequest request{program.path(), "sitecrawler", sha256_of(answer), {}};
     EXPECT_EQ(install_update(request, download), InstallOutcome::failure_answer);
     CompletedDownload nothing;
     EXPECT_EQ(install_update(request, nothing), InstallOutcome::nothing_returned);
     EXPECT_FALSE(fs::exists(program / "update.zip"));
-    EXPECT_EQ(read_file(program / "sitecrawler"), old_program);
+    EXPECT_EQ(read_whole_file(program / "sitecrawler"), old_program);
 }
 
 TEST(UpdateInstall, AMainProgramNameWithAFolderIsRefused) {
     TempFolder program;
     TempFolder downloads;
     const std::string archive = good_archive();
-    write_file(downloads / "a", archive);
+    write_whole_file(downloads / "a", archive);
     CompletedDownload download(downloads / "a", static_cast<std::int64_t>(archive.size()));
     InstallRequest request{program.path(), "../sitecrawler", sha256_of(archive), {}};
     EXPECT_EQ(install_update(request, download), InstallOutcome::verification_failed);
@@ -193,18 +193,19 @@ TEST(UpdateInstall, TheUsersDatabaseAndSettingsAreKeptAndOnlyAMissingOneIsAdded)
                                           {"set.ini", "[settings]\n"}});
     for (const bool had_data : {true, false}) {
         TempFolder program;
-        write_file(program / "sitecrawler", old_program);
+        write_whole_file(program / "sitecrawler", old_program);
         if (had_data) {
-            write_file(program / "data.mdb", "rows");
-            write_file(program / "set.ini", "[update]\nname=sitecrawler\n");
+            write_whole_file(program / "data.mdb", "rows");
+            write_whole_file(program / "set.ini", "[update]\nname=sitecrawler\n");
         }
-        write_file(downloads / "a", archive);
+        write_whole_file(downloads / "a", archive);
         CompletedDownload download(downloads / "a", static_cast<std::int64_t>(archive.size()));
         InstallRequest request{program.path(), "sitecrawler", sha256_of(archive), {}};
         ASSERT_EQ(install_update(request, download), InstallOutcome::installed);
-        EXPECT_EQ(read_file(program / "sitecrawler"), new_program);
-        EXPECT_EQ(read_file(program / "data.mdb"), had_data ? "rows" : "empty shipped database");
-        EXPECT_EQ(read_file(program / "set.ini"),
+        EXPECT_EQ(read_whole_file(program / "sitecrawler"), new_program);
+        EXPECT_EQ(read_whole_file(program / "data.mdb"),
+                  had_data ? "rows" : "empty shipped database");
+        EXPECT_EQ(read_whole_file(program / "set.ini"),
                   had_data ? "[update]\nname=sitecrawler\n" : "[settings]\n");
     }
 }
@@ -217,18 +218,18 @@ Snapshot snapshot(const fs::path& dir) {
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string relative = entry.path().lexically_relative(dir).string();
         if (entry.is_regular_file() && relative != "update.zip")
-            files[relative] = read_file(entry.path());
+            files[relative] = read_whole_file(entry.path());
     }
     return files;
 }
 
 void fill_old_program_folder(const fs::path& dir) {
-    write_file(dir / "sitecrawler", old_program);
-    write_file(dir / "update", "old updater");
+    write_whole_file(dir / "sitecrawler", old_program);
+    write_whole_file(dir / "update", "old updater");
     fs::create_directories(dir / "lib");
-    write_file(dir / "lib/libsc.so", "old library");
-    write_file(dir / "data.mdb", "rows");
-    write_file(dir / "notes.txt", "only in the old folder");
+    write_whole_file(dir / "lib/libsc.so", "old library");
+    write_whole_file(dir / "data.mdb", "rows");
+    write_whole_file(dir / "notes.txt", "only in the old folder");
 }
 
 std::string archive_of_the_new_version() {
@@ -242,7 +243,7 @@ std::string archive_of_the_new_version() {
 InstallOutcome install(const fs::path& program_dir, const std::string& archive,
                        InstallStepHook after_step = {}) {
     TempFolder downloads;
-    write_file(downloads / "a", archive);
+    write_whole_file(downloads / "a", archive);
     CompletedDownload download(downloads / "a", static_cast<std::int64_t>(archive.size()));
     InstallRequest request{program_dir, "sitecrawler", sha256_of(archive), {}};
     return install_update(request, download, after_step);
@@ -314,7 +315,7 @@ TEST(UpdateInstallRecovery, ABackupWithoutAJournalIsPutBack) {
     fs::create_directories(program / ".update-backup/lib");
     fs::rename(program / "sitecrawler", program / ".update-backup/sitecrawler");
     fs::rename(program / "lib/libsc.so", program / ".update-backup/lib/libsc.so");
-    write_file(program / "lib/libsc.so", "new library");
+    write_whole_file(program / "lib/libsc.so", "new library");
     EXPECT_TRUE(recover_interrupted_install(program.path()));
     EXPECT_EQ(snapshot(program.path()), old_files);
 }
@@ -324,10 +325,10 @@ TEST(UpdateInstallRecovery, AnUnreadableJournalKeepsTheBackupAndRefusesToInstall
     fill_old_program_folder(program.path());
     fs::create_directories(program / ".update-backup");
     fs::rename(program / "sitecrawler", program / ".update-backup/sitecrawler");
-    write_file(program / ".update-journal", "update journal 1\nreplacing\nold sitecrawler\n");
+    write_whole_file(program / ".update-journal", "update journal 1\nreplacing\nold sitecrawler\n");
     EXPECT_FALSE(recover_interrupted_install(program.path()));
     EXPECT_EQ(install(program.path(), archive_of_the_new_version()),
               InstallOutcome::extraction_failed);
-    EXPECT_EQ(read_file(program / ".update-backup/sitecrawler"), old_program);
+    EXPECT_EQ(read_whole_file(program / ".update-backup/sitecrawler"), old_program);
 }
 } // namespace

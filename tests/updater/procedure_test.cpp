@@ -11,7 +11,7 @@ using Strings = std::vector<std::string>;
 
 class UpdateProcedure : public testing::Test {
 protected:
-    void SetUp() override { write_file(program_ / "sitecrawler", "old"); }
+    void SetUp() override { write_whole_file(program_ / "sitecrawler", "old"); }
     void write_update_section(const std::string& path, const std::string& sha256) {
         const auto ini = program_ / "set.ini";
         profile_write(ini, "update", "name", "sitecrawler");
@@ -49,7 +49,7 @@ TEST_F(UpdateProcedure, GoodArchiveIsInstalledAndEndsTheUpdater) {
     EXPECT_EQ(view_.messages, Strings{"友情提示|软件更新完成，请重启软件即可。"});
     EXPECT_TRUE(view_.finished);
     EXPECT_EQ(view_.start_enabled, std::vector<bool>{false});
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), "new");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), "new");
     EXPECT_FALSE(std::filesystem::exists(program_ / "update.zip"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(UpdateProcedure, ACancelThatComesWithTheLastReadInstallsNothing) {
     EXPECT_FALSE(view.install_began);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(view.finished);
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), "old");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), "old");
     EXPECT_FALSE(std::filesystem::exists(program_ / "update.zip"));
 }
 
@@ -99,7 +99,7 @@ TEST_F(UpdateProcedure, ACancelOnceTheInstallHasBegunIsRefusedAndTheInstallRepor
     EXPECT_TRUE(refused);
     EXPECT_EQ(view_.messages, Strings{"友情提示|软件更新完成，请重启软件即可。"});
     EXPECT_TRUE(view_.finished);
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), "new");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), "new");
 }
 
 struct FailureCase {
@@ -126,7 +126,7 @@ TEST_P(UpdateProcedureFailures, ShowTheMessageKeepTheOldProgramAndEnableStart) {
     EXPECT_EQ(view_.resets, c.resets);
     EXPECT_FALSE(view_.finished);
     EXPECT_EQ(view_.start_enabled.back(), true);
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), "old");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), "old");
     EXPECT_TRUE(std::filesystem::is_empty(temp_.path())); // no temporary file left
 }
 
@@ -158,7 +158,7 @@ TEST_F(UpdateProcedure, AServerDeclaring10GiBIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(run(), UpdateEnd::failed);
     EXPECT_EQ(view_.messages, Strings{"友情提示|软件更新失败"});
     EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), "old");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), "old");
 }
 
 TEST_F(UpdateProcedure, MaxDownloadMbComesFromSetIni) {

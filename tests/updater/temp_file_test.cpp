@@ -54,34 +54,34 @@ TEST(UpdateTempFile, CreatedExclusivelyOwnerOnly) {
 TEST(UpdateTempFile, LinksAtTheNameAreNeverWrittenThrough) {
     TempFolder folder;
     const auto victim = folder / "victim";
-    write_file(victim, "keep");
+    write_whole_file(victim, "keep");
     const auto link = folder / "~~1234ABCD.tmp";
     std::filesystem::create_symlink(victim, link);
     EXPECT_FALSE(create_temp_file(link).valid());
     EXPECT_FALSE(reopen_temp_file(link).valid());
     EXPECT_FALSE(temp_file_size(link).has_value());
-    EXPECT_EQ(read_file(victim), "keep");
+    EXPECT_EQ(read_whole_file(victim), "keep");
 }
 
 TEST(UpdateTempFile, AFileWithASecondHardLinkIsNotReopened) {
     TempFolder folder;
     const auto victim = folder / "victim";
-    write_file(victim, "keep");
+    write_whole_file(victim, "keep");
     const auto file = folder / "~~1234ABCD.tmp";
     std::filesystem::create_hard_link(victim, file);
     EXPECT_FALSE(reopen_temp_file(file).valid());
-    EXPECT_EQ(read_file(victim), "keep");
+    EXPECT_EQ(read_whole_file(victim), "keep");
 }
 
 TEST(UpdateTempFile, ReopenAppends) {
     TempFolder folder;
     const auto file = folder / "~~1234ABCD.tmp";
-    write_file(file, "abc");
+    write_whole_file(file, "abc");
     {
         FileHandle again = reopen_temp_file(file);
         ASSERT_TRUE(again.valid());
         ASSERT_TRUE(again.write_all("def", 3));
     }
-    EXPECT_EQ(read_file(file), "abcdef");
+    EXPECT_EQ(read_whole_file(file), "abcdef");
 }
 } // namespace

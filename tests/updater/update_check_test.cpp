@@ -164,11 +164,11 @@ TEST(StartUpdater, StartsTheProgramFolderUpdaterWithoutWaiting) {
     TempFolder program;
     EXPECT_FALSE(start_updater(program.path())); // nothing to start
     const auto marker = program / "started";
-    write_file(program / "update", "#!/bin/sh\necho \"$#\" > '" + marker.string() + "'\n");
+    write_whole_file(program / "update", "#!/bin/sh\necho \"$#\" > '" + marker.string() + "'\n");
     std::filesystem::permissions(program / "update", std::filesystem::perms::owner_all);
     ASSERT_TRUE(start_updater(program.path()));
-    for (int i = 0; i < 500 && read_file(marker).empty(); ++i)
+    for (int i = 0; i < 500 && read_whole_file(marker).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(read_file(marker), "0\n"); // no arguments
+    EXPECT_EQ(read_whole_file(marker), "0\n"); // no arguments
 }
 } // namespace

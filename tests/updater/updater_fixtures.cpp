@@ -8,18 +8,6 @@
 #include "common/text/charset.h"
 #include "updater/sha256.h"
 
-TempFolder::TempFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("updater-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string make_zip(const std::vector<ZipEntry>& entries) {
     TempFolder folder;
     const auto file = folder / "made.zip";
@@ -44,22 +32,12 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
     }
     if (zip_close(archive) != 0)
         throw std::runtime_error("zip_close");
-    return read_file(file);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
+    return read_whole_file(file);
 }
 
 std::string sha256_of(const std::string& bytes) {
     TempFolder folder;
-    write_file(folder / "bytes", bytes);
+    write_whole_file(folder / "bytes", bytes);
     return sha256_of_file(folder / "bytes");
 }
 

@@ -1,25 +1,14 @@
 #pragma once
-// Shared pieces of the updater tests: a temporary folder, zip archives made on the spot, and
+// Shared pieces of the updater tests: zip archives made on the spot, and
 // observers that record what the updater reports.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/text/text.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "updater/update_procedure.h"
-
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct ZipEntry {
     std::string name;
@@ -30,8 +19,6 @@ struct ZipEntry {
 // The bytes of a zip archive holding `entries` in order.
 std::string make_zip(const std::vector<ZipEntry>& entries);
 
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& content);
 std::string sha256_of(const std::string& bytes);
 // `count` bytes that do not repeat in short cycles.
 std::string pattern_bytes(std::size_t count);

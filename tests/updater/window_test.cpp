@@ -35,7 +35,7 @@ class UpdateWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         application();
-        write_file(program_ / "sitecrawler", "old");
+        write_whole_file(program_ / "sitecrawler", "old");
         make_window(settings());
     }
     UpdateSettings settings() const {
@@ -124,7 +124,7 @@ TEST_F(UpdateWindowTest, CompletedInstallShowsTheMessageThenCloses) {
     EXPECT_EQ(label("标签1"), QString::number(archive.size()));
     EXPECT_EQ(label("标签3"), QString::number(archive.size()));
     EXPECT_EQ(control<QProgressBar>("进度条1")->value(), 100);
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), "new");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), "new");
 }
 
 TEST_F(UpdateWindowTest, CancelResetsTheWindowAndTheNextStartResumes) {
@@ -209,7 +209,7 @@ TEST_P(UpdateWindowInstallCancel, ACancelDuringTheInstallIsRefusedAndTheOutcomeS
     EXPECT_EQ(messages_, std::vector<std::string>{c.message});
     EXPECT_EQ(label("标签2"), QStringLiteral("下载完毕"));
     EXPECT_EQ(control<QProgressBar>("进度条1")->value(), 100);
-    EXPECT_EQ(read_file(program_ / "sitecrawler"), c.program_after);
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), c.program_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(

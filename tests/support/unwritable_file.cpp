@@ -1,4 +1,4 @@
-#include "tests/servers/unwritable_file.h"
+#include "tests/support/unwritable_file.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

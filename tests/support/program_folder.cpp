@@ -1,0 +1,7 @@
+#include "tests/support/program_folder.h"
+
+#include "tests/support/test_database.h"
+
+ProgramFolder::ProgramFolder() {
+    std::filesystem::copy_file(empty_database_file(), database());
+}
