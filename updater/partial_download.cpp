@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/platform/atomic_file.h"
+#include "common/platform/file_handle.h"
 #include "updater/connection_pass.h"
 #include "updater/temp_file.h"
 

@@ -76,14 +76,15 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::write(std::string_view content) {
-    return file_.valid() && file_.write_all(content);
+    write_failed_ = write_failed_ || !file_.valid() || !file_.write_all(content);
+    return !write_failed_;
 }
 
 ReplaceStep FileReplacement::commit() {
     if (!created())
         return ReplaceStep::cannot_create;
     // The data is on the disk before the rename makes the new file visible.
-    if (!file_.sync() || !file_.close())
+    if (write_failed_ || !file_.sync() || !file_.close())
         return ReplaceStep::cannot_write;
     std::error_code error;
     fs::rename(temporary_, target_, error);

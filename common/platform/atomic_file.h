@@ -50,13 +50,15 @@ public:
 
     // Appends to the temporary file; false on any failure.
     bool write(std::string_view content);
-    // Gets the content to the disk and renames the temporary file over the target.
+    // Gets the content to the disk and renames the temporary file over the target; a content
+    // that a write() failed to complete never replaces it.
     ReplaceStep commit();
 
 private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     FileHandle file_;
+    bool write_failed_ = false;
 };
 
 // Writes `content` as the whole new content of `target`.
