@@ -11,7 +11,6 @@ FileStatus status_from_native(const struct stat& native) {
         static_cast<std::uint32_t>(native.st_mode), static_cast<std::uint32_t>(native.st_uid),
         static_cast<std::uint32_t>(native.st_gid)};
     status.regular = S_ISREG(native.st_mode);
-    status.directory = S_ISDIR(native.st_mode);
     status.size = static_cast<std::int64_t>(native.st_size);
     status.links = static_cast<std::uint64_t>(native.st_nlink);
     return status;

@@ -19,7 +19,6 @@ struct FileIdentity {
 struct FileStatus {
     FileIdentity identity;
     bool regular = false;
-    bool directory = false;
     std::int64_t size = 0;
     std::uint64_t links = 0; // names of the file (hard links)
     // The permission bits (07777) alone.
@@ -29,7 +28,7 @@ struct FileStatus {
 
 // The status of the file `path` names, following a symbolic link; nothing when there is none.
 std::optional<FileStatus> status_of(const std::filesystem::path& path);
-// The same without following a link at `path` itself (a link is neither regular nor a folder).
+// The same without following a link at `path` itself (a link is not regular).
 std::optional<FileStatus> link_status_of(const std::filesystem::path& path);
 // The status of an open file descriptor (FileHandle::status() is the way to ask).
 std::optional<FileStatus> status_of_descriptor(int fd);
