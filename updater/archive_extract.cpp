@@ -1,13 +1,11 @@
 #include "updater/archive_extract.h"
 
-#include <fcntl.h>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
 #include <system_error>
 #include <zip.h>
 
-#include "updater/temp_file.h"
+#include "common/platform/file_handle.h"
 
 namespace {
 struct ArchiveDeleter {
@@ -29,8 +27,11 @@ EntryKind entry_kind(zip_t* archive, zip_uint64_t index) {
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 ||
         system != ZIP_OPSYS_UNIX)
         return kind;
-    const mode_t mode = static_cast<mode_t>(attributes >> 16);
-    kind.symlink = S_ISLNK(mode);
+    // The entry's Unix mode, as the archive format defines its bits (not the host's).
+    constexpr std::uint32_t type_bits = 0170000;
+    constexpr std::uint32_t symlink_type = 0120000;
+    const std::uint32_t mode = attributes >> 16;
+    kind.symlink = (mode & type_bits) == symlink_type;
     kind.executable = (mode & 0111) != 0;
     return kind;
 }
@@ -41,8 +42,7 @@ bool extract_entry(zip_t* archive, zip_uint64_t index, const std::filesystem::pa
     std::unique_ptr<zip_file_t, EntryDeleter> entry(zip_fopen_index(archive, index, 0));
     if (!entry)
         return false;
-    FileHandle out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          executable ? 0755 : 0644));
+    const FileHandle out = create_new_file(target, executable ? 0755 : 0644);
     if (!out.valid())
         return false;
     std::vector<char> buffer(1 << 16);

@@ -1,12 +1,12 @@
 #include "updater/connection_pass.h"
 
 #include <algorithm>
-#include <sys/statvfs.h>
 #include <system_error>
 
 #include "common/net/curl_transfer.h"
 #include "common/net/response_headers.h"
 #include "common/net/url_parts.h"
+#include "common/platform/file_system.h"
 #include "common/text/charset.h"
 #include "updater/partial_download.h"
 #include "updater/speed_meter.h"
@@ -27,15 +27,6 @@ std::string response_validator(const Text& headers) {
 bool content_range_starts_at(const Text& headers, std::int64_t offset) {
     const std::string expected = "bytes " + std::to_string(offset) + "-";
     return to_lower_ascii(response_header(headers, "Content-Range")).rfind(expected, 0) == 0;
-}
-
-// Bytes the user may still write in `folder`; nothing when the file system cannot tell.
-std::optional<std::int64_t> free_bytes(const std::filesystem::path& folder) {
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0)
-        return std::nullopt;
-    const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
-    return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, INT64_MAX));
 }
 
 // One connection: one request from the current end of the temporary file, its body streamed

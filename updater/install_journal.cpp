@@ -2,21 +2,20 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
+#include "common/platform/atomic_file.h"
+#include "common/platform/file_handle.h"
+#include "common/platform/file_system.h"
 #include "updater/archive_extract.h"
-#include "updater/temp_file.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 const char journal_name[] = ".update-journal";
 const char header[] = "update journal 1";
-constexpr off_t max_journal_size = 64 << 20; // 10,000 entries of long paths fit many times
+constexpr std::size_t max_journal_size = 64 << 20; // 10,000 entries of long paths fit many times
 
 // Control characters, '%' and DEL as %XX, so that any file name is one line.
 std::string escape(const std::string& name) {
@@ -90,36 +89,12 @@ bool parse_journal(const std::string& text, Journal& journal) {
     return false; // cut off before its end
 }
 
-bool read_whole(int fd, std::string& text) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
 } // namespace
 
-bool sync_directory(const fs::path& folder) {
-    FileHandle directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return directory.valid() && ::fsync(directory.get()) == 0;
-}
-
 bool write_journal(const fs::path& program_dir, const Journal& journal) {
-    const fs::path fresh = program_dir / (std::string(journal_name) + ".new");
-    const std::string text = journal_text(journal);
-    {
-        FileHandle file(
-            ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (!file.valid() || !file.write_all(text.data(), text.size()) || ::fsync(file.get()) != 0)
-            return false;
-    }
-    std::error_code failed;
-    fs::rename(fresh, program_dir / journal_name, failed);
-    return !failed && sync_directory(program_dir);
+    // One updater writes it: a ".new" left by a kill is taken over, not left beside it.
+    return replace_file_contents(program_dir / journal_name, journal_text(journal),
+                                 {.mode = 0644, .fixed_temporary_name = true}) == ReplaceStep::done;
 }
 
 JournalRead read_journal(const fs::path& program_dir) {
@@ -129,12 +104,12 @@ JournalRead read_journal(const fs::path& program_dir) {
     if (!fs::exists(fs::symlink_status(path, ignored)))
         return read;
     read.state = JournalState::unreadable;
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    std::string text;
-    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > max_journal_size || !read_whole(file.get(), text) ||
-        !parse_journal(text, read.journal))
+    const FileHandle file = open_for_reading(path);
+    const auto status = file.valid() ? file.status() : std::nullopt;
+    if (!status || !status->regular || status->size > static_cast<std::int64_t>(max_journal_size))
+        return read;
+    const auto text = file.read_to_end(max_journal_size);
+    if (!text || !parse_journal(*text, read.journal))
         return read;
     read.state = JournalState::present;
     return read;
@@ -143,5 +118,5 @@ JournalRead read_journal(const fs::path& program_dir) {
 bool remove_journal(const fs::path& program_dir) {
     std::error_code failed;
     fs::remove(program_dir / journal_name, failed);
-    return !failed && sync_directory(program_dir);
+    return !failed && sync_folder(program_dir);
 }

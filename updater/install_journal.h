@@ -29,6 +29,3 @@ bool write_journal(const std::filesystem::path& program_dir, const Journal& jour
 JournalRead read_journal(const std::filesystem::path& program_dir);
 // Removes the journal and makes the removal durable. False when it is still there.
 bool remove_journal(const std::filesystem::path& program_dir);
-
-// fsync of a folder, so that the renames in it survive a power cut. False on failure.
-bool sync_directory(const std::filesystem::path& folder);

@@ -1,10 +1,9 @@
 #include "updater/partial_download.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
+#include "common/platform/atomic_file.h"
+#include "common/platform/file_handle.h"
 #include "updater/connection_pass.h"
 #include "updater/temp_file.h"
 
@@ -16,15 +15,12 @@ constexpr std::size_t max_info_size = 1024; // an ETag or a date and a number; m
 // The info's text; empty when it is missing, not a regular file of ours (a planted FIFO would
 // block the read) or too long.
 std::string read_info(const fs::path& info) {
-    FileHandle file(::open(info.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != ::geteuid() || status.st_size > static_cast<off_t>(max_info_size))
+    const FileHandle file = open_for_reading(info);
+    const auto status = file.valid() ? file.status() : std::nullopt;
+    if (!status || !status->regular || !status->owned_by_current_user() ||
+        status->size > static_cast<std::int64_t>(max_info_size))
         return {};
-    std::string text(max_info_size, '\0');
-    const ssize_t got = ::read(file.get(), text.data(), text.size());
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
+    return file.read_to_end(max_info_size).value_or(std::string());
 }
 
 // "validator\ntotal\n" split into its two lines; false when it is not of that form.
@@ -45,19 +41,10 @@ fs::path partial_info_file(const fs::path& temp_file) {
 }
 
 bool save_partial_info(const DownloadState& state) {
-    const fs::path info = partial_info_file(state.temp_file);
-    fs::path fresh = info;
-    fresh += ".new";
-    std::error_code ignored;
-    fs::remove(fresh, ignored);
     const std::string text = state.validator + "\n" + state.total_size + "\n";
-    FileHandle file = create_temp_file(fresh);
-    if (!file.valid() || !file.write_all(text.data(), text.size()))
-        return false;
-    file = FileHandle();
-    std::error_code failed;
-    fs::rename(fresh, info, failed);
-    return !failed;
+    // Owner-only, as the temporary file it describes.
+    return target_replaced(replace_file_contents(partial_info_file(state.temp_file), text,
+                                                 {.mode = 0600, .fixed_temporary_name = true}));
 }
 
 void adopt_partial_download(DownloadState& state) {

@@ -1,12 +1,10 @@
 #include "updater/replacement.h"
 
-#include <fcntl.h>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
+#include "common/platform/file_system.h"
 #include "updater/install_journal.h"
-#include "updater/temp_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -14,19 +12,6 @@ namespace fs = std::filesystem;
 bool exists_here(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored));
-}
-
-// Writes everything of the program folder's file system to disk: one call instead of an fsync of
-// each of thousands of files and folders. Elsewhere than on Linux, the whole system is synced.
-bool flush_file_system(const fs::path& folder) {
-#ifdef __linux__
-    FileHandle directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return directory.valid() && ::syncfs(directory.get()) == 0;
-#else
-    (void)folder;
-    ::sync();
-    return true;
-#endif
 }
 
 // A program that was executable stays so, also when the archive was made without Unix modes.
@@ -62,7 +47,7 @@ struct Folders {
         bool all = true;
         for (auto it = journal.entries.rbegin(); it != journal.entries.rend(); ++it)
             all = undo(*it) && all;
-        return all && flush_file_system(program);
+        return all && sync_file_system(program);
     }
 
     // Once the backup holds no only copy (all put back, or the journal committed). The journal
@@ -99,7 +84,7 @@ public:
         }
         // The renames reach the disk before the mark that says they are all done.
         journal_.committed = true;
-        if (!flush_file_system(folders_.program) || !write_journal(folders_.program, journal_)) {
+        if (!sync_file_system(folders_.program) || !write_journal(folders_.program, journal_)) {
             // The mark may have reached the disk all the same (only the folder's fsync failed).
             if (read_journal(folders_.program).journal.committed)
                 return finish();
@@ -195,7 +180,7 @@ bool restore_unjournalled_backup(const Folders& folders) {
         if (!failed)
             fs::rename(folders.backup / relative, folders.program / relative, failed);
     }
-    if (failed || !flush_file_system(folders.program))
+    if (failed || !sync_file_system(folders.program))
         return false;
     fs::remove_all(folders.backup, failed);
     return !failed;

@@ -1,11 +1,7 @@
 #include "updater/temp_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::filesystem::path temp_folder() {
     for (const char* variable : {"tmp", "TMPDIR"}) {
@@ -30,56 +26,21 @@ std::filesystem::path temp_file_name_for(const std::filesystem::path& folder,
 }
 
 std::optional<std::int64_t> temp_file_size(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const auto status = link_status_of(path);
+    if (!status || !status->regular)
         return std::nullopt;
-    return static_cast<std::int64_t>(info.st_size);
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-FileHandle::~FileHandle() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-int FileHandle::release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-bool FileHandle::write_all(const char* data, std::size_t size) const {
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return status->size;
 }
 
 FileHandle create_temp_file(const std::filesystem::path& path) {
-    return FileHandle(::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return create_new_file(path, 0600, WriteMode::appending);
 }
 
 FileHandle reopen_temp_file(const std::filesystem::path& path) {
-    FileHandle file(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
+    FileHandle file = open_for_appending(path);
+    const auto status = file.valid() ? file.status() : std::nullopt;
     // Ours alone: a regular file of this user with no second name (a hard link to another file).
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid() || info.st_nlink != 1)
+    if (!status || !status->regular || !status->owned_by_current_user() || status->links != 1)
         return FileHandle();
     return file;
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "common/platform/file_handle.h"
+
 std::filesystem::path temp_folder();
 
 // The name of the temporary file for downloads of `url` in `folder`.
@@ -17,27 +19,6 @@ std::filesystem::path temp_file_name_for(const std::filesystem::path& folder,
 
 // Size of the regular file at `path` (links not followed); nothing when there is none.
 std::optional<std::int64_t> temp_file_size(const std::filesystem::path& path);
-
-// An open file descriptor, closed on destruction.
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
-    FileHandle& operator=(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle();
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release();
-    // Writes all bytes; false on any failure.
-    bool write_all(const char* data, std::size_t size) const;
-
-private:
-    int fd_ = -1;
-};
 
 // Creates the file (fails when anything exists at that name) for appending, mode 0600.
 FileHandle create_temp_file(const std::filesystem::path& path);

@@ -1,16 +1,12 @@
 #include "common/platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/platform/atomic_file.h"
 #include "common/text/charset.h"
 
 // The file is kept as its lines. Section and key names compare as the Windows profile functions
@@ -169,36 +165,6 @@ std::string contents_of(const ProfileFile& file) {
     return contents;
 }
 
-bool write_all(int fd, const std::string& contents) {
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file in the same folder and renames it over `ini`: a crash leaves either
-// the old file or the new one, never a part of it.
-bool replace_file(const fs::path& ini, const std::string& contents) {
-    static std::atomic<unsigned> counter{0};
-    fs::path temporary = ini;
-    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    struct stat old_status {};
-    const mode_t mode = ::stat(ini.c_str(), &old_status) == 0 ? (old_status.st_mode & 07777) : 0644;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = write_all(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), ini.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
 bool has_line_break(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
@@ -252,5 +218,8 @@ bool profile_write(const fs::path& ini, const Text& section, const Text& key, co
     if (load(target, file) == Loaded::unusable)
         return false;
     set_key(file, std::string(trim(utf8_section)), std::string(trim(utf8_key)), utf8_value);
-    return replace_file(target, contents_of(file));
+    // A crash leaves either the old file or the new one, never a part of it; the file keeps the
+    // permissions it had.
+    return target_replaced(
+        replace_file_contents(target, contents_of(file), {.mode = 0644, .keep_target_mode = true}));
 }

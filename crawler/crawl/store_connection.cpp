@@ -1,9 +1,7 @@
 #include "crawler/crawl/store_connection.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <optional>
+#include <system_error>
 
 namespace {
 // Caller texts (db_execute, db_query_*) are kept prepared too; past this many the cache starts
@@ -12,16 +10,12 @@ constexpr std::size_t statement_cache_limit = 64;
 // A second program holding the file waits this long before a statement gives up.
 constexpr int busy_wait_ms = 5000;
 
-FileIdentity identity_of(const struct stat& status) {
-    return {status.st_dev, status.st_ino, status.st_mode, status.st_uid, status.st_gid};
-}
-
 std::optional<FileIdentity> database_identity(const std::filesystem::path& path) {
-    struct stat status {};
+    const auto status = status_of(path);
     // An empty file is no database: opening it would turn it into one.
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+    if (!status || !status->regular || status->size == 0)
         return std::nullopt;
-    return identity_of(status);
+    return status->identity;
 }
 
 std::filesystem::path log_file(const std::filesystem::path& db, const char* suffix) {
@@ -32,14 +26,15 @@ std::filesystem::path log_file(const std::filesystem::path& db, const char* suff
 
 // The identity of a file beside the database, or an empty one when there is none.
 FileIdentity log_identity(const std::filesystem::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? identity_of(status) : FileIdentity{};
+    const auto status = status_of(path);
+    return status ? status->identity : FileIdentity{};
 }
 
 void remove_if_same_file(const std::filesystem::path& path, const FileIdentity& identity) {
     const FileIdentity now = log_identity(path);
+    std::error_code ignored;
     if (identity.inode != 0 && now.device == identity.device && now.inode == identity.inode)
-        ::unlink(path.c_str());
+        std::filesystem::remove(path, ignored);
 }
 
 struct Pool {

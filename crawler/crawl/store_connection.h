@@ -4,7 +4,6 @@
 // behaves as an open of its own would: a file that was deleted, replaced or had its permissions
 // changed is opened afresh (and a missing one fails) before the statement runs.
 #include <sqlite3.h>
-#include <sys/types.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/platform/file_status.h"
 #include "crawler/crawl/store_pending.h"
 
 // What a connection knows of table url beyond one statement. Temporary triggers keep it true
@@ -24,15 +24,6 @@ struct TableKnowledge {
     bool pending_count_known = false;
     PendingUrls pending_urls;
     void forget();
-};
-
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    bool operator==(const FileIdentity&) const = default;
 };
 
 class StoreConnection {

@@ -53,14 +53,14 @@ ExportOutcome save_xlsx(const std::filesystem::path& file, const TextList& title
     if (rows.size() + 1 > LXW_ROW_MAX || titles.size() > LXW_COL_MAX) {
         return {false, "导出失败：超过 .xlsx 文件最多 1048576 行、16384 列的限制"_gbk};
     }
-    TemporaryBeside temporary(file);
-    if (!temporary.created()) {
+    FileReplacement replacement(file);
+    if (!replacement.created()) {
         return {false, message_cannot_create(file)};
     }
     // Rows go to disk as they are written, so memory stays flat for long lists.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const std::string name = temporary.path().string();
+    const std::string name = replacement.temporary_path().string();
     Workbook workbook(workbook_new_opt(name.c_str(), &options));
     lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
     if (!sheet) {
@@ -74,8 +74,5 @@ ExportOutcome save_xlsx(const std::filesystem::path& file, const TextList& title
     if (!written || closed != LXW_NO_ERROR) {
         return {false, message_cannot_write(file)};
     }
-    if (!temporary.commit()) {
-        return {false, message_cannot_replace(file)};
-    }
-    return {true, {}};
+    return export_outcome(replacement.commit(), file);
 }

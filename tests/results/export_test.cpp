@@ -3,35 +3,12 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "crawler/results/csv_writer.h"
 #include "crawler/results/xls_writer.h"
+#include "tests/platform/full_disk.h"
 #include "tests/results/results_files.h"
 
 namespace {
-
-// A disk that fills up: writes that would grow a file beyond `bytes` fail (EFBIG) for as long as
-// the guard lives.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, saved_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*saved_handler_)(int) = nullptr;
-};
 
 bool mentions(const Text& message, const char* utf8) {
     return message.find(utf8_to_gbk(utf8)) != Text::npos;
