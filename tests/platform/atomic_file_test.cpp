@@ -1,48 +1,30 @@
 #include "common/platform/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/platform/full_disk.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/atomic_file_test_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    static void write_file(const fs::path& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string read_file(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     std::vector<fs::path> names() const {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(folder_))
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
             found.push_back(entry.path().filename());
         std::sort(found.begin(), found.end());
         return found;
     }
 
-    fs::path folder_;
+    TempFolder folder_;
 };
 
 struct OptionsCase {
@@ -55,14 +37,14 @@ class AtomicFileOptions : public AtomicFileTest,
 
 TEST_P(AtomicFileOptions, AWriteThatFailsMidwayLeavesTheOldFileWholeAndNothingBeside) {
     const fs::path target = folder_ / "target";
-    write_file(target, "old content");
+    write_whole_file(target, "old content");
     ReplaceStep step;
     {
         FullDisk full(4096);
         step = replace_file_contents(target, std::string(100000, 'n'), GetParam().options);
     }
     EXPECT_EQ(step, ReplaceStep::cannot_write);
-    EXPECT_EQ(read_file(target), "old content");
+    EXPECT_EQ(read_whole_file(target), "old content");
     EXPECT_EQ(names(), std::vector<fs::path>{"target"});
 }
 
@@ -85,18 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
 // A kill before the rename leaves "target.new"; a link planted there is removed, never followed.
 TEST_F(AtomicFileTest, AFixedTemporaryNameIsTakenOverWithoutFollowingALink) {
     const fs::path target = folder_ / "target";
-    write_file(folder_ / "victim", "keep");
+    write_whole_file(folder_ / "victim", "keep");
     fs::create_symlink(folder_ / "victim", folder_ / "target.new");
     EXPECT_EQ(replace_file_contents(target, "new", {.fixed_temporary_name = true}),
               ReplaceStep::done);
-    EXPECT_EQ(read_file(target), "new");
-    EXPECT_EQ(read_file(folder_ / "victim"), "keep");
+    EXPECT_EQ(read_whole_file(target), "new");
+    EXPECT_EQ(read_whole_file(folder_ / "victim"), "keep");
     EXPECT_EQ(names(), (std::vector<fs::path>{"target", "victim"}));
 }
 
 TEST_F(AtomicFileTest, ReadToEndGivesNothingBeyondItsLimit) {
     const fs::path file = folder_ / "file";
-    write_file(file, "12345");
+    write_whole_file(file, "12345");
     for (const std::size_t limit : {5u, 4u, 0u}) {
         const auto text = open_for_reading(file).read_to_end(limit);
         EXPECT_EQ(text, limit >= 5 ? std::optional<std::string>("12345") : std::nullopt) << limit;
