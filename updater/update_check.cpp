@@ -2,8 +2,8 @@
 
 #include <spawn.h>
 
-#include "common/platform/profile.h"
 #include "common/text/charset.h"
+#include "updater/update_settings.h"
 
 extern char** environ;
 
@@ -12,10 +12,10 @@ UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Tex
     const auto info = fetch_update_info(program_dir);
     if (!info)
         return {};
-    const auto ini = program_dir / "set.ini";
-    profile_write(ini, "update", "name", utf8_to_gbk(program_file_name));
-    profile_write(ini, "update", "path", info->download_address);
-    profile_write(ini, "update", "sha256", info->sha256);
+    const auto ini = settings_file_of(program_dir);
+    write_setting(ini, update_setting::name.name, utf8_to_gbk(program_file_name));
+    write_setting(ini, update_setting::path.name, info->download_address);
+    write_setting(ini, update_setting::sha256.name, info->sha256);
     UpdateCheck check;
     check.update_due = current_version != info->version;
     if (check.update_due)

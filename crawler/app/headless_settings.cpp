@@ -1,6 +1,6 @@
 #include "crawler/app/headless_settings.h"
 
-#include "common/platform/profile.h"
+#include "common/platform/settings.h"
 #include "common/text/charset.h"
 #include "crawler/analysis/number_text.h"
 #include "crawler/app/control_names.h"
@@ -8,7 +8,7 @@
 
 namespace {
 Text edit_value(const std::filesystem::path& ini, std::string_view control) {
-    return profile_read(ini, "编辑框"_gbk, utf8_to_gbk(control));
+    return read_control_value(ini, "编辑框"_gbk, utf8_to_gbk(control));
 }
 } // namespace
 
@@ -18,7 +18,7 @@ HeadlessValues load_control_values(const std::filesystem::path& ini) {
     HeadlessValues values;
     for (const OptionBoxControl& box : option_box_controls())
         box_value(values.options, box.box) =
-            profile_read(ini, check_section, utf8_to_gbk(box.control)) == checked;
+            read_control_value(ini, check_section, utf8_to_gbk(box.control)) == checked;
     values.options.min_words = leading_number(edit_value(ini, control::min_words));
     values.start_url = edit_value(ini, control::start_url);
     return values;

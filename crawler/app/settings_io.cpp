@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "common/platform/profile.h"
+#include "common/platform/settings.h"
 #include "common/text/charset.h"
 #include "common/text/qt_text.h"
 
@@ -98,7 +98,7 @@ void load_settings(QWidget& window, const std::filesystem::path& ini) {
     for (const ControlKind& kind : control_kinds()) {
         const Text section = utf8_to_gbk(kind.section);
         for (QWidget* control : controls_of(window, kind))
-            kind.set_value(control, profile_read(ini, section, key_of(control)));
+            kind.set_value(control, read_control_value(ini, section, key_of(control)));
     }
 }
 
@@ -106,6 +106,6 @@ void save_settings(QWidget& window, const std::filesystem::path& ini) {
     for (const ControlKind& kind : control_kinds()) {
         const Text section = utf8_to_gbk(kind.section);
         for (QWidget* control : controls_of(window, kind))
-            profile_write(ini, section, key_of(control), kind.value_of(control));
+            write_control_value(ini, section, key_of(control), kind.value_of(control));
     }
 }
