@@ -41,19 +41,3 @@ bool hand_off_to_updater(const std::filesystem::path& program_dir, const Text& c
     show(check.message);
     return start(program_dir);
 }
-
-Text version_of(const std::string& file_version) {
-    const std::size_t first = file_version.find('.');
-    if (first == std::string::npos || first == 0)
-        return {};
-    const std::size_t second = file_version.find('.', first + 1);
-    const std::string minor = file_version.substr(
-        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    if (minor.empty())
-        return {};
-    return file_version.substr(0, first) + "." + minor;
-}
-
-Text current_version() {
-    return version_of(PROJECT_VERSION_TEXT);
-}

@@ -43,13 +43,6 @@ template <class Widget> Widget* named(const QWidget* window, std::string_view na
 }
 } // namespace
 
-QString two_part_version(const QString& version) {
-    const QStringList parts = version.split(QLatin1Char('.'));
-    if (parts.size() < 2)
-        return {};
-    return parts[0] + QLatin1Char('.') + parts[1];
-}
-
 MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
     : program_dir_(std::move(program_dir)), driver_(std::move(driver)),
       tray_available_(&QSystemTrayIcon::isSystemTrayAvailable) {
@@ -153,7 +146,7 @@ void MainWindow::start_memory_timer() {
 }
 
 void MainWindow::show_version_in_title(const QString& version) {
-    setWindowTitle(window_title + QStringLiteral("版本") + two_part_version(version));
+    setWindowTitle(window_title + QStringLiteral("版本") + version);
 }
 
 void MainWindow::open_announcement() {

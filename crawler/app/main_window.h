@@ -46,9 +46,6 @@ struct CrawlDriver {
 // The real crawl and analysis.
 CrawlDriver crawl_driver();
 
-// "1.0" from "1.0.0" (the first two dot-separated parts); empty with fewer than two parts.
-QString two_part_version(const QString& version);
-
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -67,7 +64,7 @@ public:
     void attach_skin();
     static void detach_skin();
     void start_memory_timer();
-    void show_version_in_title(const QString& version);
+    void show_version_in_title(const QString& version); // "1.0": current_version()
     void open_announcement();
 
     // The click of 按钮_开始采集 (also Enter in 编辑框_待采集URL).

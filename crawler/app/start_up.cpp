@@ -2,14 +2,11 @@
 
 #include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
+#include "common/platform/program_version.h"
 #include "common/text/qt_text.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/settings_io.h"
 #include "updater/update_check.h"
-
-#ifndef SITECRAWLER_VERSION
-#define SITECRAWLER_VERSION ""
-#endif
 
 namespace {
 // When the update information names another version: its message, then `update` is started.
@@ -35,7 +32,7 @@ StartUp start_up(MainWindow& window) {
     if (hand_off(window))
         return StartUp::handed_off;
     window.start_memory_timer();
-    window.show_version_in_title(QStringLiteral(SITECRAWLER_VERSION));
+    window.show_version_in_title(to_qstring(current_version()));
     window.open_announcement();
     return StartUp::ready;
 }
