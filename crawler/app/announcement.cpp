@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "common/net/http.h"
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
 #include "crawler/crawl/run_settings.h"
 
 namespace {

@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -14,8 +12,9 @@
 #include <QTreeWidget>
 
 #include "common/platform/memory.h"
+#include "common/qt/qt_text.h"
+#include "common/qt/skin.h"
 #include "common/text/charset.h"
-#include "common/text/qt_text.h"
 #include "crawler/analysis/analysis_pass.h"
 #include "crawler/app/announcement.h"
 #include "crawler/app/control_names.h"
@@ -126,16 +125,6 @@ bool MainWindow::database_present() const {
     return std::filesystem::is_regular_file(program_dir_ / "data.mdb", error);
 }
 
-void MainWindow::attach_skin() {
-    QFile skin(QStringLiteral(":/skin.qss"));
-    if (skin.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
-}
-
-void MainWindow::detach_skin() {
-    qApp->setStyleSheet(QString());
-}
-
 void MainWindow::start_memory_timer() {
     if (!memory_timer_) {
         memory_timer_ = new QTimer(this);
@@ -159,15 +148,7 @@ void MainWindow::open_announcement() {
 }
 
 void MainWindow::show_message(const QString& title, const QString& text) {
-    if (message_hook_) {
-        message_hook_(title, text);
-        return;
-    }
-    QMessageBox::information(isVisible() ? this : nullptr, title, text);
-}
-
-void MainWindow::set_message_hook(std::function<void(const QString&, const QString&)> hook) {
-    message_hook_ = std::move(hook);
+    messages_.show(isVisible() ? this : nullptr, title, text);
 }
 
 void MainWindow::set_tray_check(std::function<bool()> tray_available) {
@@ -284,7 +265,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    detach_skin();
+    detach_skin(*qApp);
     log_box()->clear(); // the log is never saved
     save_settings(*this, settings_file());
     set_phase(RunPhase::closing);

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "common/qt/message_box.h"
 #include "crawler/app/option_boxes.h"
 #include "crawler/app/run_captions.h"
 #include "crawler/crawl/run_context.h"
@@ -61,8 +62,6 @@ public:
 
     // Start-up steps (window_main.cpp runs them in order).
     bool database_present() const;
-    void attach_skin();
-    static void detach_skin();
     void start_memory_timer();
     void show_version_in_title(const QString& version); // "1.0": current_version()
     void open_announcement();
@@ -74,7 +73,7 @@ public:
 
     // Message boxes of the window and of the run (title, text); returns when closed.
     void show_message(const QString& title, const QString& text);
-    void set_message_hook(std::function<void(const QString&, const QString&)> hook);
+    void set_message_hook(MessageHook hook) { messages_.set_hook(std::move(hook)); }
     // Whether a notification area exists (QSystemTrayIcon::isSystemTrayAvailable by default).
     void set_tray_check(std::function<bool()> tray_available);
     // The 1000 ms waits of the stop and close sequences.
@@ -113,7 +112,7 @@ private:
     std::thread crawl_thread_;
     std::atomic<bool> crawl_thread_done_{false};
 
-    std::function<void(const QString&, const QString&)> message_hook_;
+    WindowMessages messages_;
     std::function<bool()> tray_available_;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer* memory_timer_ = nullptr;

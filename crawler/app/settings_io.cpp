@@ -11,8 +11,8 @@
 #include <QSlider>
 
 #include "common/platform/settings.h"
+#include "common/qt/qt_text.h"
 #include "common/text/charset.h"
-#include "common/text/qt_text.h"
 
 namespace {
 // How one kind of control is stored: its section, and its value as text both ways.

@@ -1,9 +1,12 @@
 #include "crawler/app/start_up.h"
 
+#include <QApplication>
+
 #include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/program_version.h"
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
+#include "common/qt/skin.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/settings_io.h"
 #include "updater/update_check.h"
@@ -28,7 +31,7 @@ StartUp start_up(MainWindow& window) {
     }
     load_settings(window, window.settings_file());
     http_configure_from_profile(window.settings_file());
-    window.attach_skin();
+    attach_skin(*qApp);
     if (hand_off(window))
         return StartUp::handed_off;
     window.start_memory_timer();

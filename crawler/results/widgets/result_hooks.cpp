@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/results/widgets/result_menu.h"
 
