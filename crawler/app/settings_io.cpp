@@ -13,22 +13,16 @@
 #include "common/platform/settings.h"
 #include "common/qt/qt_text.h"
 #include "common/text/charset.h"
+#include "crawler/app/control_values.h"
 
 namespace {
 // How one kind of control is stored: its section, and its value as text both ways.
 struct ControlKind {
-    const char* section; // UTF-8
+    std::string_view section; // UTF-8
     std::function<bool(QWidget*)> is_kind;
     std::function<Text(QWidget*)> value_of;
     std::function<void(QWidget*, const Text&)> set_value;
 };
-
-Text truth_text(bool on) {
-    return on ? "真"_gbk : "假"_gbk;
-}
-bool is_truth(const Text& value) {
-    return value == "真"_gbk;
-}
 
 Text number_text(int number) {
     return std::to_string(number);
@@ -59,11 +53,12 @@ void set_edit_content(QWidget* widget, const Text& value) {
 
 const std::vector<ControlKind>& control_kinds() {
     static const std::vector<ControlKind> kinds = {
-        {"选择框", is_a<QCheckBox>,
+        {control_section::check_boxes, is_a<QCheckBox>,
          [](QWidget* w) { return truth_text(as<QCheckBox>(w)->isChecked()); },
          [](QWidget* w, const Text& v) { as<QCheckBox>(w)->setChecked(is_truth(v)); }},
-        {"编辑框", [](QWidget* w) { return is_a<QLineEdit>(w) || is_a<QPlainTextEdit>(w); },
-         edit_content, set_edit_content},
+        {control_section::edit_boxes,
+         [](QWidget* w) { return is_a<QLineEdit>(w) || is_a<QPlainTextEdit>(w); }, edit_content,
+         set_edit_content},
         {"单选框", is_a<QRadioButton>,
          [](QWidget* w) { return truth_text(as<QRadioButton>(w)->isChecked()); },
          [](QWidget* w, const Text& v) { as<QRadioButton>(w)->setChecked(is_truth(v)); }},
