@@ -13,7 +13,7 @@ QString setting(const std::filesystem::path& ini, const TextSetting& key) {
 }
 
 QString local_page(const std::filesystem::path& program_dir) {
-    const std::filesystem::path shipped = program_dir / crawler_setting::announcement_default;
+    const std::filesystem::path shipped = program_dir / crawler_setting::shipped_announcement;
     std::error_code error;
     if (std::filesystem::is_regular_file(shipped, error))
         return QUrl::fromLocalFile(QString::fromStdString(shipped.string())).toString();

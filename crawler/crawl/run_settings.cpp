@@ -3,7 +3,7 @@
 std::vector<SettingDescription> crawler_setting_descriptions() {
     using namespace crawler_setting;
     SettingDescription announcement = describe(announcement_url);
-    announcement.default_text = std::string(announcement_default);
+    announcement.default_text = std::string(shipped_announcement);
     return {describe(search_results_page),
             describe(redirecting_results_host),
             describe(index_wait),

@@ -23,10 +23,11 @@ inline constexpr TextSetting index_query_page{
 // The window's hyperlink; an empty address links the announcement page.
 inline constexpr TextSetting homepage_text{{section, "homepage_text"}, "软件公告"};
 inline constexpr TextSetting homepage_url{{section, "homepage_url"}, ""};
-// The page the window shows. Empty: the shipped announcement.html of the program folder, else
-// its copy among the resources; the reader works that out.
+// The page the window shows: a file of the program folder or an http(s) address. Empty: the
+// shipped page, a file of the program folder, else its copy among the resources (the reader
+// works that out).
 inline constexpr TextSetting announcement_url{{section, "announcement_url"}, ""};
-inline constexpr std::string_view announcement_default = "announcement.html";
+inline constexpr std::string_view shipped_announcement = "announcement.html";
 } // namespace crawler_setting
 
 // The documented defaults of the keys above, for comparing with the README.
