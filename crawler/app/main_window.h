@@ -63,7 +63,7 @@ public:
     // Start-up steps (window_main.cpp runs them in order).
     bool database_present() const;
     void start_memory_timer();
-    void show_version_in_title(const QString& version); // "1.0": current_version()
+    void show_version_in_title(const QString& version); // title + "版本" + version ("1.0")
     void open_announcement();
 
     // The click of 按钮_开始采集 (also Enter in 编辑框_待采集URL).
