@@ -21,7 +21,7 @@ UpdateAddress split_download_address(const Text& path) {
 }
 
 UpdateAddress read_update_address(const std::filesystem::path& program_dir) {
-    const auto ini = settings_file_of(program_dir);
+    const auto ini = settings_file(program_dir);
     const Text name = read_setting(ini, update_setting::name);
     UpdateAddress address = split_download_address(read_setting(ini, update_setting::path));
     address.name = name;
@@ -30,7 +30,7 @@ UpdateAddress read_update_address(const std::filesystem::path& program_dir) {
 
 std::string read_expected_sha256(const std::filesystem::path& program_dir) {
     const std::string digest =
-        to_lower_ascii(read_setting(settings_file_of(program_dir), update_setting::sha256));
+        to_lower_ascii(read_setting(settings_file(program_dir), update_setting::sha256));
     return is_hex_digest(digest) ? digest : std::string();
 }
 

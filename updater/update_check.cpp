@@ -12,7 +12,7 @@ UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Tex
     const auto info = fetch_update_info(program_dir);
     if (!info)
         return {};
-    const auto ini = settings_file_of(program_dir);
+    const auto ini = settings_file(program_dir);
     write_setting(ini, update_setting::name.name, utf8_to_gbk(program_file_name));
     write_setting(ini, update_setting::path.name, info->download_address);
     write_setting(ini, update_setting::sha256.name, info->sha256);

@@ -101,7 +101,7 @@ std::optional<UpdateInfo> parse_update_info(std::string_view utf8) {
 }
 
 std::optional<UpdateInfo> fetch_update_info(const std::filesystem::path& program_dir) {
-    const Text url = read_setting(settings_file_of(program_dir), update_setting::info_url);
+    const Text url = read_setting(settings_file(program_dir), update_setting::info_url);
     if (url.empty())
         return std::nullopt;
     const auto body = fetch_small(gbk_to_utf8(url));

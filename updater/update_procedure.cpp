@@ -30,7 +30,7 @@ UpdateEnd report_install(InstallOutcome outcome, UpdateView& view) {
 } // namespace
 
 UpdateSettings read_update_settings(const std::filesystem::path& program_dir) {
-    const auto ini = settings_file_of(program_dir);
+    const auto ini = settings_file(program_dir);
     UpdateSettings settings;
     settings.download.time_slice_seconds = read_setting(ini, update_setting::time_slice);
     settings.download.max_download_bytes =

@@ -23,7 +23,3 @@ inline constexpr TextSetting info_url{{"settings", "update_info_url"}, "", true}
 
 // The documented defaults of the keys above, for comparing with the README.
 std::vector<SettingDescription> update_setting_descriptions();
-
-inline std::filesystem::path settings_file_of(const std::filesystem::path& program_dir) {
-    return program_dir / "set.ini";
-}

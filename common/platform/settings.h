@@ -10,6 +10,11 @@
 #include "common/platform/wait.h"
 #include "common/text/text.h"
 
+// The settings file of both programs: set.ini in the program folder.
+inline std::filesystem::path settings_file(const std::filesystem::path& program_dir) {
+    return program_dir / "set.ini";
+}
+
 struct SettingKey {
     std::string_view section; // UTF-8
     std::string_view key;     // UTF-8

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "common/platform/settings.h"
 #include "common/qt/message_box.h"
 #include "crawler/app/option_boxes.h"
 #include "crawler/app/run_captions.h"
@@ -55,7 +56,7 @@ public:
     ~MainWindow() override;
 
     const std::filesystem::path& program_dir() const { return program_dir_; }
-    std::filesystem::path settings_file() const { return program_dir_ / "set.ini"; }
+    std::filesystem::path settings_file() const { return ::settings_file(program_dir_); }
     RunState& run_state() { return state_; }
     RunPhase run_phase() const { return phase_; }
     bool run_active() const { return crawl_thread_.joinable(); }
