@@ -12,15 +12,17 @@
 
 #include "updater/download_observer.h"
 #include "updater/update_address.h"
+#include "updater/update_settings.h"
 
 struct DownloadSettings {
-    int time_slice_seconds = 300;
+    int time_slice_seconds = update_setting::time_slice.fallback;
     int low_speed_seconds = 60; // no byte for this long ends the attempt (the file is kept)
     int connect_timeout_seconds = 30;
     int max_restarts = 4; // restarts from 0 (file changed, range ignored) per download
-    std::int64_t max_download_bytes = std::int64_t{1024} << 20; // declared and received; 1 GiB
-    std::filesystem::path temp_folder;                          // empty: temp_folder()
-    std::chrono::milliseconds progress_interval{100};           // 0: report every piece
+    // The largest archive, declared or received (1 GiB unless set.ini says otherwise).
+    std::int64_t max_download_bytes = std::int64_t{update_setting::max_download_mb.fallback} << 20;
+    std::filesystem::path temp_folder;                // empty: temp_folder()
+    std::chrono::milliseconds progress_interval{100}; // 0: report every piece
 };
 
 // The partial file and what began it. Within a run it lives in memory; the next run finds it on

@@ -1,11 +1,9 @@
 #include "updater/update_address.h"
 
-#include "common/platform/profile.h"
 #include "common/text/charset.h"
+#include "updater/update_settings.h"
 
 namespace {
-const Text update_section = "update";
-
 bool is_hex_digest(const std::string& text) {
     if (text.size() != 64)
         return false;
@@ -23,16 +21,16 @@ UpdateAddress split_download_address(const Text& path) {
 }
 
 UpdateAddress read_update_address(const std::filesystem::path& program_dir) {
-    const auto ini = program_dir / "set.ini";
-    const Text name = profile_read(ini, update_section, "name");
-    UpdateAddress address = split_download_address(profile_read(ini, update_section, "path"));
+    const auto ini = settings_file(program_dir);
+    const Text name = read_setting(ini, update_setting::name);
+    UpdateAddress address = split_download_address(read_setting(ini, update_setting::path));
     address.name = name;
     return address;
 }
 
 std::string read_expected_sha256(const std::filesystem::path& program_dir) {
-    const std::string digest = to_lower_ascii(
-        trim_spaces(profile_read(program_dir / "set.ini", update_section, "sha256")));
+    const std::string digest =
+        to_lower_ascii(read_setting(settings_file(program_dir), update_setting::sha256));
     return is_hex_digest(digest) ? digest : std::string();
 }
 

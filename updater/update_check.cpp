@@ -2,8 +2,8 @@
 
 #include <spawn.h>
 
-#include "common/platform/profile.h"
 #include "common/text/charset.h"
+#include "updater/update_settings.h"
 
 extern char** environ;
 
@@ -12,10 +12,10 @@ UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Tex
     const auto info = fetch_update_info(program_dir);
     if (!info)
         return {};
-    const auto ini = program_dir / "set.ini";
-    profile_write(ini, "update", "name", utf8_to_gbk(program_file_name));
-    profile_write(ini, "update", "path", info->download_address);
-    profile_write(ini, "update", "sha256", info->sha256);
+    const auto ini = settings_file(program_dir);
+    write_setting(ini, update_setting::name.name, utf8_to_gbk(program_file_name));
+    write_setting(ini, update_setting::path.name, info->download_address);
+    write_setting(ini, update_setting::sha256.name, info->sha256);
     UpdateCheck check;
     check.update_due = current_version != info->version;
     if (check.update_due)
@@ -40,20 +40,4 @@ bool hand_off_to_updater(const std::filesystem::path& program_dir, const Text& c
         return false;
     show(check.message);
     return start(program_dir);
-}
-
-Text version_of(const std::string& file_version) {
-    const std::size_t first = file_version.find('.');
-    if (first == std::string::npos || first == 0)
-        return {};
-    const std::size_t second = file_version.find('.', first + 1);
-    const std::string minor = file_version.substr(
-        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    if (minor.empty())
-        return {};
-    return file_version.substr(0, first) + "." + minor;
-}
-
-Text current_version() {
-    return version_of(PROJECT_VERSION_TEXT);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "common/platform/program_version.h" // current_version()
 #include "common/text/text.h"
 
 struct UpdateInfo {
@@ -49,8 +50,3 @@ bool hand_off_to_updater(
     const std::filesystem::path& program_dir, const Text& current_version,
     const std::string& program_file_name, const std::function<void(const Text& message)>& show,
     const std::function<bool(const std::filesystem::path&)>& start = start_updater);
-
-// "1.0" from the build's version: its first two dot-separated parts.
-Text current_version();
-// The same rule for any version text; empty with fewer than two parts.
-Text version_of(const std::string& file_version);

@@ -6,9 +6,9 @@
 #include "common/net/http.h"
 #include "common/net/request_headers.h"
 #include "common/net/url_parts.h"
-#include "common/platform/profile.h"
 #include "common/text/charset.h"
 #include "updater/update_check.h"
+#include "updater/update_settings.h"
 
 namespace {
 constexpr std::size_t max_info_bytes = 64 * 1024;
@@ -101,8 +101,7 @@ std::optional<UpdateInfo> parse_update_info(std::string_view utf8) {
 }
 
 std::optional<UpdateInfo> fetch_update_info(const std::filesystem::path& program_dir) {
-    const Text url =
-        trim_spaces(profile_read(program_dir / "set.ini", "settings", "update_info_url"));
+    const Text url = read_setting(settings_file(program_dir), update_setting::info_url);
     if (url.empty())
         return std::nullopt;
     const auto body = fetch_small(gbk_to_utf8(url));

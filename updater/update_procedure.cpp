@@ -1,9 +1,9 @@
 #include "updater/update_procedure.h"
 
-#include "common/platform/profile.h"
 #include "common/text/charset.h"
 #include "updater/install.h"
 #include "updater/update_address.h"
+#include "updater/update_settings.h"
 
 namespace {
 void show_failure(UpdateView& view) {
@@ -27,22 +27,14 @@ UpdateEnd report_install(InstallOutcome outcome, UpdateView& view) {
     view.set_start_enabled(true);
     return UpdateEnd::failed;
 }
-
-// A positive whole number of at most six digits; 0 otherwise.
-int read_count(const std::filesystem::path& program_dir, const char* key) {
-    const Text text = profile_read(program_dir / "set.ini", "update", key);
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != Text::npos)
-        return 0;
-    return std::stoi(text);
-}
 } // namespace
 
 UpdateSettings read_update_settings(const std::filesystem::path& program_dir) {
+    const auto ini = settings_file(program_dir);
     UpdateSettings settings;
-    if (const int slice = read_count(program_dir, "time_slice"); slice > 0)
-        settings.download.time_slice_seconds = slice;
-    if (const int megabytes = read_count(program_dir, "max_download_mb"); megabytes > 0)
-        settings.download.max_download_bytes = std::int64_t{megabytes} << 20;
+    settings.download.time_slice_seconds = read_setting(ini, update_setting::time_slice);
+    settings.download.max_download_bytes =
+        std::int64_t{read_setting(ini, update_setting::max_download_mb)} << 20;
     return settings;
 }
 

@@ -4,16 +4,16 @@
 #include <QUrl>
 
 #include "common/net/http.h"
-#include "common/platform/profile.h"
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
+#include "crawler/crawl/run_settings.h"
 
 namespace {
-QString setting(const std::filesystem::path& ini, const char* key) {
-    return to_qstring(profile_read(ini, "settings", key));
+QString setting(const std::filesystem::path& ini, const TextSetting& key) {
+    return to_qstring(read_setting(ini, key));
 }
 
 QString local_page(const std::filesystem::path& program_dir) {
-    const std::filesystem::path shipped = program_dir / "announcement.html";
+    const std::filesystem::path shipped = program_dir / crawler_setting::shipped_announcement;
     std::error_code error;
     if (std::filesystem::is_regular_file(shipped, error))
         return QUrl::fromLocalFile(QString::fromStdString(shipped.string())).toString();
@@ -37,11 +37,10 @@ QUrl page_address(const QString& page_url, const std::filesystem::path& program_
 
 AnnouncementSettings load_announcement_settings(const std::filesystem::path& ini,
                                                 const std::filesystem::path& program_dir) {
-    AnnouncementSettings settings{setting(ini, "homepage_text"), setting(ini, "homepage_url"),
-                                  setting(ini, "announcement_url")};
+    AnnouncementSettings settings{setting(ini, crawler_setting::homepage_text),
+                                  setting(ini, crawler_setting::homepage_url),
+                                  setting(ini, crawler_setting::announcement_url)};
     const QString page = local_page(program_dir);
-    if (settings.home_text.isEmpty())
-        settings.home_text = QStringLiteral("软件公告");
     if (settings.home_url.isEmpty())
         settings.home_url = page;
     if (settings.page_url.isEmpty())

@@ -9,6 +9,7 @@
 
 #include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
+#include "common/platform/settings.h"
 #include "common/text/charset.h"
 #include "crawler/analysis/analysis_pass.h"
 #include "crawler/app/console_view.h"
@@ -74,7 +75,7 @@ int run_program(const HeadlessOptions& options) {
         view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
         return exit_failure;
     }
-    std::filesystem::path ini = program_dir / "set.ini";
+    std::filesystem::path ini = settings_file(program_dir);
     http_configure_from_profile(ini);
     report_update(view, program_dir);
     HeadlessValues values = load_control_values(ini);

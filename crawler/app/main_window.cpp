@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -14,8 +12,9 @@
 #include <QTreeWidget>
 
 #include "common/platform/memory.h"
+#include "common/qt/qt_text.h"
+#include "common/qt/skin.h"
 #include "common/text/charset.h"
-#include "common/text/qt_text.h"
 #include "crawler/analysis/analysis_pass.h"
 #include "crawler/app/announcement.h"
 #include "crawler/app/control_names.h"
@@ -42,13 +41,6 @@ template <class Widget> Widget* named(const QWidget* window, std::string_view na
                                       Qt::FindDirectChildrenOnly);
 }
 } // namespace
-
-QString two_part_version(const QString& version) {
-    const QStringList parts = version.split(QLatin1Char('.'));
-    if (parts.size() < 2)
-        return {};
-    return parts[0] + QLatin1Char('.') + parts[1];
-}
 
 MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
     : program_dir_(std::move(program_dir)), driver_(std::move(driver)),
@@ -133,16 +125,6 @@ bool MainWindow::database_present() const {
     return std::filesystem::is_regular_file(program_dir_ / "data.mdb", error);
 }
 
-void MainWindow::attach_skin() {
-    QFile skin(QStringLiteral(":/skin.qss"));
-    if (skin.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
-}
-
-void MainWindow::detach_skin() {
-    qApp->setStyleSheet(QString());
-}
-
 void MainWindow::start_memory_timer() {
     if (!memory_timer_) {
         memory_timer_ = new QTimer(this);
@@ -153,7 +135,7 @@ void MainWindow::start_memory_timer() {
 }
 
 void MainWindow::show_version_in_title(const QString& version) {
-    setWindowTitle(window_title + QStringLiteral("版本") + two_part_version(version));
+    setWindowTitle(window_title + QStringLiteral("版本") + version);
 }
 
 void MainWindow::open_announcement() {
@@ -166,15 +148,7 @@ void MainWindow::open_announcement() {
 }
 
 void MainWindow::show_message(const QString& title, const QString& text) {
-    if (message_hook_) {
-        message_hook_(title, text);
-        return;
-    }
-    QMessageBox::information(isVisible() ? this : nullptr, title, text);
-}
-
-void MainWindow::set_message_hook(std::function<void(const QString&, const QString&)> hook) {
-    message_hook_ = std::move(hook);
+    messages_.show(isVisible() ? this : nullptr, title, text);
 }
 
 void MainWindow::set_tray_check(std::function<bool()> tray_available) {
@@ -291,7 +265,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    detach_skin();
+    detach_skin(*qApp);
     log_box()->clear(); // the log is never saved
     save_settings(*this, settings_file());
     set_phase(RunPhase::closing);

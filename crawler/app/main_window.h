@@ -16,6 +16,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "common/platform/settings.h"
+#include "common/qt/message_box.h"
 #include "crawler/app/option_boxes.h"
 #include "crawler/app/run_captions.h"
 #include "crawler/crawl/run_context.h"
@@ -46,9 +48,6 @@ struct CrawlDriver {
 // The real crawl and analysis.
 CrawlDriver crawl_driver();
 
-// "1.0" from "1.0.0" (the first two dot-separated parts); empty with fewer than two parts.
-QString two_part_version(const QString& version);
-
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -57,17 +56,15 @@ public:
     ~MainWindow() override;
 
     const std::filesystem::path& program_dir() const { return program_dir_; }
-    std::filesystem::path settings_file() const { return program_dir_ / "set.ini"; }
+    std::filesystem::path settings_file() const { return ::settings_file(program_dir_); }
     RunState& run_state() { return state_; }
     RunPhase run_phase() const { return phase_; }
     bool run_active() const { return crawl_thread_.joinable(); }
 
     // Start-up steps (window_main.cpp runs them in order).
     bool database_present() const;
-    void attach_skin();
-    static void detach_skin();
     void start_memory_timer();
-    void show_version_in_title(const QString& version);
+    void show_version_in_title(const QString& version); // title + "版本" + version ("1.0")
     void open_announcement();
 
     // The click of 按钮_开始采集 (also Enter in 编辑框_待采集URL).
@@ -77,7 +74,7 @@ public:
 
     // Message boxes of the window and of the run (title, text); returns when closed.
     void show_message(const QString& title, const QString& text);
-    void set_message_hook(std::function<void(const QString&, const QString&)> hook);
+    void set_message_hook(MessageHook hook) { messages_.set_hook(std::move(hook)); }
     // Whether a notification area exists (QSystemTrayIcon::isSystemTrayAvailable by default).
     void set_tray_check(std::function<bool()> tray_available);
     // The 1000 ms waits of the stop and close sequences.
@@ -116,7 +113,7 @@ private:
     std::thread crawl_thread_;
     std::atomic<bool> crawl_thread_done_{false};
 
-    std::function<void(const QString&, const QString&)> message_hook_;
+    WindowMessages messages_;
     std::function<bool()> tray_available_;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer* memory_timer_ = nullptr;

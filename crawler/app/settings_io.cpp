@@ -10,25 +10,19 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "common/platform/profile.h"
+#include "common/platform/settings.h"
+#include "common/qt/qt_text.h"
 #include "common/text/charset.h"
-#include "common/text/qt_text.h"
+#include "crawler/app/control_values.h"
 
 namespace {
 // How one kind of control is stored: its section, and its value as text both ways.
 struct ControlKind {
-    const char* section; // UTF-8
+    std::string_view section; // UTF-8
     std::function<bool(QWidget*)> is_kind;
     std::function<Text(QWidget*)> value_of;
     std::function<void(QWidget*, const Text&)> set_value;
 };
-
-Text truth_text(bool on) {
-    return on ? "真"_gbk : "假"_gbk;
-}
-bool is_truth(const Text& value) {
-    return value == "真"_gbk;
-}
 
 Text number_text(int number) {
     return std::to_string(number);
@@ -59,11 +53,12 @@ void set_edit_content(QWidget* widget, const Text& value) {
 
 const std::vector<ControlKind>& control_kinds() {
     static const std::vector<ControlKind> kinds = {
-        {"选择框", is_a<QCheckBox>,
+        {control_section::check_boxes, is_a<QCheckBox>,
          [](QWidget* w) { return truth_text(as<QCheckBox>(w)->isChecked()); },
          [](QWidget* w, const Text& v) { as<QCheckBox>(w)->setChecked(is_truth(v)); }},
-        {"编辑框", [](QWidget* w) { return is_a<QLineEdit>(w) || is_a<QPlainTextEdit>(w); },
-         edit_content, set_edit_content},
+        {control_section::edit_boxes,
+         [](QWidget* w) { return is_a<QLineEdit>(w) || is_a<QPlainTextEdit>(w); }, edit_content,
+         set_edit_content},
         {"单选框", is_a<QRadioButton>,
          [](QWidget* w) { return truth_text(as<QRadioButton>(w)->isChecked()); },
          [](QWidget* w, const Text& v) { as<QRadioButton>(w)->setChecked(is_truth(v)); }},
@@ -98,7 +93,7 @@ void load_settings(QWidget& window, const std::filesystem::path& ini) {
     for (const ControlKind& kind : control_kinds()) {
         const Text section = utf8_to_gbk(kind.section);
         for (QWidget* control : controls_of(window, kind))
-            kind.set_value(control, profile_read(ini, section, key_of(control)));
+            kind.set_value(control, read_control_value(ini, section, key_of(control)));
     }
 }
 
@@ -106,6 +101,6 @@ void save_settings(QWidget& window, const std::filesystem::path& ini) {
     for (const ControlKind& kind : control_kinds()) {
         const Text section = utf8_to_gbk(kind.section);
         for (QWidget* control : controls_of(window, kind))
-            profile_write(ini, section, key_of(control), kind.value_of(control));
+            write_control_value(ini, section, key_of(control), kind.value_of(control));
     }
 }

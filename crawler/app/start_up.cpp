@@ -1,15 +1,15 @@
 #include "crawler/app/start_up.h"
 
+#include <QApplication>
+
 #include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
-#include "common/text/qt_text.h"
+#include "common/platform/program_version.h"
+#include "common/qt/qt_text.h"
+#include "common/qt/skin.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/settings_io.h"
 #include "updater/update_check.h"
-
-#ifndef SITECRAWLER_VERSION
-#define SITECRAWLER_VERSION ""
-#endif
 
 namespace {
 // When the update information names another version: its message, then `update` is started.
@@ -31,11 +31,11 @@ StartUp start_up(MainWindow& window) {
     }
     load_settings(window, window.settings_file());
     http_configure_from_profile(window.settings_file());
-    window.attach_skin();
+    attach_skin(*qApp);
     if (hand_off(window))
         return StartUp::handed_off;
     window.start_memory_timer();
-    window.show_version_in_title(QStringLiteral(SITECRAWLER_VERSION));
+    window.show_version_in_title(to_qstring(current_version()));
     window.open_announcement();
     return StartUp::ready;
 }

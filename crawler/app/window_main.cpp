@@ -3,22 +3,15 @@
 #include <cstring>
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
 
 #include "common/platform/program_dir.h"
+#include "common/qt/qt_translation.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/start_up.h"
 
 namespace {
-// Qt's own buttons and dialogs in Chinese ("确定", "取消").
-void load_qt_translation(QApplication& app, QTranslator& translator) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (translator.load(QStringLiteral("qtbase_zh_CN"), folder))
-        app.installTranslator(&translator);
-}
-
 // The file named after `--screenshot`, or nothing.
 const char* screenshot_file(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {

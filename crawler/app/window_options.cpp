@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
 #include "crawler/analysis/number_text.h"
 #include "crawler/app/control_names.h"
 #include "crawler/app/option_boxes.h"

@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
 #include "crawler/app/control_names.h"
 
 namespace {

@@ -1,28 +1,27 @@
 #include "crawler/crawl/run_settings.h"
 
-#include "common/platform/profile.h"
-
-namespace {
-const Text section = "settings";
-
-void read_text(const std::filesystem::path& ini, const Text& key, Text& value) {
-    Text read = profile_read(ini, section, key);
-    if (!read.empty())
-        value = read;
+std::vector<SettingDescription> crawler_setting_descriptions() {
+    using namespace crawler_setting;
+    SettingDescription announcement = describe(announcement_url);
+    announcement.default_text = std::string(shipped_announcement);
+    return {describe(search_results_page),
+            describe(redirecting_results_host),
+            describe(index_wait),
+            describe(piece_wait),
+            describe(link_retry_wait),
+            describe(index_query_page),
+            describe(homepage_text),
+            describe(homepage_url),
+            announcement};
 }
-
-void read_range(const std::filesystem::path& ini, const Text& key, WaitRange& value) {
-    if (auto range = parse_wait_range(profile_read(ini, section, key)))
-        value = *range;
-}
-} // namespace
 
 RunSettings load_run_settings(const std::filesystem::path& ini) {
-    RunSettings settings;
-    read_text(ini, "search_results_page", settings.search_results_page);
-    read_text(ini, "redirecting_results_host", settings.redirecting_results_host);
-    read_range(ini, "index_wait_ms", settings.index_wait);
-    read_range(ini, "piece_wait_ms", settings.piece_wait);
-    read_range(ini, "link_retry_wait_ms", settings.link_retry_wait);
-    return settings;
+    using namespace crawler_setting;
+    return RunSettings{
+        .search_results_page = read_setting(ini, search_results_page),
+        .redirecting_results_host = read_setting(ini, redirecting_results_host),
+        .index_wait = read_setting(ini, index_wait),
+        .piece_wait = read_setting(ini, piece_wait),
+        .link_retry_wait = read_setting(ini, link_retry_wait),
+    };
 }

@@ -9,8 +9,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/qt/qt_text.h"
+#include "common/qt/skin.h"
 #include "common/text/charset.h"
-#include "common/text/qt_text.h"
 
 QApplication& test_application() {
     return *static_cast<QApplication*>(QCoreApplication::instance());
@@ -71,7 +72,7 @@ WindowFixture::~WindowFixture() {
     if (window_)
         window_->close();
     window_.reset();
-    MainWindow::detach_skin();
+    detach_skin(*qApp);
 }
 
 std::filesystem::path WindowFixture::program_dir() const {

@@ -102,27 +102,6 @@ TEST(MainWindowTest, ResultListIsAReportList) {
     EXPECT_FALSE(list->header()->isHidden());
 }
 
-struct VersionCase {
-    const char* version;
-    const char* shown;
-};
-
-void PrintTo(const VersionCase& c, std::ostream* out) {
-    *out << '"' << c.version << '"';
-}
-
-class VersionTest : public ::testing::TestWithParam<VersionCase> {};
-
-TEST_P(VersionTest, TakesTheFirstTwoParts) {
-    EXPECT_EQ(two_part_version(QString::fromLatin1(GetParam().version)),
-              QString::fromLatin1(GetParam().shown));
-}
-
-INSTANTIATE_TEST_SUITE_P(MainWindow, VersionTest,
-                         ::testing::Values(VersionCase{"1.0.0", "1.0"},
-                                           VersionCase{"1.0.0.0", "1.0"}, VersionCase{"2.5", "2.5"},
-                                           VersionCase{"3", ""}, VersionCase{"", ""}));
-
 TEST(StartUpTest, MissingDatabaseShowsItsMessageAndFails) {
     WindowFixture fixture;
     std::filesystem::remove(fixture.program_dir() / "data.mdb");

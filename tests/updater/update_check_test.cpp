@@ -45,14 +45,6 @@ TEST(ParseUpdateInfo, MalformedFilesGiveNothing) {
         parse_update_info("[update]\nversion=\npath=http://x/y\nsha256=" + digest).has_value());
 }
 
-TEST(UpdateVersion, FirstTwoPartsOfTheBuildVersion) {
-    EXPECT_EQ(current_version(), "1.0");
-    EXPECT_EQ(version_of("1.0.0.0"), "1.0");
-    EXPECT_EQ(version_of("2.13"), "2.13");
-    EXPECT_EQ(version_of("3"), "");
-    EXPECT_EQ(version_of(""), "");
-}
-
 class UpdateHandOff : public testing::Test {
 protected:
     void SetUp() override {

@@ -1,5 +1,5 @@
 // The updater's window driven as a user would: controls found by objectName, message boxes
-// answered by the presenter hook.
+// answered by the message hook.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,9 +10,9 @@
 #include <future>
 
 #include "common/platform/profile.h"
+#include "common/qt/skin.h"
 #include "tests/servers/download_server.h"
 #include "tests/updater/updater_fixtures.h"
-#include "updater/window/skin.h"
 #include "updater/window/update_window.h"
 
 namespace {
@@ -46,7 +46,7 @@ protected:
     }
     void make_window(const UpdateSettings& settings) {
         window_ = std::make_unique<UpdateWindow>(program_.path(), settings);
-        window_->set_message_presenter([this](QWidget*, const QString& text, const QString& title) {
+        window_->set_message_hook([this](const QString& title, const QString& text) {
             messages_.push_back((title + "|" + text).toStdString());
         });
         window_->show();

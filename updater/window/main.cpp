@@ -2,6 +2,7 @@
 
 #include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
+#include "common/platform/settings.h"
 #include "updater/headless_update.h"
 #include "updater/replacement.h"
 #include "updater/window/update_window.h"
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     // fails, every install refuses to begin, so the backup stays.
     recover_interrupted_install(program_directory());
     // Every request trusts set.ini's ca_file, as sitecrawler's do.
-    http_configure_from_profile(program_directory() / "set.ini");
+    http_configure_from_profile(settings_file(program_directory()));
     if (wants_headless_update(argc, argv)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         const int code = run_headless_update();

@@ -3,16 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTranslator>
 #include <curl/curl.h>
 
 #include "common/platform/program_dir.h"
-#include "common/text/qt_text.h"
-#include "updater/window/skin.h"
+#include "common/qt/qt_text.h"
+#include "common/qt/qt_translation.h"
+#include "common/qt/skin.h"
 
 // What the worker reports, posted to the window. Each instance belongs to one start.
 class WindowView : public UpdateView {
@@ -87,9 +86,6 @@ UpdateWindow::UpdateWindow(std::filesystem::path program_dir, UpdateSettings set
     cancel_button_->setGeometry(240, 184, 80, 32);
     connect(start_, &QPushButton::clicked, this, &UpdateWindow::start_update);
     connect(cancel_button_, &QPushButton::clicked, this, &UpdateWindow::cancel_update);
-    present_ = [](QWidget* parent, const QString& text, const QString& title) {
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
-    };
 }
 
 UpdateWindow::~UpdateWindow() {
@@ -162,7 +158,8 @@ void UpdateWindow::queue_dialog(std::function<void()> dialog) {
 }
 
 void UpdateWindow::show_message(const Text& text, const Text& title) {
-    queue_dialog([this, text, title] { present_(this, to_qstring(text), to_qstring(title)); });
+    queue_dialog(
+        [this, text, title] { messages_.show(this, to_qstring(title), to_qstring(text)); });
 }
 
 void UpdateWindow::closeEvent(QCloseEvent* event) {
@@ -176,9 +173,7 @@ int run_update_window(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication application(argc, argv);
     QTranslator translator;
-    if (translator.load(QLocale(QStringLiteral("zh_CN")), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&translator);
+    load_qt_translation(application, translator);
     attach_skin(application);
     UpdateWindow window(program_directory(), read_update_settings(program_directory()));
     window.show();

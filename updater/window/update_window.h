@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/qt/message_box.h"
 #include "updater/update_procedure.h"
 
 class QLabel;
@@ -16,15 +17,12 @@ class QPushButton;
 class UpdateWindow : public QWidget {
     Q_OBJECT
 public:
-    // Shows a message box with an OK button and returns when it is confirmed. Tests replace it.
-    using MessagePresenter =
-        std::function<void(QWidget* parent, const QString& text, const QString& title)>;
-
     UpdateWindow(std::filesystem::path program_dir, UpdateSettings settings,
                  QWidget* parent = nullptr);
     ~UpdateWindow() override;
 
-    void set_message_presenter(MessagePresenter presenter) { present_ = std::move(presenter); }
+    // Message boxes (OK button only) return when confirmed; tests answer them through a hook.
+    void set_message_hook(MessageHook hook) { messages_.set_hook(std::move(hook)); }
 
     void start_update();  // 按钮_开始更新
     void cancel_update(); // 按钮_取消更新
@@ -53,7 +51,7 @@ private:
     unsigned generation_ = 0; // window thread only: reports of an older start are dropped
     std::deque<std::function<void()>> dialogs_;
     bool showing_dialog_ = false;
-    MessagePresenter present_;
+    WindowMessages messages_;
 
     QLabel* status_ = nullptr;
     QLabel* size_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QTreeWidget>
 
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
 
 ListSnapshot read_list(const QTreeWidget& list) {
     ListSnapshot snapshot;

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "common/platform/profile.h"
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
+#include "crawler/crawl/run_settings.h"
 #include "crawler/results/widgets/result_menu.h"
 
 namespace {
@@ -78,6 +78,5 @@ QString export_file_name(const QString& chosen, const QString& selected_filter) 
 }
 
 QString load_index_query_page(const std::filesystem::path& ini) {
-    const Text page = trim_spaces(profile_read(ini, "settings", "index_query_page"));
-    return page.empty() ? QString::fromLatin1(default_index_query_page) : to_qstring(page);
+    return to_qstring(read_setting(ini, crawler_setting::index_query_page));
 }

@@ -4,7 +4,7 @@
 #include <QTreeWidget>
 #include <utility>
 
-#include "common/text/qt_text.h"
+#include "common/qt/qt_text.h"
 #include "crawler/results/widgets/export_worker.h"
 
 namespace {

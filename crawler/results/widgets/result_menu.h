@@ -34,8 +34,8 @@ QStringList export_file_filters();
 // exported formats' extensions.
 QString export_file_name(const QString& chosen, const QString& selected_filter);
 
-// The results page for "打开百度查收录": set.ini, section "settings", key "index_query_page".
-inline constexpr const char* default_index_query_page = "https://www.baidu.com/s";
+// The results page for "打开百度查收录": set.ini, section "settings", key "index_query_page"
+// (crawler/crawl/run_settings.h).
 QString load_index_query_page(const std::filesystem::path& ini);
 
 // Installs the menu on `list` (it lives as long as the list). The save dialog opens in
