@@ -7,7 +7,6 @@
 #include "common/net/response_headers.h"
 #include "common/net/url_parts.h"
 #include "common/platform/file_system.h"
-#include "common/text/charset.h"
 #include "updater/partial_download.h"
 #include "updater/speed_meter.h"
 #include "updater/temp_file.h"
@@ -77,7 +76,7 @@ PassEnd ConnectionPass::run() {
     // with a cancel): a request for more would only get 416 from the server, every time.
     if (offset_ > 0 && offset_ == total())
         return PassEnd::finished;
-    observer_.status("正在连接Internet"_gbk);
+    observer_.status(DownloadStatus::connecting);
     const std::optional<TransferRequest> pass_request = request();
     if (!pass_request)
         return PassEnd::failed;
@@ -166,10 +165,10 @@ bool ConnectionPass::keep_going() {
 // Decides on the status and the headers of the final response before its first byte is kept.
 bool ConnectionPass::begin(long status, const Text& headers) {
     began_ = true;
-    observer_.status("Internet连接已建立"_gbk);
+    observer_.status(DownloadStatus::connected);
     const std::string validator = response_validator(headers);
     if (status == 206) {
-        observer_.status("服务器支持网络续传"_gbk);
+        observer_.status(DownloadStatus::resumable);
         const bool changed =
             !state_.validator.empty() && !validator.empty() && validator != state_.validator;
         // A range that does not start at our offset, or another file, is not spliced on.
@@ -178,7 +177,7 @@ bool ConnectionPass::begin(long status, const Text& headers) {
             return false;
         }
     } else {
-        observer_.status("服务器不支持网络续传"_gbk);
+        observer_.status(DownloadStatus::not_resumable);
         if (status != 200) {
             end_ = PassEnd::failed;
             return false;
@@ -201,7 +200,7 @@ bool ConnectionPass::begin(long status, const Text& headers) {
         save_partial_info(state_);
     }
     observer_.total_size(state_.total_size);
-    observer_.status("开始下载"_gbk);
+    observer_.status(DownloadStatus::started);
     if (!open_file()) {
         end_ = PassEnd::failed;
         return false;

@@ -1,6 +1,5 @@
 #include "updater/download.h"
 
-#include "common/text/charset.h"
 #include "updater/connection_pass.h"
 #include "updater/partial_download.h"
 #include "updater/speed_meter.h"
@@ -66,7 +65,7 @@ DownloadResult download_file(const UpdateAddress& address, DownloadState& state,
         case PassEnd::finished:
             break;
         }
-        observer.status("下载完毕"_gbk);
+        observer.status(DownloadStatus::finished);
         const std::int64_t size = temp_file_size(state.temp_file).value_or(0);
         DownloadProgress done = meter.progress(size, parse_total(state.total_size));
         done.speed_text.clear();

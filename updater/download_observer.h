@@ -13,11 +13,20 @@ struct DownloadProgress {
     Text remaining_text;         // the remaining label: whole seconds; empty while the speed is 0
 };
 
+// What the download is doing, as the status line shows it.
+enum class DownloadStatus {
+    connecting,    // a connection is being made
+    connected,     // the server answered
+    resumable,     // it answered a range request
+    not_resumable, // it sent the whole file instead
+    started,       // the body is being written
+    finished,      // the whole file is in
+};
+
 class DownloadObserver {
 public:
     virtual ~DownloadObserver() = default;
-    // The status line ("正在连接Internet", ...), as GBK text.
-    virtual void status(const Text& line) = 0;
+    virtual void status(DownloadStatus status) = 0;
     // The size label: the Content-Length text of the response that began the file.
     virtual void total_size(const Text& size) = 0;
     virtual void progress(const DownloadProgress& progress) = 0;

@@ -1,6 +1,5 @@
 #include "updater/update_address.h"
 
-#include "common/text/charset.h"
 #include "updater/update_settings.h"
 
 namespace {
@@ -32,8 +31,4 @@ std::string read_expected_sha256(const std::filesystem::path& program_dir) {
     const std::string digest =
         to_lower_ascii(read_setting(settings_file(program_dir), update_setting::sha256));
     return is_hex_digest(digest) ? digest : std::string();
-}
-
-Text empty_address_message() {
-    return "服务器地址为空或者新软件地址为空，或者手工打开set.ini文件，找到软件下载地址手工更新！"_gbk;
 }

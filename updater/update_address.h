@@ -21,6 +21,3 @@ UpdateAddress read_update_address(const std::filesystem::path& program_dir);
 // The expected SHA-256 of the archive (section "update", key `sha256`): 64 hex digits in lower
 // case, or empty when the key is missing or malformed.
 std::string read_expected_sha256(const std::filesystem::path& program_dir);
-
-// The message shown when the host or the object path is empty.
-Text empty_address_message();

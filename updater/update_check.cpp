@@ -16,12 +16,9 @@ UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Tex
     write_setting(ini, update_setting::name.name, utf8_to_gbk(program_file_name));
     write_setting(ini, update_setting::path.name, info->download_address);
     write_setting(ini, update_setting::sha256.name, info->sha256);
-    UpdateCheck check;
-    check.update_due = current_version != info->version;
-    if (check.update_due)
-        check.message = "当前版本："_gbk + current_version + "\r\n最新版本："_gbk + info->version +
-                        "\r\n\r\n" + info->notice;
-    return check;
+    if (current_version == info->version)
+        return {};
+    return {true, current_version, info->version, info->notice};
 }
 
 bool start_updater(const std::filesystem::path& program_dir) {
@@ -33,11 +30,11 @@ bool start_updater(const std::filesystem::path& program_dir) {
 
 bool hand_off_to_updater(const std::filesystem::path& program_dir, const Text& current_version,
                          const std::string& program_file_name,
-                         const std::function<void(const Text&)>& show,
+                         const std::function<void(const UpdateCheck&)>& show,
                          const std::function<bool(const std::filesystem::path&)>& start) {
     const UpdateCheck check = check_for_update(program_dir, current_version, program_file_name);
     if (!check.update_due)
         return false;
-    show(check.message);
+    show(check);
     return start(program_dir);
 }

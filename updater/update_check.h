@@ -31,7 +31,9 @@ std::optional<UpdateInfo> fetch_update_info(const std::filesystem::path& program
 
 struct UpdateCheck {
     bool update_due = false;
-    Text message; // "当前版本：" + current + "\r\n最新版本：" + latest + "\r\n\r\n" + notice
+    Text current_version; // when due: this program's version
+    Text latest_version;  // when due: the version the information names
+    Text notice;          // when due: what is new
 };
 
 // The start-up check: with information, writes `name` (the program's file name), `path` and
@@ -43,10 +45,10 @@ UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Tex
 // Starts program_dir/update as its own process without arguments, not waiting. False on failure.
 bool start_updater(const std::filesystem::path& program_dir);
 
-// The whole start-up step: the check; when an update is due, the message (through `show`, which
-// returns once it is confirmed), then the updater (through `start`). True when the updater was
-// started and the program should end.
+// The whole start-up step: the check; when an update is due, the user is told (through `show`,
+// which returns once the message is confirmed), then the updater is started (through `start`).
+// True when the updater was started and the program should end.
 bool hand_off_to_updater(
     const std::filesystem::path& program_dir, const Text& current_version,
-    const std::string& program_file_name, const std::function<void(const Text& message)>& show,
+    const std::string& program_file_name, const std::function<void(const UpdateCheck&)>& show,
     const std::function<bool(const std::filesystem::path&)>& start = start_updater);

@@ -1,23 +1,22 @@
 #include "updater/update_procedure.h"
 
-#include "common/text/charset.h"
 #include "updater/install.h"
 #include "updater/update_address.h"
 #include "updater/update_settings.h"
 
 namespace {
 void show_failure(UpdateView& view) {
-    view.show_message("软件更新失败"_gbk, "友情提示"_gbk);
+    view.show_message(UpdateMessage::failed);
 }
 
 UpdateEnd report_install(InstallOutcome outcome, UpdateView& view) {
     switch (outcome) {
     case InstallOutcome::installed:
-        view.show_message("软件更新完成，请重启软件即可。"_gbk, "友情提示"_gbk);
+        view.show_message(UpdateMessage::installed);
         view.finish();
         return UpdateEnd::installed;
     case InstallOutcome::failure_answer:
-        view.show_message("最新软件下载失败，请多试几次，可能是网络不稳定！"_gbk, {});
+        view.show_message(UpdateMessage::download_failed);
         view.reset_progress();
         break;
     default:
@@ -43,7 +42,7 @@ UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& st
     view.set_start_enabled(false);
     const UpdateAddress address = read_update_address(program_dir);
     if (!address.complete()) {
-        view.show_message(empty_address_message(), {});
+        view.show_message(UpdateMessage::empty_address);
         view.set_start_enabled(true);
         return UpdateEnd::failed;
     }

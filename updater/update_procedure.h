@@ -9,6 +9,14 @@
 #include "updater/replacement.h"
 #include "updater/update_control.h"
 
+// What the procedure tells the user.
+enum class UpdateMessage {
+    empty_address,   // set.ini names no host or no object path
+    failed,          // no digest to check, or the download or install failed
+    installed,       // the new version is in place
+    download_failed, // the server refused the archive
+};
+
 class UpdateView : public DownloadObserver {
 public:
     virtual void set_start_enabled(bool enabled) = 0;
@@ -16,7 +24,7 @@ public:
     virtual void install_started() = 0;
     virtual void reset_progress() = 0; // the progress bar back to 0
     // A message box with an OK button; the procedure does not wait for it.
-    virtual void show_message(const Text& text, const Text& title) = 0;
+    virtual void show_message(UpdateMessage message) = 0;
     // A completed install: the updater ends once the completion message is confirmed.
     virtual void finish() = 0;
 };

@@ -23,7 +23,7 @@ constexpr int rounds = 5;
 
 class QuietObserver : public DownloadObserver {
 public:
-    void status(const Text&) override {}
+    void status(DownloadStatus) override {}
     void total_size(const Text&) override {}
     void progress(const DownloadProgress& progress) override { downloaded = progress.downloaded; }
     std::int64_t downloaded = 0;

@@ -16,6 +16,7 @@
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
 #include "crawler/app/headless_signals.h"
+#include "crawler/app/update_message.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/results/export.h"
@@ -45,7 +46,7 @@ void on_interrupt(ConsoleView& view, RunContext& run, int presses) {
 void report_update(ConsoleView& view, const std::filesystem::path& program_dir) {
     const UpdateCheck check = check_for_update(program_dir, current_version(), program_file_name());
     if (check.update_due)
-        view.print("有新版本可用，请运行 update 更新。"_gbk + "\r\n" + check.message);
+        view.print("有新版本可用，请运行 update 更新。"_gbk + "\r\n" + update_due_message(check));
 }
 
 void run_analysis(RunContext& run) {

@@ -9,13 +9,14 @@
 #include "common/qt/skin.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/settings_io.h"
+#include "crawler/app/update_message.h"
 #include "updater/update_check.h"
 
 namespace {
 // When the update information names another version: its message, then `update` is started.
 bool hand_off(MainWindow& window) {
-    const auto show = [&window](const Text& message) {
-        window.show_message(window.windowTitle(), to_qstring(message));
+    const auto show = [&window](const UpdateCheck& check) {
+        window.show_message(window.windowTitle(), to_qstring(update_due_message(check)));
     };
     return hand_off_to_updater(window.program_dir(), current_version(), program_file_name(), show);
 }

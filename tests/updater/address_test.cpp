@@ -62,8 +62,5 @@ TEST(UpdateAddressRead, ReadsNamePathAndDigestFromSetIni) {
 TEST(UpdateAddressRead, MissingFileGivesAnIncompleteAddress) {
     TempFolder folder;
     EXPECT_FALSE(read_update_address(folder.path()).complete());
-    EXPECT_EQ(
-        gbk_to_utf8(empty_address_message()),
-        "服务器地址为空或者新软件地址为空，或者手工打开set.ini文件，找到软件下载地址手工更新！");
 }
 } // namespace

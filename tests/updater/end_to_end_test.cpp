@@ -69,10 +69,11 @@ protected:
         std::vector<std::string> shown;
         EXPECT_TRUE(hand_off_to_updater(
             program_.path(), "1.0", "sitecrawler",
-            [&](const Text& message) { shown.push_back(gbk_to_utf8(message)); },
+            [&](const UpdateCheck& check) {
+                shown.push_back(gbk_to_utf8(check.latest_version + "|" + check.notice));
+            },
             [](const fs::path&) { return true; }));
-        EXPECT_EQ(shown,
-                  std::vector<std::string>{"当前版本：1.0\r\n最新版本：1.1\r\n\r\n修正了一些问题"});
+        EXPECT_EQ(shown, std::vector<std::string>{"1.1|修正了一些问题"});
     }
     ProcessRun run_updater() {
         return run("env tmp='" + (program_ / "tmp").string() + "' '" +

@@ -57,8 +57,8 @@ TEST_F(UpdateProcedure, ACancelThatComesWithTheLastReadInstallsNothing) {
     class CancellingView : public RecordingView {
     public:
         explicit CancellingView(UpdateControl& control) : control_(control) {}
-        void status(const Text& line) override {
-            RecordingView::status(line);
+        void status(DownloadStatus status) override {
+            RecordingView::status(status);
             if (statuses.back() == "下载完毕") {
                 EXPECT_TRUE(control_.request_cancel()); // pressed as the download ended
             }

@@ -59,7 +59,10 @@ protected:
     bool hand_off(std::vector<std::string>& shown, std::vector<std::filesystem::path>& started) {
         return hand_off_to_updater(
             program_.path(), "1.0", "sitecrawler",
-            [&](const Text& message) { shown.push_back(gbk_to_utf8(message)); },
+            [&](const UpdateCheck& check) {
+                shown.push_back(gbk_to_utf8(check.current_version + "|" + check.latest_version +
+                                            "|" + check.notice));
+            },
             [&](const std::filesystem::path& dir) {
                 started.push_back(dir);
                 return true;
@@ -93,8 +96,7 @@ TEST_F(UpdateHandOff, DifferentVersionsShowTheMessageAndStartTheUpdater) {
     std::vector<std::string> shown;
     std::vector<std::filesystem::path> started;
     EXPECT_TRUE(hand_off(shown, started));
-    EXPECT_EQ(shown,
-              std::vector<std::string>{"当前版本：1.0\r\n最新版本：1.1\r\n\r\n新功能\r\n修正"});
+    EXPECT_EQ(shown, std::vector<std::string>{"1.0|1.1|新功能\r\n修正"});
     EXPECT_EQ(started, std::vector<std::filesystem::path>{program_.path()});
     EXPECT_EQ(update_key("path"), "https://example.com/sitecrawler-1.1.zip");
 }

@@ -7,6 +7,7 @@
 
 #include "common/text/charset.h"
 #include "updater/sha256.h"
+#include "updater/window/update_texts.h"
 
 std::string make_zip(const std::vector<ZipEntry>& entries) {
     TempFolder folder;
@@ -49,8 +50,8 @@ std::string pattern_bytes(std::size_t count) {
     return bytes;
 }
 
-void RecordingView::status(const Text& line) {
-    statuses.push_back(gbk_to_utf8(line));
+void RecordingView::status(DownloadStatus status) {
+    statuses.push_back(gbk_to_utf8(status_text(status)));
 }
 void RecordingView::total_size(const Text& size) {
     sizes.push_back(size);
@@ -58,6 +59,7 @@ void RecordingView::total_size(const Text& size) {
 void RecordingView::progress(const DownloadProgress& progress) {
     progress_reports.push_back(progress);
 }
-void RecordingView::show_message(const Text& text, const Text& title) {
-    messages.push_back(gbk_to_utf8(title) + "|" + gbk_to_utf8(text));
+void RecordingView::show_message(UpdateMessage message) {
+    const MessageText shown = message_text(message);
+    messages.push_back(gbk_to_utf8(shown.title) + "|" + gbk_to_utf8(shown.text));
 }

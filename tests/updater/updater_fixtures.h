@@ -35,12 +35,12 @@ public:
     bool finished = false;
     bool install_began = false;
 
-    void status(const Text& line) override;
+    void status(DownloadStatus status) override;
     void total_size(const Text& size) override;
     void progress(const DownloadProgress& progress) override;
     void set_start_enabled(bool enabled) override { start_enabled.push_back(enabled); }
     void install_started() override { install_began = true; }
     void reset_progress() override { ++resets; }
-    void show_message(const Text& text, const Text& title) override;
+    void show_message(UpdateMessage message) override;
     void finish() override { finished = true; }
 };

@@ -3,8 +3,8 @@
 #include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
-#include "updater/headless_update.h"
 #include "updater/replacement.h"
+#include "updater/window/headless_update.h"
 #include "updater/window/update_window.h"
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "common/qt/qt_text.h"
 #include "common/qt/qt_translation.h"
 #include "common/qt/skin.h"
+#include "updater/window/update_texts.h"
 
 // What the worker reports, posted to the window. Each instance belongs to one start.
 class WindowView : public UpdateView {
@@ -19,8 +20,8 @@ public:
     WindowView(UpdateWindow& window, unsigned generation)
         : window_(window), generation_(generation) {}
 
-    void status(const Text& line) override {
-        post([line](UpdateWindow& w) { w.status_->setText(to_qstring(line)); });
+    void status(DownloadStatus status) override {
+        post([status](UpdateWindow& w) { w.status_->setText(to_qstring(status_text(status))); });
     }
     void total_size(const Text& size) override {
         post([size](UpdateWindow& w) { w.size_->setText(to_qstring(size)); });
@@ -42,8 +43,9 @@ public:
     void reset_progress() override {
         post([](UpdateWindow& w) { w.progress_->setValue(0); });
     }
-    void show_message(const Text& text, const Text& title) override {
-        post([text, title](UpdateWindow& w) { w.show_message(text, title); });
+    void show_message(UpdateMessage message) override {
+        const MessageText shown = message_text(message);
+        post([shown](UpdateWindow& w) { w.show_message(shown.text, shown.title); });
     }
     void finish() override {
         post([](UpdateWindow& w) { w.queue_dialog([&w] { w.close(); }); });

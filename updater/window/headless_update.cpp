@@ -1,4 +1,4 @@
-#include "updater/headless_update.h"
+#include "updater/window/headless_update.h"
 
 #include <cstdio>
 #include <string_view>
@@ -6,11 +6,12 @@
 #include "common/platform/program_dir.h"
 #include "common/text/charset.h"
 #include "updater/update_procedure.h"
+#include "updater/window/update_texts.h"
 
 namespace {
 class ConsoleView : public UpdateView {
 public:
-    void status(const Text& line) override { print(line); }
+    void status(DownloadStatus status) override { print(status_text(status)); }
     void total_size(const Text& size) override {
         if (size != shown_size_)
             print("文件大小："_gbk + size);
@@ -20,8 +21,9 @@ public:
     void set_start_enabled(bool) override {}
     void install_started() override {}
     void reset_progress() override {}
-    void show_message(const Text& text, const Text& title) override {
-        print(title.empty() ? text : title + "："_gbk + text);
+    void show_message(UpdateMessage message) override {
+        const MessageText shown = message_text(message);
+        print(shown.title.empty() ? shown.text : shown.title + "："_gbk + shown.text);
     }
     void finish() override {}
 
