@@ -9,6 +9,8 @@
 #include "fuzz/fuzz_support.h"
 #include "updater/archive_extract.h"
 
+using namespace updater;
+
 namespace {
 namespace fs = std::filesystem;
 

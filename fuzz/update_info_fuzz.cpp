@@ -2,6 +2,8 @@
 #include "fuzz/fuzz_support.h"
 #include "updater/update_check.h"
 
+using namespace updater;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     parse_update_info("[update]\nversion=1");
     return 0;

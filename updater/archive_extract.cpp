@@ -7,6 +7,8 @@
 
 #include "common/platform/file_handle.h"
 
+namespace updater {
+
 namespace {
 struct ArchiveDeleter {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -123,3 +125,5 @@ extract_to_staging(const std::filesystem::path& archive_file, const std::filesys
     }
     return files;
 }
+
+} // namespace updater

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace updater {
+
 struct ExtractLimits {
     std::uint64_t max_total_bytes = 1ull << 30; // 1 GiB of extracted files
     std::size_t max_entries = 10000;
@@ -22,3 +24,5 @@ std::optional<std::filesystem::path> safe_entry_path(const std::string& name);
 std::optional<std::vector<std::filesystem::path>>
 extract_to_staging(const std::filesystem::path& archive, const std::filesystem::path& staging,
                    const ExtractLimits& limits = {});
+
+} // namespace updater

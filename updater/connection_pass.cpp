@@ -11,6 +11,8 @@
 #include "updater/speed_meter.h"
 #include "updater/temp_file.h"
 
+namespace updater {
+
 namespace {
 using Clock = SpeedMeter::Clock;
 
@@ -279,3 +281,5 @@ PassEnd run_connection_pass(const UpdateAddress& address, DownloadState& state,
                             const std::atomic<bool>& cancel, SpeedMeter& meter) {
     return ConnectionPass(address, state, settings, observer, cancel, meter).run();
 }
+
+} // namespace updater

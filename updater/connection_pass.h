@@ -7,6 +7,8 @@
 #include "updater/download.h"
 #include "updater/speed_meter.h"
 
+namespace updater {
+
 enum class PassEnd {
     finished,  // the body is complete
     renew,     // the time slice is over: the next connection resumes
@@ -21,3 +23,5 @@ PassEnd run_connection_pass(const UpdateAddress& address, DownloadState& state,
 
 // The total size text as a number; 0 when it is not one.
 std::int64_t parse_total(const Text& text);
+
+} // namespace updater

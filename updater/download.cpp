@@ -5,6 +5,8 @@
 #include "updater/speed_meter.h"
 #include "updater/temp_file.h"
 
+namespace updater {
+
 CompletedDownload::CompletedDownload(CompletedDownload&& other) noexcept
     : file_(std::move(other.file_)), size_(other.size_) {
     other.file_.clear();
@@ -78,3 +80,5 @@ DownloadResult download_file(const UpdateAddress& address, DownloadState& state,
     }
     return {DownloadEnd::cancelled, {}};
 }
+
+} // namespace updater

@@ -14,6 +14,8 @@
 #include "updater/update_address.h"
 #include "updater/update_settings.h"
 
+namespace updater {
+
 struct DownloadSettings {
     int time_slice_seconds = update_setting::time_slice.fallback;
     int low_speed_seconds = 60; // no byte for this long ends the attempt (the file is kept)
@@ -72,3 +74,5 @@ std::vector<std::string> download_request_headers(std::int64_t offset,
 DownloadResult download_file(const UpdateAddress& address, DownloadState& state,
                              const DownloadSettings& settings, DownloadObserver& observer,
                              const std::atomic<bool>& cancel);
+
+} // namespace updater

@@ -5,6 +5,8 @@
 
 #include "common/text/text.h"
 
+namespace updater {
+
 struct DownloadProgress {
     std::int64_t downloaded = 0; // bytes in the temporary file
     int percent = 0;             // 0..100; 0 while the total is unknown
@@ -31,3 +33,5 @@ public:
     virtual void total_size(const Text& size) = 0;
     virtual void progress(const DownloadProgress& progress) = 0;
 };
+
+} // namespace updater

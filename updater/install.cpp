@@ -9,6 +9,8 @@
 #include "updater/replacement.h"
 #include "updater/sha256.h"
 
+namespace updater {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -118,3 +120,5 @@ InstallOutcome install_update(const InstallRequest& request, CompletedDownload& 
     }
     return outcome;
 }
+
+} // namespace updater

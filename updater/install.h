@@ -13,6 +13,8 @@
 #include "updater/download.h"
 #include "updater/replacement.h"
 
+namespace updater {
+
 // A download of exactly this length is the server's failure answer, not an archive.
 constexpr std::int64_t failure_answer_length = 1308;
 
@@ -37,3 +39,5 @@ struct InstallRequest {
 // `after_step` is the test hook of replacement.h.
 InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download,
                               const InstallStepHook& after_step = {});
+
+} // namespace updater

@@ -10,6 +10,8 @@
 #include "common/platform/file_system.h"
 #include "updater/archive_extract.h"
 
+namespace updater {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -120,3 +122,5 @@ bool remove_journal(const fs::path& program_dir) {
     fs::remove(program_dir / journal_name, failed);
     return !failed && sync_folder(program_dir);
 }
+
+} // namespace updater

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace updater {
+
 struct JournalEntry {
     std::filesystem::path relative; // inside the program folder
     bool had_old = false;           // an old file is there: it goes to the backup
@@ -29,3 +31,5 @@ bool write_journal(const std::filesystem::path& program_dir, const Journal& jour
 JournalRead read_journal(const std::filesystem::path& program_dir);
 // Removes the journal and makes the removal durable. False when it is still there.
 bool remove_journal(const std::filesystem::path& program_dir);
+
+} // namespace updater

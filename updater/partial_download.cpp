@@ -7,6 +7,8 @@
 #include "updater/connection_pass.h"
 #include "updater/temp_file.h"
 
+namespace updater {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -69,3 +71,5 @@ void remove_partial_download(const fs::path& temp_file) {
     fs::remove(temp_file, ignored);
     fs::remove(partial_info_file(temp_file), ignored);
 }
+
+} // namespace updater

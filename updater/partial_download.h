@@ -8,6 +8,8 @@
 
 #include "updater/download.h"
 
+namespace updater {
+
 std::filesystem::path partial_info_file(const std::filesystem::path& temp_file);
 
 // Writes the info of `state` beside its temporary file (a new file renamed over the old one, so
@@ -21,3 +23,5 @@ void adopt_partial_download(DownloadState& state);
 
 // Removes the temporary file and its info.
 void remove_partial_download(const std::filesystem::path& temp_file);
+
+} // namespace updater

@@ -6,6 +6,8 @@
 #include "common/platform/file_system.h"
 #include "updater/install_journal.h"
 
+namespace updater {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -211,3 +213,5 @@ bool recover_interrupted_install(const fs::path& program_dir) {
         return false;
     return folders.clean_up();
 }
+
+} // namespace updater

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace updater {
+
 inline constexpr char staging_folder_name[] = ".update-staging";
 inline constexpr char backup_folder_name[] = ".update-backup";
 
@@ -29,3 +31,5 @@ ReplaceEnd replace_program_files(const std::filesystem::path& program_dir,
 // when the folder could not be brought to one version: the journal and the backup then stay, and
 // no install may begin.
 bool recover_interrupted_install(const std::filesystem::path& program_dir);
+
+} // namespace updater

@@ -6,6 +6,8 @@
 #include <openssl/evp.h>
 #include <vector>
 
+namespace updater {
+
 namespace {
 struct DigestDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
@@ -38,3 +40,5 @@ std::string sha256_of_file(const std::filesystem::path& file) {
     }
     return hex;
 }
+
+} // namespace updater

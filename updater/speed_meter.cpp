@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace updater {
+
 std::int64_t SpeedMeter::whole_seconds(Clock::duration elapsed) {
     return std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
 }
@@ -44,3 +46,5 @@ DownloadProgress SpeedMeter::progress(std::int64_t downloaded, std::int64_t tota
         progress.remaining_text = std::to_string((total - downloaded) / speed_);
     return progress;
 }
+
+} // namespace updater

@@ -8,6 +8,8 @@
 
 #include "updater/download_observer.h"
 
+namespace updater {
+
 class SpeedMeter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -37,3 +39,5 @@ private:
     std::int64_t window_bytes_ = 0;
     std::int64_t speed_ = 0;
 };
+
+} // namespace updater

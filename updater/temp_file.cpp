@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace updater {
+
 std::filesystem::path temp_folder() {
     for (const char* variable : {"tmp", "TMPDIR"}) {
         const char* value = std::getenv(variable);
@@ -44,3 +46,5 @@ FileHandle reopen_temp_file(const std::filesystem::path& path) {
         return FileHandle();
     return file;
 }
+
+} // namespace updater

@@ -11,6 +11,8 @@
 
 #include "common/platform/file_handle.h"
 
+namespace updater {
+
 std::filesystem::path temp_folder();
 
 // The name of the temporary file for downloads of `url` in `folder`.
@@ -25,3 +27,5 @@ FileHandle create_temp_file(const std::filesystem::path& path);
 // Opens an existing regular file for appending; fails on a symbolic link, a non-regular file, a
 // file of another user or one with a second hard link.
 FileHandle reopen_temp_file(const std::filesystem::path& path);
+
+} // namespace updater

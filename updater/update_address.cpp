@@ -2,6 +2,8 @@
 
 #include "updater/update_settings.h"
 
+namespace updater {
+
 namespace {
 bool is_hex_digest(const std::string& text) {
     if (text.size() != 64)
@@ -32,3 +34,5 @@ std::string read_expected_sha256(const std::filesystem::path& program_dir) {
         to_lower_ascii(read_setting(settings_file(program_dir), update_setting::sha256));
     return is_hex_digest(digest) ? digest : std::string();
 }
+
+} // namespace updater

@@ -6,6 +6,8 @@
 #include "common/net/url_parts.h"
 #include "common/text/text.h"
 
+namespace updater {
+
 // Host, object path and scheme as split_server_address takes them apart.
 struct UpdateAddress : ServerAddress {
     Text name; // file name of the main program that the update replaces
@@ -21,3 +23,5 @@ UpdateAddress read_update_address(const std::filesystem::path& program_dir);
 // The expected SHA-256 of the archive (section "update", key `sha256`): 64 hex digits in lower
 // case, or empty when the key is missing or malformed.
 std::string read_expected_sha256(const std::filesystem::path& program_dir);
+
+} // namespace updater

@@ -1,11 +1,10 @@
 #include "updater/update_check.h"
 
-#include <spawn.h>
-
+#include "common/platform/process.h"
 #include "common/text/charset.h"
 #include "updater/update_settings.h"
 
-extern char** environ;
+namespace updater {
 
 UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Text& current_version,
                              const std::string& program_file_name) {
@@ -22,10 +21,7 @@ UpdateCheck check_for_update(const std::filesystem::path& program_dir, const Tex
 }
 
 bool start_updater(const std::filesystem::path& program_dir) {
-    const std::string program = (program_dir / "update").string();
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t child = 0;
-    return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) == 0;
+    return start_program(program_dir / "update");
 }
 
 bool hand_off_to_updater(const std::filesystem::path& program_dir, const Text& current_version,
@@ -38,3 +34,5 @@ bool hand_off_to_updater(const std::filesystem::path& program_dir, const Text& c
     show(check);
     return start(program_dir);
 }
+
+} // namespace updater

@@ -18,6 +18,8 @@
 #include "common/platform/program_version.h" // current_version()
 #include "common/text/text.h"
 
+namespace updater {
+
 struct UpdateInfo {
     Text version, notice, download_address, sha256;
 };
@@ -52,3 +54,5 @@ bool hand_off_to_updater(
     const std::filesystem::path& program_dir, const Text& current_version,
     const std::string& program_file_name, const std::function<void(const UpdateCheck&)>& show,
     const std::function<bool(const std::filesystem::path&)>& start = start_updater);
+
+} // namespace updater

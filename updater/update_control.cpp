@@ -1,5 +1,7 @@
 #include "updater/update_control.h"
 
+namespace updater {
+
 void UpdateControl::reset() {
     std::lock_guard lock(mutex_);
     cancel_ = false;
@@ -21,3 +23,5 @@ bool UpdateControl::begin_install() {
     installing_ = true;
     return true;
 }
+
+} // namespace updater

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace updater {
+
 class UpdateControl {
 public:
     // A new start: no cancel, no install.
@@ -21,3 +23,5 @@ private:
     std::atomic<bool> cancel_{false};
     bool installing_ = false;
 };
+
+} // namespace updater

@@ -10,6 +10,8 @@
 #include "updater/update_check.h"
 #include "updater/update_settings.h"
 
+namespace updater {
+
 namespace {
 constexpr std::size_t max_info_bytes = 64 * 1024;
 // Start-up waits for the check: 5 s to connect, 10 s in all (the settings may make them shorter).
@@ -109,3 +111,5 @@ std::optional<UpdateInfo> fetch_update_info(const std::filesystem::path& program
         return std::nullopt;
     return parse_update_info(*body);
 }
+
+} // namespace updater

@@ -4,6 +4,8 @@
 #include "updater/update_address.h"
 #include "updater/update_settings.h"
 
+namespace updater {
+
 namespace {
 void show_failure(UpdateView& view) {
     view.show_message(UpdateMessage::failed);
@@ -63,3 +65,5 @@ UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& st
     return report_install(install_update(request, result.download, settings.install_step_hook),
                           view);
 }
+
+} // namespace updater

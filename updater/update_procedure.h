@@ -9,6 +9,8 @@
 #include "updater/replacement.h"
 #include "updater/update_control.h"
 
+namespace updater {
+
 // What the procedure tells the user.
 enum class UpdateMessage {
     empty_address,   // set.ini names no host or no object path
@@ -43,3 +45,5 @@ UpdateSettings read_update_settings(const std::filesystem::path& program_dir);
 
 UpdateEnd run_update(const std::filesystem::path& program_dir, DownloadState& state,
                      const UpdateSettings& settings, UpdateView& view, UpdateControl& control);
+
+} // namespace updater

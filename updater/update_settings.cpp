@@ -1,5 +1,7 @@
 #include "updater/update_settings.h"
 
+namespace updater {
+
 std::vector<SettingDescription> update_setting_descriptions() {
     using namespace update_setting;
     return {describe(name),
@@ -9,3 +11,5 @@ std::vector<SettingDescription> update_setting_descriptions() {
             describe(max_download_mb),
             describe(info_url)};
 }
+
+} // namespace updater

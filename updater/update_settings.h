@@ -9,6 +9,8 @@
 
 #include "common/platform/settings.h"
 
+namespace updater {
+
 namespace update_setting {
 inline constexpr std::string_view section = "update";
 
@@ -23,3 +25,5 @@ inline constexpr TextSetting info_url{{"settings", "update_info_url"}, "", true}
 
 // The documented defaults of the keys above, for comparing with the README.
 std::vector<SettingDescription> update_setting_descriptions();
+
+} // namespace updater

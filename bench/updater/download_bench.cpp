@@ -14,6 +14,8 @@
 #include "updater/download.h"
 #include "updater/partial_download.h"
 
+using namespace updater;
+
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -44,7 +44,8 @@ void on_interrupt(ConsoleView& view, RunContext& run, int presses) {
 
 // An unattended run never ends itself for an update: it says that one is available and goes on.
 void report_update(ConsoleView& view, const std::filesystem::path& program_dir) {
-    const UpdateCheck check = check_for_update(program_dir, current_version(), program_file_name());
+    const updater::UpdateCheck check =
+        updater::check_for_update(program_dir, current_version(), program_file_name());
     if (check.update_due)
         view.print("有新版本可用，请运行 update 更新。"_gbk + "\r\n" + update_due_message(check));
 }

@@ -15,10 +15,11 @@
 namespace {
 // When the update information names another version: its message, then `update` is started.
 bool hand_off(MainWindow& window) {
-    const auto show = [&window](const UpdateCheck& check) {
+    const auto show = [&window](const updater::UpdateCheck& check) {
         window.show_message(window.windowTitle(), to_qstring(update_due_message(check)));
     };
-    return hand_off_to_updater(window.program_dir(), current_version(), program_file_name(), show);
+    return updater::hand_off_to_updater(window.program_dir(), current_version(),
+                                        program_file_name(), show);
 }
 } // namespace
 

@@ -3,4 +3,4 @@
 #include "updater/update_check.h"
 
 // "当前版本：" + current + "\r\n最新版本：" + latest + "\r\n\r\n" + notice
-Text update_due_message(const UpdateCheck& check);
+Text update_due_message(const updater::UpdateCheck& check);

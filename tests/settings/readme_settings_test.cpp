@@ -15,6 +15,8 @@
 #include "crawler/crawl/run_settings.h"
 #include "updater/update_settings.h"
 
+using namespace updater;
+
 namespace {
 using KeyName = std::pair<std::string, std::string>; // section, key
 using Defaults = std::map<KeyName, std::string>;

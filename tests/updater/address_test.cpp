@@ -5,6 +5,8 @@
 #include "tests/updater/updater_fixtures.h"
 #include "updater/update_address.h"
 
+using namespace updater;
+
 namespace {
 struct SplitCase {
     const char* path;

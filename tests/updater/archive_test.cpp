@@ -5,6 +5,8 @@
 #include "tests/updater/updater_fixtures.h"
 #include "updater/archive_extract.h"
 
+using namespace updater;
+
 namespace {
 struct EntryPathCase {
     const char* name;

@@ -14,6 +14,8 @@
 #include "updater/partial_download.h"
 #include "updater/temp_file.h"
 
+using namespace updater;
+
 namespace {
 using Strings = std::vector<std::string>;
 

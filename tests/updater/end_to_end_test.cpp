@@ -17,6 +17,8 @@
 #include "updater/install.h"
 #include "updater/update_check.h"
 
+using namespace updater;
+
 namespace {
 namespace fs = std::filesystem;
 

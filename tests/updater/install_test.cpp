@@ -10,6 +10,8 @@
 #include "updater/install.h"
 #include "updater/replacement.h"
 
+using namespace updater;
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -6,6 +6,8 @@
 #include "tests/updater/updater_fixtures.h"
 #include "updater/update_procedure.h"
 
+using namespace updater;
+
 namespace {
 using Strings = std::vector<std::string>;
 

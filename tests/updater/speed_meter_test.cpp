@@ -2,6 +2,8 @@
 
 #include "updater/speed_meter.h"
 
+using namespace updater;
+
 namespace {
 using namespace std::chrono_literals;
 using Clock = SpeedMeter::Clock;

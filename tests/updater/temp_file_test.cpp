@@ -7,6 +7,8 @@
 #include "tests/updater/updater_fixtures.h"
 #include "updater/temp_file.h"
 
+using namespace updater;
+
 namespace {
 TEST(UpdateTempFile, NameIsTildesHexDigitsOfTheAddressAndTmp) {
     const auto name = temp_file_name_for("/somewhere", "http://example.com/new.zip");

@@ -14,6 +14,8 @@
 #include "tests/updater/updater_fixtures.h"
 #include "updater/update_check.h"
 
+using namespace updater;
+
 namespace {
 const std::string digest(64, 'c');
 

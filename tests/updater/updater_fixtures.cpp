@@ -9,6 +9,8 @@
 #include "updater/sha256.h"
 #include "updater/window/update_texts.h"
 
+using namespace updater;
+
 std::string make_zip(const std::vector<ZipEntry>& entries) {
     TempFolder folder;
     const auto file = folder / "made.zip";

@@ -24,23 +24,23 @@ std::string sha256_of(const std::string& bytes);
 std::string pattern_bytes(std::size_t count);
 
 // Everything the updater reports, in order (as UTF-8 for readable failures).
-class RecordingView : public UpdateView {
+class RecordingView : public updater::UpdateView {
 public:
     std::vector<std::string> statuses;
     std::vector<std::string> sizes;
-    std::vector<DownloadProgress> progress_reports;
+    std::vector<updater::DownloadProgress> progress_reports;
     std::vector<std::string> messages; // "title|text"
     std::vector<bool> start_enabled;
     int resets = 0;
     bool finished = false;
     bool install_began = false;
 
-    void status(DownloadStatus status) override;
+    void status(updater::DownloadStatus status) override;
     void total_size(const Text& size) override;
-    void progress(const DownloadProgress& progress) override;
+    void progress(const updater::DownloadProgress& progress) override;
     void set_start_enabled(bool enabled) override { start_enabled.push_back(enabled); }
     void install_started() override { install_began = true; }
     void reset_progress() override { ++resets; }
-    void show_message(UpdateMessage message) override;
+    void show_message(updater::UpdateMessage message) override;
     void finish() override { finished = true; }
 };

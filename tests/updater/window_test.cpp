@@ -15,6 +15,8 @@
 #include "tests/updater/updater_fixtures.h"
 #include "updater/window/update_window.h"
 
+using namespace updater;
+
 namespace {
 QApplication& application() {
     static int argc = 1;

@@ -8,6 +8,8 @@
 #include "updater/update_procedure.h"
 #include "updater/window/update_texts.h"
 
+namespace updater {
+
 namespace {
 class ConsoleView : public UpdateView {
 public:
@@ -54,3 +56,5 @@ int run_headless_update() {
         run_update(program_dir, state, read_update_settings(program_dir), view, control);
     return end == UpdateEnd::installed ? 0 : 1;
 }
+
+} // namespace updater

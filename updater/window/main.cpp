@@ -10,14 +10,14 @@
 int main(int argc, char** argv) {
     // An install that a kill cut short is finished or undone before anything else; when that
     // fails, every install refuses to begin, so the backup stays.
-    recover_interrupted_install(program_directory());
+    updater::recover_interrupted_install(program_directory());
     // Every request trusts set.ini's ca_file, as sitecrawler's do.
     http_configure_from_profile(settings_file(program_directory()));
-    if (wants_headless_update(argc, argv)) {
+    if (updater::wants_headless_update(argc, argv)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        const int code = run_headless_update();
+        const int code = updater::run_headless_update();
         curl_global_cleanup();
         return code;
     }
-    return run_update_window(argc, argv);
+    return updater::run_update_window(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include "common/text/charset.h"
 
+namespace updater {
+
 Text status_text(DownloadStatus status) {
     switch (status) {
     case DownloadStatus::connecting:
@@ -35,3 +37,5 @@ MessageText message_text(UpdateMessage message) {
     }
     return {"友情提示"_gbk, "软件更新失败"_gbk};
 }
+
+} // namespace updater

@@ -4,6 +4,8 @@
 // them. Texts are GBK.
 #include "updater/update_procedure.h"
 
+namespace updater {
+
 Text status_text(DownloadStatus status);
 
 struct MessageText {
@@ -11,3 +13,5 @@ struct MessageText {
     Text text;
 };
 MessageText message_text(UpdateMessage message);
+
+} // namespace updater

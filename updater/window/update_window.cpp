@@ -14,6 +14,8 @@
 #include "common/qt/skin.h"
 #include "updater/window/update_texts.h"
 
+namespace updater {
+
 // What the worker reports, posted to the window. Each instance belongs to one start.
 class WindowView : public UpdateView {
 public:
@@ -183,3 +185,5 @@ int run_update_window(int argc, char** argv) {
     curl_global_cleanup();
     return 0;
 }
+
+} // namespace updater

@@ -14,6 +14,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace updater {
+
 class UpdateWindow : public QWidget {
     Q_OBJECT
 public:
@@ -65,3 +67,5 @@ private:
 
 // The window program: skin, window, event loop. Returns the exit code.
 int run_update_window(int argc, char** argv);
+
+} // namespace updater
