@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/net/http_profile.h"
+#include "common/platform/interrupt_watcher.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
 #include "common/text/charset.h"
@@ -15,7 +16,6 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
-#include "crawler/app/headless_signals.h"
 #include "crawler/app/update_message.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"

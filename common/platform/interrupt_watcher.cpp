@@ -1,4 +1,4 @@
-#include "crawler/app/headless_signals.h"
+#include "common/platform/interrupt_watcher.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,6 +1,6 @@
 #pragma once
-// Ctrl-C during a headless run. The signal handler only counts; a watcher thread hands every new
-// press to `on_press` (with the number of presses so far) outside the handler.
+// Ctrl-C while a program runs without a window. The signal handler only counts; a watcher thread
+// hands every new press to `on_press` (with the number of presses so far) outside the handler.
 #include <condition_variable>
 #include <csignal>
 #include <functional>
