@@ -64,11 +64,12 @@ protected:
 
     std::vector<Row> rows() {
         std::vector<Row> found;
-        db_query_rows(folder.database(), "select url, state from url order by id",
-                      [&found](const TextList& columns) {
-                          found.push_back({columns.at(0), columns.at(1)});
-                          return true;
-                      });
+        UrlStore(folder.database())
+            .query_rows("select url, state from url order by id",
+                        [&found](const TextList& columns) {
+                            found.push_back({columns.at(0), columns.at(1)});
+                            return true;
+                        });
         return found;
     }
 
@@ -195,8 +196,8 @@ TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
 }
 
 TEST_F(CrawlRun, StartUrlAlreadyPendingIsNotInsertedTwice) {
-    url_clear(folder.database());
-    url_add_if_new(folder.database(), site.url("/d.html"), 0);
+    UrlStore(folder.database()).clear();
+    UrlStore(folder.database()).add_if_new(site.url("/d.html"), 0);
     run.input = site.url("/d.html");
     crawl_run(run);
     EXPECT_EQ(rows(), (std::vector<Row>{{site.url("/d.html"), "1"}}));
@@ -268,7 +269,7 @@ TEST_F(CrawlRun, HttpsSiteIsCrawledOverTlsWithItsSchemeAndPort) {
 }
 
 TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
-    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     state.stop_requested = 1;
     ASSERT_TRUE(prepare_run(run, "http://www.Example.com:8080/news/"));
     EXPECT_EQ(run.input, "http://www.Example.com:8080/news/");
@@ -280,7 +281,7 @@ TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
 }
 
 TEST_F(CrawlRun, PrepareRefusesInputWithoutAHostAndChangesNothing) {
-    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     for (const Text& input : {Text(), Text("http://"), Text("https:///x"), Text("http://../"),
                               Text("."), Text(".."), Text("   ")})
         EXPECT_FALSE(prepare_run(run, input)) << input;
@@ -290,7 +291,7 @@ TEST_F(CrawlRun, PrepareRefusesInputWithoutAHostAndChangesNothing) {
 
 // The rows of another run must not pass for this run's result.
 TEST_F(CrawlRun, PrepareRefusesADatabaseThatCannotBeWritten) {
-    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     UnwritableFile unwritable(folder.database());
     if (!unwritable.made())
         GTEST_SKIP() << "no way to make a file unwritable here";
