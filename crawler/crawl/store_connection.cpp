@@ -45,8 +45,11 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)
     : handle_(handle), identity_(identity) {}
 
-// TRUNCATE leaves the log empty: whoever opens the path next finds nothing in it to replay.
+// TRUNCATE leaves the log empty: whoever opens the path next finds nothing in it to replay. A
+// transaction left open would keep the checkpoint from the log's end.
 void StoreConnection::empty_log() {
+    if (!in_autocommit())
+        run("ROLLBACK");
     run("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 

@@ -137,33 +137,23 @@ Text db_open_failed_text() {
 
 UrlStore::UrlStore(std::filesystem::path db) : db_(std::move(db)) {}
 
-UrlStore::~UrlStore() {
-    close();
-}
+UrlStore::~UrlStore() = default;
 
 StoreConnection* UrlStore::connection() {
     const auto identity = database_identity(db_);
     if (connection_ && identity && connection_->identity() == *identity)
         return connection_.get();
-    // The same file with other permissions keeps its log: what it holds is committed.
-    const bool same_file = connection_ && identity &&
-                           identity->device == connection_->identity().device &&
-                           identity->inode == connection_->identity().inode;
-    if (same_file)
+    if (connection_) {
+        // The same file with other permissions keeps its log: what it holds is committed.
+        const bool same_file = identity && identity->device == connection_->identity().device &&
+                               identity->inode == connection_->identity().inode;
+        if (!same_file)
+            connection_->empty_log();
         connection_.reset();
-    close();
+    }
     if (identity)
         connection_ = StoreConnection::open(db_, *identity);
     return connection_.get();
-}
-
-void UrlStore::close() {
-    if (!connection_)
-        return;
-    if (!connection_->in_autocommit())
-        connection_->run("ROLLBACK");
-    connection_->empty_log();
-    connection_.reset();
 }
 
 long long UrlStore::query_number(const Text& select) {

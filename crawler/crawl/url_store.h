@@ -84,7 +84,6 @@ public:
 private:
     // The connection to the file now at the path; null when it cannot be opened.
     StoreConnection* connection();
-    void close();
 
     std::filesystem::path db_;
     std::unique_ptr<StoreConnection> connection_;

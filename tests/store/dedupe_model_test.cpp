@@ -1,7 +1,7 @@
 // The store keeps what it learnt of the table between calls (the URLs written since the last
-// removal of duplicates, the pending count, the URLs known pending). Whatever writes the table,
-// every routine must give what its statement gives, and the rows left by url_dedupe must be those
-// that "delete from url where id not in (select min(id) from url group by url)" leaves.
+// removal of duplicates, the pending count). Whatever writes the table, every call must give what
+// its statement gives, and the rows left by dedupe() must be those that
+// "delete from url where id not in (select min(id) from url group by url)" leaves.
 #include <algorithm>
 #include <map>
 #include <optional>
