@@ -44,5 +44,6 @@ struct RunContext {
     void wait_ms(int ms) { state.waits.wait_ms(ms); }
     void wait(const WaitRange& range) { wait_ms(range.pick(random)); }
 
+    // Reached through store(); a member only so that the context stays an aggregate.
     std::unique_ptr<UrlStore> store_{};
 };

@@ -101,6 +101,22 @@ TEST_F(CrawlRun, StoresEverySameSiteUrlOnceAndFetchesOnlyThose) {
                                         "/news/a.html", "/news/b.html"}));
 }
 
+// The crawl, the analysis pass and the start press share the run's one store, which goes with the
+// crawl thread.
+TEST_F(CrawlRun, UsesTheRunsStoreAndClosesItAtTheEnd) {
+    UrlStore* seen_by_analysis = nullptr;
+    run.analysis = [&](RunContext& r) {
+        seen_by_analysis = &r.store();
+        r.state.crawl_busy = 0;
+    };
+    ASSERT_TRUE(prepare_run(run, site.base()));
+    UrlStore* opened_by_start = run.store_.get();
+    ASSERT_NE(opened_by_start, nullptr);
+    crawl_run(run);
+    EXPECT_EQ(seen_by_analysis, opened_by_start);
+    EXPECT_EQ(run.store_, nullptr);
+}
+
 // The page steps, then the end of the crawl before the analysis and the end of the run after it.
 TEST_F(CrawlRun, EndsWithTheAnalysisAndTheEventsOfTheEnd) {
     RunEnd ended_before_analysis = RunEnd::database_failed;
