@@ -45,12 +45,13 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)
     : handle_(handle), identity_(identity) {}
 
-// TRUNCATE leaves the log empty: whoever opens the path next finds nothing in it to replay. A
-// transaction left open would keep the checkpoint from the log's end.
-void StoreConnection::empty_log() {
+// The checkpoint empties the log even when the mode cannot change (another program holds the old
+// file); leaving WAL mode has SQLite itself remove the log files of the file it opened.
+void StoreConnection::leave_log() {
     if (!in_autocommit())
         run("ROLLBACK");
     run("PRAGMA wal_checkpoint(TRUNCATE)");
+    StatementUse(statement("PRAGMA journal_mode = DELETE")).run();
 }
 
 StoreConnection::~StoreConnection() {

@@ -33,10 +33,11 @@ public:
 
     const FileIdentity& identity() const { return identity_; }
 
-    // Folds the write-ahead log into the file this connection opened and empties the log. SQLite
-    // does so itself when the last connection closes, except for a file that was deleted or
-    // replaced: the log at the path would then be read by the file that now stands there.
-    void empty_log();
+    // Folds the write-ahead log into the file this connection opened and ends it, log files and
+    // all. SQLite does so itself when the last connection closes, except for a file that was
+    // deleted or replaced: the log at the path would then be read by the file that now stands
+    // there as its own.
+    void leave_log();
 
     // The prepared form of one statement (UTF-8), kept for the next call; null when it does not
     // prepare or when the text holds more than one statement. It stays valid until the next

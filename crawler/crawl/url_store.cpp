@@ -148,7 +148,7 @@ StoreConnection* UrlStore::connection() {
         const bool same_file = identity && identity->device == connection_->identity().device &&
                                identity->inode == connection_->identity().inode;
         if (!same_file)
-            connection_->empty_log();
+            connection_->leave_log();
         connection_.reset();
     }
     if (identity)
@@ -264,7 +264,7 @@ bool UrlStore::compact() {
     StoreConnection* connection = this->connection();
     if (!connection || !connection->run("VACUUM"))
         return false;
-    connection->empty_log();
+    connection->run("PRAGMA wal_checkpoint(TRUNCATE)");
     return true;
 }
 

@@ -44,7 +44,8 @@ TEST_F(StoreFailureTest, FileDeletedMidRunFailsAtTheNextCall) {
     ASSERT_EQ(store().count_pending(), 1);
     std::filesystem::remove(db_);
     expect_open_failure();
-    EXPECT_FALSE(std::filesystem::exists(db_));
+    for (const char* file : {"", "-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(db_.string() + file)) << file;
 }
 
 TEST_F(StoreFailureTest, FileReplacedMidRunIsOpenedAfresh) {
