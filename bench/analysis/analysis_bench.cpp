@@ -128,8 +128,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path db = folder / "data.mdb";
     std::filesystem::copy_file(empty_database_file(), db);
     const std::string site = "http://127.0.0.1:" + std::to_string(ports[1]);
-    for (int row = 0; row < rows; ++row)
-        url_add_if_new(db, site + "/a" + std::to_string(row) + ".html", 1);
+    {
+        UrlStore store(db);
+        for (int row = 0; row < rows; ++row)
+            store.add_if_new(site + "/a" + std::to_string(row) + ".html", 1);
+    }
 
     BenchView view;
     RunState state;
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::thread pass([&] {
         const double before = thread_cpu_seconds();
-        analysis_pass(run, db, analysis_row_query(), analysis_column_widths());
+        analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
         cpu_seconds = thread_cpu_seconds() - before;
     });
     pass.join();

@@ -1,5 +1,5 @@
-// The store's routines as the crawl calls them, on a table of 100,000 rows (90,000 done, 10,000
-// pending): per-call median and 90th percentile in microseconds.
+// The URL store's calls, and the crawl's path over them, on a table of 100,000 rows (90,000 done,
+// 10,000 pending): per-call median and 90th percentile in microseconds.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/support/test_database.h"
 
@@ -62,15 +63,105 @@ Figures time_calls(int count, const std::function<void(int)>& call) {
 }
 
 void report(const char* name, const Figures& figures, const char* goal) {
-    std::printf("%-48s median %9.2f us   p90 %9.2f us   goal %s\n", name, figures.median,
+    std::printf("%-60s median %9.2f us   p90 %9.2f us   goal %s\n", name, figures.median,
                 figures.p90, goal);
+}
+// A page: 48 links, of which 4 were done, 4 are new, the rest pending.
+TextList page_links(int page, int& fresh) {
+    TextList links;
+    for (int link = 0; link < links_per_page; ++link) {
+        if (link < 4)
+            links.push_back(page_url((page * 4 + link) % done_rows));
+        else if (link < 8)
+            links.push_back(page_url(++fresh));
+        else
+            links.push_back(page_url(table_rows + 10000 + (page + link) % 5000));
+    }
+    return links;
+}
+
+TextList one_link(int i) {
+    return {page_url(i)};
+}
+
+// The crawl's path (crawl_urls.h): only a link not seen in the run reaches the store.
+void run_crawl_calls(UrlStore& store) {
+    CrawlUrls urls(store);
+    report("reading the table at the start (CrawlUrls::start)",
+           time_calls(1, [&](int) { urls.start(page_url(done_rows)); }), "-");
+    std::vector<TextList> known;
+    std::vector<TextList> fresh_links;
+    for (int i = 0; i < 10000; ++i) {
+        known.push_back(one_link(done_rows + i));
+        fresh_links.push_back(one_link(table_rows + i));
+    }
+    report("URL already pending, crawl's path",
+           time_calls(10000, [&](int i) { urls.add_links(known[i]); }), "<= 5 us");
+    report("new URL, crawl's path",
+           time_calls(10000, [&](int i) { urls.add_links(fresh_links[i]); }), "<= 100 us");
+    int fresh = 3 * table_rows;
+    std::vector<TextList> pages;
+    for (int page = 0; page < 1000; ++page)
+        pages.push_back(page_links(page, fresh));
+    report("whole page step, crawl's path (48 links, dedupe, count, next, mark)",
+           time_calls(1000,
+                      [&](int i) {
+                          urls.add_links(pages[i]);
+                          store.dedupe();
+                          store.count_pending();
+                          urls.take_next();
+                      }),
+           "< 580 us");
+}
+
+void run_calls(UrlStore& store) {
+    // The first call opens the connection and removes duplicates over the whole table once.
+    const Figures first_dedupe = time_calls(1, [&](int) { store.dedupe(); });
+    report("dedupe, first call (whole table)", first_dedupe, "-");
+    // Pending rows: each lookup reads the file.
+    report("add_if_new, URL pending",
+           time_calls(10000, [&](int i) { store.add_if_new(page_url(done_rows + i), 0); }), "-");
+    run_crawl_calls(store);
+    report("add_if_new, new URL",
+           time_calls(10000, [&](int i) { store.add_if_new(page_url(table_rows * 2 + i), 0); }),
+           "<= 100 us");
+    store.dedupe();
+    report("add_if_new, URL done (inserted again)",
+           time_calls(2000, [&](int i) { store.add_if_new(page_url(i * 7), 0); }), "<= 100 us");
+    store.dedupe();
+    report("next_pending", time_calls(10000, [&](int) { store.next_pending(); }), "<= 50 us");
+    report("mark_done", time_calls(10000, [&](int i) { store.mark_done(page_url(done_rows + i)); }),
+           "<= 50 us");
+    report("count_pending", time_calls(200, [&](int) { store.count_pending(); }), "-");
+
+    // Every link of a page through the store: 4 are copies of done URLs for the dedupe.
+    int fresh = 4 * table_rows;
+    std::vector<double> dedupe_us;
+    const Figures page = time_calls(1000, [&](int i) {
+        for (const Text& link : page_links(i, fresh))
+            store.add_if_new(link, 0);
+        const auto start = std::chrono::steady_clock::now();
+        store.dedupe();
+        dedupe_us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+        store.count_pending();
+        store.mark_done(store.next_pending());
+    });
+    std::sort(dedupe_us.begin(), dedupe_us.end());
+    report("dedupe after a page (4 duplicates)",
+           {dedupe_us[dedupe_us.size() / 2], dedupe_us[dedupe_us.size() * 9 / 10]}, "<= 100 us");
+    report("page step, every link through the store", page, "-");
+    report("compact", time_calls(1, [&](int) { store.compact(); }), "-");
+    report("clear of the whole table, once per run", time_calls(1, [&](int) { store.clear(); }),
+           "-");
 }
 } // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
-    const DbPath db = folder / "url_store_bench.mdb";
+    const std::filesystem::path db = folder / "url_store_bench.mdb";
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(db.string() + suffix);
     if (!make_table(db)) {
@@ -79,71 +170,10 @@ int main(int argc, char** argv) {
     }
     std::printf("table: %d rows (%d done, %d pending) in %s\n", table_rows, done_rows,
                 table_rows - done_rows, db.c_str());
-
-    // The first call opens the connection and removes duplicates over the whole table once.
-    const Figures first_dedupe = time_calls(1, [&](int) { url_dedupe(db); });
-    report("url_dedupe, first call (whole table)", first_dedupe, "-");
-
-    // Pending rows that this program did not store or look up before: each lookup reads the file.
-    report("url_add_if_new, URL pending, first lookup",
-           time_calls(10000, [&](int i) { url_add_if_new(db, page_url(done_rows + i), 0); }), "-");
-    // The crawl's case: every pending row of a run was stored by the run itself.
-    report("url_add_if_new, URL already pending",
-           time_calls(10000, [&](int i) { url_add_if_new(db, page_url(done_rows + i), 0); }),
-           "<= 5 us");
-    report("url_add_if_new, new URL",
-           time_calls(10000, [&](int i) { url_add_if_new(db, page_url(table_rows + i), 0); }),
-           "<= 100 us");
-    url_dedupe(db);
-    report("url_add_if_new, URL done (inserted again)",
-           time_calls(2000, [&](int i) { url_add_if_new(db, page_url(i * 7), 0); }), "<= 100 us");
-    url_dedupe(db);
-    report("url_next_pending", time_calls(10000, [&](int) { url_next_pending(db); }), "<= 50 us");
-    report("url_mark_done",
-           time_calls(10000, [&](int i) { url_mark_done(db, page_url(done_rows + i)); }),
-           "<= 50 us");
-    report("url_count_pending", time_calls(200, [&](int) { url_count_pending(db); }), "-");
-
-    // A page: 48 links, of which 4 were done (inserted again), 4 are new, the rest pending.
-    int fresh = 2 * table_rows;
-    auto add_page_links = [&](int page) {
-        for (int link = 0; link < links_per_page; ++link) {
-            if (link < 4)
-                url_add_if_new(db, page_url((page * 4 + link) % done_rows), 0);
-            else if (link < 8)
-                url_add_if_new(db, page_url(++fresh), 0);
-            else
-                url_add_if_new(db, page_url(table_rows + 10000 + (page + link) % 5000), 0);
-        }
-    };
-    std::vector<double> dedupe_us;
-    const Figures page = time_calls(1000, [&](int i) {
-        add_page_links(i);
-        const auto start = std::chrono::steady_clock::now();
-        url_dedupe(db);
-        dedupe_us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
-        url_count_pending(db);
-        const Text next = url_next_pending(db);
-        url_mark_done(db, next);
-    });
-    std::sort(dedupe_us.begin(), dedupe_us.end());
-    report("url_dedupe after a page (4 duplicates)",
-           {dedupe_us[dedupe_us.size() / 2], dedupe_us[dedupe_us.size() * 9 / 10]}, "<= 100 us");
-    report("whole page step (48 links, dedupe, count, next, mark)", page, "< 580 us");
-    report("compact_database", time_calls(1, [&](int) { compact_database(db); }), "-");
-
-    report("whole-table delete statement, for comparison",
-           time_calls(3,
-                      [&](int) {
-                          db_execute(
-                              db, "delete from url where id not in (select min(id) from url group  "
-                                  "by url)");
-                      }),
-           "-");
-    report("url_clear of the whole table, once per run", time_calls(1, [&](int) { url_clear(db); }),
-           "-");
+    {
+        UrlStore store(db);
+        run_calls(store);
+    }
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(db.string() + suffix);
     return 0;

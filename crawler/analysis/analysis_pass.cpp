@@ -83,11 +83,11 @@ void collect_article(RunContext& run, const Text& url, CollectBranch branch,
         run.events.report(collected(branch, article, options.check_originality));
 }
 
-void analyse_row(RunContext& run, const DbPath& db, const Text& url, FileList& unwritten) {
+void analyse_row(RunContext& run, UrlStore& store, const Text& url, FileList& unwritten) {
     const RunOptions options = run.state.options.current();
     if (!options.check_index) {
         if (options.check_status)
-            url_set_status(db, url, winhttp_get_status(url));
+            store.set_status(url, winhttp_get_status(url));
         return;
     }
     if (options.show_progress)
@@ -101,7 +101,7 @@ void analyse_row(RunContext& run, const DbPath& db, const Text& url, FileList& u
         results.zhuangtai = winhttp_get_status(url);
     if (auto branch = collect_branch(options, index.shoulu))
         collect_article(run, url, *branch, options, results, unwritten);
-    url_set_results(db, url, results);
+    store.set_results(url, results);
 }
 
 // The column expressions between "select" and "from": "url as 链接", ...
@@ -121,9 +121,9 @@ TextList column_expressions(const Text& row_query) {
 }
 
 // The URLs are read first, so that no record set stays open over the network work.
-std::optional<TextList> read_row_urls(const DbPath& db, const Text& row_query) {
+std::optional<TextList> read_row_urls(UrlStore& store, const Text& row_query) {
     TextList urls;
-    const bool read = db_query_rows(db, row_query, [&urls](const TextList& columns) {
+    const bool read = store.query_rows(row_query, [&urls](const TextList& columns) {
         if (!columns.empty())
             urls.push_back(columns.front());
         return true;
@@ -133,9 +133,9 @@ std::optional<TextList> read_row_urls(const DbPath& db, const Text& row_query) {
     return urls;
 }
 
-void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query, FileList& unwritten) {
-    const long long counted = db_query_number(db, count_query);
-    const std::optional<TextList> urls = read_row_urls(db, row_query);
+void analyse_rows(RunContext& run, UrlStore& store, const Text& row_query, FileList& unwritten) {
+    const long long counted = store.query_number(count_query);
+    const std::optional<TextList> urls = read_row_urls(store, row_query);
     if (!urls)
         return;
     const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
@@ -144,7 +144,7 @@ void analyse_rows(RunContext& run, const DbPath& db, const Text& row_query, File
         // Closing the program ends the pass after the row in hand; a stop press does not.
         if (run.state.closing)
             return;
-        analyse_row(run, db, url, unwritten);
+        analyse_row(run, store, url, unwritten);
         ++progress_done;
         run.events.report(run_event::RowAnalysed{progress_done, row_total,
                                                  percent_text(progress_done, row_total)});
@@ -167,13 +167,13 @@ Text shown_cell(const Text& value) {
     return shown.empty() ? value : shown;
 }
 
-void fill_result_list(RunContext& run, const DbPath& db, const Text& row_query,
+void fill_result_list(RunContext& run, UrlStore& store, const Text& row_query,
                       const TextList& expressions, const std::vector<int>& widths) {
     TextList titles{"序号"_gbk};
     for (const Text& expression : expressions)
         titles.push_back(column_title(expression));
     std::vector<TextList> rows;
-    db_query_rows(db, row_query, [&](const TextList& columns) {
+    store.query_rows(row_query, [&](const TextList& columns) {
         TextList cells{std::to_string(rows.size() + 1)};
         for (std::size_t k = 0; k < expressions.size(); ++k)
             cells.push_back(k < columns.size() ? shown_cell(columns[k]) : Text());
@@ -195,15 +195,15 @@ const std::vector<int>& analysis_column_widths() {
     return widths;
 }
 
-void analysis_pass(RunContext& run, const std::filesystem::path& db, const Text& row_query,
+void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
                    const std::vector<int>& column_widths) {
     BusyCleared busy{run.state};
     const TextList expressions = column_expressions(row_query);
     if (expressions.empty())
         return;
     FileList unwritten;
-    analyse_rows(run, db, row_query, unwritten);
-    fill_result_list(run, db, row_query, expressions, column_widths);
+    analyse_rows(run, store, row_query, unwritten);
+    fill_result_list(run, store, row_query, expressions, column_widths);
     if (!unwritten.empty())
         run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});
 }

@@ -12,5 +12,5 @@
 Text analysis_row_query();
 const std::vector<int>& analysis_column_widths(); // 50, 420, 65, 150, 60
 
-void analysis_pass(RunContext& run, const std::filesystem::path& db, const Text& row_query,
+void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
                    const std::vector<int>& column_widths);

@@ -51,7 +51,7 @@ void report_update(ConsoleView& view, const std::filesystem::path& program_dir) 
 }
 
 void run_analysis(RunContext& run) {
-    analysis_pass(run, run.database(), analysis_row_query(), analysis_column_widths());
+    analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
 }
 
 // Runs the crawl thread to its end, Ctrl-C handed to the run meanwhile.

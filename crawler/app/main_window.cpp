@@ -213,7 +213,7 @@ std::unique_ptr<RunContext> MainWindow::new_run_context() {
         .program_dir = program_dir_,
         .analysis =
             [](RunContext& run) {
-                analysis_pass(run, run.database(), analysis_row_query(), analysis_column_widths());
+                analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
             },
     });
 #pragma GCC diagnostic pop

@@ -1,37 +1,28 @@
 #include "crawler/crawl/crawl_driver.h"
 
-#include <unordered_map>
-
 #include "common/platform/file_names.h"
+#include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
-#include "crawler/crawl/url_store.h"
 
 namespace {
-// The page loop of one run. It keeps every URL of the table in memory, so that a link costs one
-// hash lookup and only a new link reaches the database: the store's own duplicate rules then have
-// nothing to remove, and the pending count follows from the inserts and the URLs taken.
+// The page loop of one run: fetch a page, store its new links, take the next pending URL.
 class PageLoop {
 public:
-    explicit PageLoop(RunContext& run) : run_(run), db_(run.database()) {}
+    explicit PageLoop(RunContext& run) : run_(run), urls_(run.store()) {}
 
     // Runs the page steps from `start`. False when the database stopped opening.
     bool run_from(const Text& start);
 
 private:
-    bool load_table();
     void store_links(const TextList& links);
-    void show_pending();
 
     RunContext& run_;
-    DbPath db_;
-    std::unordered_map<Text, bool> taken_; // every URL of the table: taken from the pending rows?
-    long long pending_ = 0;
+    CrawlUrls urls_;
 };
 
 bool PageLoop::run_from(const Text& start) {
-    url_add_if_new(db_, start, 0);
-    if (!load_table())
+    if (!urls_.start(start))
         return false;
     Text url = start;
     for (;;) {
@@ -43,45 +34,20 @@ bool PageLoop::run_from(const Text& start) {
         if (run_.page_crawled)
             run_.page_crawled(url);
         store_links(links);
-        show_pending();
-        Text next = url_next_pending(db_);
-        if (next == db_open_failed_text())
+        run_.events.report(run_event::PendingCount{urls_.pending()});
+        std::optional<Text> next = urls_.take_next();
+        if (!next)
             return false;
-        if (next.empty()) // also the answer of a store that cannot open the database
-            return url_count_pending(db_) >= 0;
-        bool& taken = taken_[next];
-        if (taken) // marking it done did not hold: the store no longer writes
-            return false;
-        taken = true;
-        url_mark_done(db_, next);
-        --pending_;
-        url = std::move(next);
+        if (next->empty())
+            return true;
+        url = std::move(*next);
     }
-}
-
-bool PageLoop::load_table() {
-    bool opened = db_query_rows(db_, "select url from url", [this](const TextList& columns) {
-        if (!columns.empty())
-            taken_.emplace(columns.front(), false);
-        return true;
-    });
-    pending_ = url_count_pending(db_);
-    return opened && pending_ >= 0;
 }
 
 void PageLoop::store_links(const TextList& links) {
-    for (const Text& link : links) {
-        if (taken_.try_emplace(link, false).second) {
-            url_add_if_new(db_, link, 0);
-            ++pending_;
-        }
-    }
+    urls_.add_links(links);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
-}
-
-void PageLoop::show_pending() {
-    run_.events.report(run_event::PendingCount{pending_});
 }
 
 void wait_while_busy(RunContext& run) {
@@ -100,8 +66,8 @@ RunEnd end_of(const RunContext& run) {
 }
 
 void finish_run(RunContext& run) {
-    url_dedupe(run.database());
-    compact_database(run.database());
+    run.store().dedupe();
+    run.store().compact();
     run.events.report(run_event::CrawlEnded{end_of(run)});
     if (run.database_failed)
         run.events.report(run_event::DatabaseFailed{});
@@ -132,7 +98,7 @@ bool prepare_run(RunContext& run, const Text& input) {
     if (!folder)
         return false;
     // A table that cannot be emptied would show another run's rows as this run's result.
-    run.database_failed = !url_clear(run.database());
+    run.database_failed = !run.store().clear();
     if (run.database_failed)
         return false;
     std::error_code ignored; // an existing folder, or one that cannot be made, is no error
@@ -150,4 +116,5 @@ void crawl_run(RunContext& run) {
     PageLoop loop(run);
     run.database_failed = !loop.run_from(url_with_scheme(run.input));
     finish_run(run);
+    run.close_store();
 }

@@ -20,5 +20,6 @@ bool prepare_run(RunContext& run, const Text& input);
 
 // The body of the crawl thread: the page loop from run.input until no URL is pending, the user
 // stops or the database stops opening; then the end of the run with the analysis pass. It reports
-// CrawlEnded, then DatabaseFailed when the store failed, and RunEnded as its last event.
+// CrawlEnded, then DatabaseFailed when the store failed, and RunEnded as its last event; the
+// run's store is closed after it.
 void crawl_run(RunContext& run);

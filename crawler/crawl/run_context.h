@@ -3,11 +3,13 @@
 // runner, tests).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "crawler/crawl/run_events.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/crawl/run_state.h"
+#include "crawler/crawl/url_store.h"
 
 struct RunContext {
     RunEvents& events;
@@ -30,7 +32,18 @@ struct RunContext {
     bool database_failed = false;
 
     std::filesystem::path database() const { return program_dir / "data.mdb"; }
+    // The run's URL store on database(), opened by its first use (the start press) and closed
+    // when the crawl thread ends or the run goes.
+    UrlStore& store() {
+        if (!store_)
+            store_ = std::make_unique<UrlStore>(database());
+        return *store_;
+    }
+    void close_store() { store_.reset(); }
     // A wait of the crawl thread (cut short when the program closes).
     void wait_ms(int ms) { state.waits.wait_ms(ms); }
     void wait(const WaitRange& range) { wait_ms(range.pick(random)); }
+
+    // Reached through store(); a member only so that the context stays an aggregate.
+    std::unique_ptr<UrlStore> store_{};
 };

@@ -1,51 +1,11 @@
 #include "crawler/crawl/store_connection.h"
 
-#include <optional>
-#include <system_error>
-
 namespace {
-// Caller texts (db_execute, db_query_*) are kept prepared too; past this many the cache starts
-// over, so that a caller building statements from values cannot grow it without end.
+// Caller texts (the analysis pass's selects) are kept prepared too; past this many the cache
+// starts over, so that a caller building statements from values cannot grow it without end.
 constexpr std::size_t statement_cache_limit = 64;
 // A second program holding the file waits this long before a statement gives up.
 constexpr int busy_wait_ms = 5000;
-
-std::optional<FileIdentity> database_identity(const std::filesystem::path& path) {
-    const auto status = status_of(path);
-    // An empty file is no database: opening it would turn it into one.
-    if (!status || !status->regular || status->size == 0)
-        return std::nullopt;
-    return status->identity;
-}
-
-std::filesystem::path log_file(const std::filesystem::path& db, const char* suffix) {
-    std::filesystem::path path = db;
-    path += suffix;
-    return path;
-}
-
-// The identity of a file beside the database, or an empty one when there is none.
-FileIdentity log_identity(const std::filesystem::path& path) {
-    const auto status = status_of(path);
-    return status ? status->identity : FileIdentity{};
-}
-
-void remove_if_same_file(const std::filesystem::path& path, const FileIdentity& identity) {
-    const FileIdentity now = log_identity(path);
-    std::error_code ignored;
-    if (identity.inode != 0 && now.device == identity.device && now.inode == identity.inode)
-        std::filesystem::remove(path, ignored);
-}
-
-struct Pool {
-    std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<StoreConnection>> connections;
-};
-
-Pool& pool() {
-    static Pool instance;
-    return instance;
-}
 
 // True when `tail` holds no further statement (only blanks, semicolons or comments).
 bool is_end_of_statements(sqlite3* handle, const char* tail) {
@@ -67,7 +27,7 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
         return nullptr;
     }
     sqlite3_busy_timeout(handle, busy_wait_ms);
-    std::unique_ptr<StoreConnection> connection(new StoreConnection(handle, path, identity));
+    std::unique_ptr<StoreConnection> connection(new StoreConnection(handle, identity));
     // The first statement reads the file's header: a file that is no database fails here, as
     // its open would. The write-ahead log lets a write commit without waiting for the disk
     // (synchronous NORMAL keeps the file whole if the program or the machine stops).
@@ -79,23 +39,19 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
     connection->run("PRAGMA synchronous = NORMAL");
     connection->run("PRAGMA temp_store = MEMORY");
     connection->watch_changes();
-    connection->wal_ = log_identity(log_file(path, "-wal"));
-    connection->shm_ = log_identity(log_file(path, "-shm"));
     return connection;
 }
 
-StoreConnection::StoreConnection(sqlite3* handle, const std::filesystem::path& path,
-                                 const FileIdentity& identity)
-    : handle_(handle), identity_(identity), path_(path) {}
+StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)
+    : handle_(handle), identity_(identity) {}
 
-void StoreConnection::retire(std::unique_ptr<StoreConnection> connection) {
-    connection->run("PRAGMA wal_checkpoint(TRUNCATE)");
-    const std::filesystem::path path = connection->path_;
-    const FileIdentity wal = connection->wal_;
-    const FileIdentity shm = connection->shm_;
-    connection.reset();
-    remove_if_same_file(log_file(path, "-wal"), wal);
-    remove_if_same_file(log_file(path, "-shm"), shm);
+// The checkpoint empties the log even when the mode cannot change (another program holds the old
+// file); leaving WAL mode has SQLite itself remove the log files of the file it opened.
+void StoreConnection::leave_log() {
+    if (!in_autocommit())
+        run("ROLLBACK");
+    run("PRAGMA wal_checkpoint(TRUNCATE)");
+    StatementUse(statement("PRAGMA journal_mode = DELETE")).run();
 }
 
 StoreConnection::~StoreConnection() {
@@ -136,9 +92,6 @@ void StoreConnection::watch_changes() {
         run("CREATE TEMP TRIGGER IF NOT EXISTS note_inserted_url AFTER INSERT ON main.url BEGIN "
             "INSERT INTO noted_urls VALUES (new.url); "
             "UPDATE pending_rows SET total = total + (new.state IS 0); END") &&
-        run("CREATE TEMP TRIGGER IF NOT EXISTS note_changed_url AFTER UPDATE OF url ON main.url "
-            "BEGIN "
-            "INSERT INTO noted_urls VALUES (new.url); END") &&
         run("CREATE TEMP TRIGGER IF NOT EXISTS count_changed_state AFTER UPDATE OF state ON "
             "main.url "
             "WHEN (old.state IS 0) <> (new.state IS 0) BEGIN "
@@ -152,17 +105,11 @@ long long StoreConnection::number(const std::string& sql) {
     return use.step() == SQLITE_ROW ? sqlite3_column_int64(use.get(), 0) : -1;
 }
 
-void StoreConnection::forget_if_written_elsewhere() {
-    forget_if_versions_changed(number("PRAGMA data_version"), number("PRAGMA main.schema_version"));
-}
-
-void StoreConnection::forget_if_data_version_changed() {
-    forget_if_versions_changed(number("PRAGMA data_version"), schema_version_);
-}
-
 // data_version changes when another connection committed; schema_version when a table or
 // trigger was made or dropped (the temporary triggers go with a dropped table).
-void StoreConnection::forget_if_versions_changed(long long data_version, long long schema_version) {
+void StoreConnection::forget_if_written_elsewhere() {
+    const long long data_version = number("PRAGMA data_version");
+    const long long schema_version = number("PRAGMA main.schema_version");
     if (data_version != data_version_ || schema_version != schema_version_ || data_version < 0 ||
         schema_version < 0)
         knowledge_.forget();
@@ -171,37 +118,6 @@ void StoreConnection::forget_if_versions_changed(long long data_version, long lo
         watch_changes();
     data_version_ = data_version;
     schema_version_ = schema_version;
-}
-
-void TableKnowledge::forget() {
-    free_of_duplicates = false;
-    pending_count_known = false;
-    pending_urls.clear();
-}
-
-StoreSession::StoreSession(const std::filesystem::path& db) : lock_(pool().mutex) {
-    auto& connections = pool().connections;
-    const auto identity = database_identity(db);
-    auto slot = connections.find(db.native());
-    if (slot != connections.end() && identity && slot->second->identity() == *identity) {
-        connection_ = slot->second.get();
-        return;
-    }
-    if (slot != connections.end()) {
-        // The same file with other permissions keeps its log files: what they hold is committed.
-        if (identity && identity->device == slot->second->identity().device &&
-            identity->inode == slot->second->identity().inode)
-            slot->second.reset();
-        else
-            StoreConnection::retire(std::move(slot->second));
-        connections.erase(slot);
-    }
-    if (!identity)
-        return;
-    if (auto opened = StoreConnection::open(db, *identity)) {
-        connection_ = opened.get();
-        connections.emplace(db.native(), std::move(opened));
-    }
 }
 
 StatementUse::~StatementUse() {

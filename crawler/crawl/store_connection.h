@@ -1,19 +1,16 @@
 #pragma once
-// Connections to the database kept open behind the store's routines, as a driver manager's pool
-// keeps them: one per database path, reused while the file stays the same file. Every call still
-// behaves as an open of its own would: a file that was deleted, replaced or had its permissions
-// changed is opened afresh (and a missing one fails) before the statement runs.
+// One open connection to data.mdb with its prepared statements, and what it learnt of table url
+// beyond one statement. The URL store (url_store.h) holds one and opens it afresh when the file
+// at its path is no longer the file it opened.
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "common/platform/file_status.h"
-#include "crawler/crawl/store_pending.h"
 
 // What a connection knows of table url beyond one statement. Temporary triggers keep it true
 // for the connection's own writes; it is forgotten when another connection wrote the file.
@@ -22,8 +19,7 @@ struct TableKnowledge {
     bool free_of_duplicates = false;
     // temp.pending_rows holds the number of pending rows.
     bool pending_count_known = false;
-    PendingUrls pending_urls;
-    void forget();
+    void forget() { *this = {}; }
 };
 
 class StoreConnection {
@@ -37,10 +33,11 @@ public:
 
     const FileIdentity& identity() const { return identity_; }
 
-    // Ends a connection whose file was deleted or replaced. What its write-ahead log still
-    // holds is written into the file it opened (wherever that went), and the log files, which
-    // belong to that file, are removed: the file now at the path must not read them as its own.
-    static void retire(std::unique_ptr<StoreConnection> connection);
+    // Folds the write-ahead log into the file this connection opened and ends it, log files and
+    // all. SQLite does so itself when the last connection closes, except for a file that was
+    // deleted or replaced: the log at the path would then be read by the file that now stands
+    // there as its own.
+    void leave_log();
 
     // The prepared form of one statement (UTF-8), kept for the next call; null when it does not
     // prepare or when the text holds more than one statement. It stays valid until the next
@@ -58,39 +55,19 @@ public:
     // Drops the knowledge when another connection committed, or the schema changed, since the
     // last call (inside a transaction: up to the state that transaction reads).
     void forget_if_written_elsewhere();
-    // The same for the writes of other connections alone (a dropped table is seen by the
-    // first). Costs little inside a transaction that reads the file anyway.
-    void forget_if_data_version_changed();
     bool in_autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
 
 private:
-    StoreConnection(sqlite3* handle, const std::filesystem::path& path,
-                    const FileIdentity& identity);
+    StoreConnection(sqlite3* handle, const FileIdentity& identity);
     void watch_changes();
-    void forget_if_versions_changed(long long data_version, long long schema_version);
 
     sqlite3* handle_;
     FileIdentity identity_;
-    std::filesystem::path path_;
-    FileIdentity wal_;
-    FileIdentity shm_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool watching_changes_ = false;
     TableKnowledge knowledge_;
     long long data_version_ = -1;
     long long schema_version_ = -1;
-};
-
-// The pool's lock and the connection of one path, for the length of one routine.
-class StoreSession {
-public:
-    explicit StoreSession(const std::filesystem::path& db);
-    // Null when the database cannot be opened.
-    StoreConnection* connection() const { return connection_; }
-
-private:
-    std::unique_lock<std::mutex> lock_;
-    StoreConnection* connection_ = nullptr;
 };
 
 // One use of a prepared statement: values bound from 1 on; reset when it goes, so that no

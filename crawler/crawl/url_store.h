@@ -1,37 +1,19 @@
 #pragma once
-// The URL store: table `url` of data.mdb. Every routine takes the database path; the file is
-// never created here (a missing file counts as a database that cannot be opened).
+// The URL store: table `url` of data.mdb, opened once per run. The file is never created here (a
+// missing file counts as a database that cannot be opened), and every call behaves as an open of
+// its own would: a file that was deleted, replaced, emptied or had its permissions changed since
+// the last call is opened afresh, or fails, before the statement runs. One thread at a time.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "common/text/text.h"
 
-using DbPath = std::filesystem::path;
+class StoreConnection;
 
 // The text given in place of a value when the database cannot be opened.
 Text db_open_failed_text(); // "数据库打开失败！"
-
-bool db_execute(const DbPath& db, const Text& statement);
-Text db_query_text(const DbPath& db, const Text& select);
-long long db_query_number(const DbPath& db, const Text& select); // -1: cannot open
-
-// Calls `row` for every record of `select` with its columns as text (NULL as empty text), until
-// it returns false. False when the database cannot be opened or the select fails.
-bool db_query_rows(const DbPath& db, const Text& select,
-                   const std::function<bool(const TextList& columns)>& row);
-
-bool url_clear(const DbPath& db);
-void url_add_if_new(const DbPath& db, const Text& url, int state);
-long long url_count_pending(const DbPath& db);
-Text url_next_pending(const DbPath& db);
-void url_mark_done(const DbPath& db, const Text& url);
-void url_dedupe(const DbPath& db);
-bool compact_database(const DbPath& db);
-
-// The two updates of the analysis pass, values bound as parameters.
-bool url_set_status(const DbPath& db, const Text& url, int status);
 
 struct RowResults {
     Text shoulu;
@@ -43,6 +25,66 @@ struct RowResults {
     std::optional<double> zishu;
     std::optional<long long> piaohong;
 };
-// Sets, in this order, shoulu, then each present value among kuaizhao, zhuangtai, title and
-// content, yuanchuangdu, zishu and piaohong.
-bool url_set_results(const DbPath& db, const Text& url, const RowResults& results);
+
+class UrlStore {
+public:
+    // Nothing is opened before the first call.
+    explicit UrlStore(std::filesystem::path db);
+    ~UrlStore();
+    UrlStore(const UrlStore&) = delete;
+    UrlStore& operator=(const UrlStore&) = delete;
+
+    const std::filesystem::path& path() const { return db_; }
+
+    // The first column of the first row of `select` (GBK) as a number: reals cut towards zero,
+    // anything else 0; -1 when the database cannot be opened.
+    long long query_number(const Text& select);
+    // Calls `row` for every record of `select` with its columns as text (NULL as empty text), until
+    // it returns false; the rows are read first, so `row` may use the store. False when the
+    // database cannot be opened or the select fails.
+    bool query_rows(const Text& select, const std::function<bool(const TextList& columns)>& row);
+
+    bool clear();
+    // Only a pending row counts as present: a URL whose rows are all done is inserted again, and
+    // the next dedupe() removes the newer copy.
+    void add_if_new(const Text& url, int state);
+    long long count_pending(); // -1: cannot open
+    // The first pending row in insertion order; empty text when there is none or the database
+    // cannot be opened.
+    Text next_pending();
+    void mark_done(const Text& url); // every row of the url
+    // Of each url (NULL included) only the row with the lowest id stays.
+    void dedupe();
+    // Rebuilds the file and folds the write-ahead log into it.
+    bool compact();
+
+    // The two updates of the analysis pass, values bound as parameters.
+    bool set_status(const Text& url, int status);
+    // Sets, in this order, shoulu, then each present value among kuaizhao, zhuangtai, title and
+    // content, yuanchuangdu, zishu and piaohong.
+    bool set_results(const Text& url, const RowResults& results);
+
+    // One write transaction around the calls made while it lives (say a page's links, the dedupe
+    // and the marking of the page): they read the file once and commit together. Rolled back
+    // unless committed; the calls inside behave as they do without it.
+    class WriteScope {
+    public:
+        explicit WriteScope(UrlStore& store);
+        ~WriteScope();
+        WriteScope(const WriteScope&) = delete;
+        WriteScope& operator=(const WriteScope&) = delete;
+        // True when the transaction committed.
+        bool commit();
+
+    private:
+        StoreConnection* open_on_ = nullptr;
+        UrlStore& store_;
+    };
+
+private:
+    // The connection to the file now at the path; null when it cannot be opened.
+    StoreConnection* connection();
+
+    std::filesystem::path db_;
+    std::unique_ptr<StoreConnection> connection_;
+};

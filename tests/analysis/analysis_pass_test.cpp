@@ -52,24 +52,26 @@ protected:
                 url, results_page({ordinary_block("127.0.0.1" + path, gbk("2024年5月3日"))}));
         else if (shoulu.empty())
             engine.answer_index(url, results_page({ordinary_block("www.other.com/", "2024-1-1")}));
-        url_add_if_new(db, url, 1);
+        store().add_if_new(url, 1);
         return url;
     }
 
     StoredRow stored(const Text& url) {
         StoredRow row;
-        db_query_rows(db,
-                      "select shoulu, kuaizhao, zhuangtai, title, content, yuanchuangdu, zishu, "
-                      "piaohong from url where url = " +
-                          quoted(url),
-                      [&row](const TextList& c) {
-                          row = {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
-                          return false;
-                      });
+        store().query_rows(
+            "select shoulu, kuaizhao, zhuangtai, title, content, yuanchuangdu, zishu, "
+            "piaohong from url where url = " +
+                quoted(url),
+            [&row](const TextList& c) {
+                row = {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+                return false;
+            });
         return row;
     }
 
-    void run_pass() { analysis_pass(run, db, analysis_row_query(), analysis_column_widths()); }
+    void run_pass() { analysis_pass(run, store(), analysis_row_query(), analysis_column_widths()); }
+    // The run's store on db (program_dir/data.mdb).
+    UrlStore& store() { return run.store(); }
 
     std::vector<std::filesystem::path> article_files() const {
         std::vector<std::filesystem::path> files;
@@ -88,7 +90,7 @@ protected:
 TEST_F(AnalysisPassTest, OnlyStatusWritesTheStatusAndNothingElse) {
     const Text page = add_row("/a.html", "标题", 120, "是");
     const Text missing = site.url("/missing.html");
-    url_add_if_new(db, missing, 1);
+    store().add_if_new(missing, 1);
     set_options({.check_status = true, .collect_all = true, .check_originality = true});
     run_pass();
     EXPECT_EQ(stored(page).zhuangtai, "200");
@@ -191,7 +193,7 @@ TEST_F(AnalysisPassTest, ARepeatedTitleAppendsToOneFile) {
     add_row("/one.html", "同名", 120, "否");
     site.add("/two.html",
              ArticlePage{"同名", {"同名"}, "<p>" + article_pages::chinese_prose(100) + "</p>"});
-    url_add_if_new(db, site.url("/two.html"), 1);
+    store().add_if_new(site.url("/two.html"), 1);
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"同名.txt"});
@@ -205,7 +207,7 @@ TEST_F(AnalysisPassTest, TitlesThatMakeNoFileNameAsTheyAreStillGiveAFile) {
         long_title += "长";
     add_row("/long.html", long_title, 120, "否");
     site.add("/tab.html", ArticlePage{"新闻\t标题", {}, article_pages::chinese_prose(100)});
-    url_add_if_new(db, site.url("/tab.html"), 1);
+    store().add_if_new(site.url("/tab.html"), 1);
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     const auto files = article_files();
@@ -339,14 +341,14 @@ TEST_F(AnalysisPassTest, AnOptionChangedMidRowAppliesFromTheNextRow) {
 TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
     for (const Text& no_columns : {Text(), Text("selectfrom url"), Text("delete from url")}) {
         state.crawl_busy = 1;
-        analysis_pass(run, db, no_columns, analysis_column_widths());
+        analysis_pass(run, store(), no_columns, analysis_column_widths());
         EXPECT_EQ(state.crawl_busy.load(), 0) << no_columns;
     }
     EXPECT_EQ(events.list_fills, 0); // no column: no list
 
     state.crawl_busy = 1;
-    analysis_pass(run, folder.path() / "missing.mdb", analysis_row_query(),
-                  analysis_column_widths());
+    UrlStore missing(folder.path() / "missing.mdb");
+    analysis_pass(run, missing, analysis_row_query(), analysis_column_widths());
     EXPECT_EQ(state.crawl_busy.load(), 0);
     EXPECT_EQ(events.list_fills, 1); // the columns only
     EXPECT_TRUE(events.list_rows.empty());
@@ -357,7 +359,7 @@ TEST_F(AnalysisPassTest, ValuesWithApostrophesAreStoredUnchanged) {
     const Text url = site.url("/it's.html");
     site.add("/it's.html",
              ArticlePage{"标题", {}, "<p>" + article_pages::chinese_prose(100) + "it's</p>"});
-    url_add_if_new(db, url, 1);
+    store().add_if_new(url, 1);
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(stored(url).content, prose(100) + "it's");

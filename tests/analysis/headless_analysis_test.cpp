@@ -80,12 +80,12 @@ TEST_F(HeadlessAnalysisTest, EveryOptionTakesEffect) {
     EXPECT_TRUE(has(outcome.err, "分析进度：100%")) << outcome.err;
 
     Text piaohong;
-    db_query_rows(folder.path() / "data.mdb",
-                  "select piaohong from url where url = '" + site.url("/b.html") + "'",
-                  [&piaohong](const TextList& row) {
-                      piaohong = row.at(0);
-                      return false;
-                  });
+    UrlStore(folder.path() / "data.mdb")
+        .query_rows("select piaohong from url where url = '" + site.url("/b.html") + "'",
+                    [&piaohong](const TextList& row) {
+                        piaohong = row.at(0);
+                        return false;
+                    });
     EXPECT_EQ(piaohong, "1");
 }
 
@@ -108,11 +108,11 @@ TEST_F(HeadlessAnalysisTest, ArticleFilesThatCannotBeWrittenFailTheRun) {
     EXPECT_TRUE(has(outcome.out, "\t" + site.url("/b.html") + "\t否\t")) << outcome.out;
 
     Text title;
-    db_query_rows(folder.path() / "data.mdb",
-                  "select title from url where url = '" + site.url("/a.html") + "'",
-                  [&title](const TextList& row) {
-                      title = row.at(0);
-                      return false;
-                  });
+    UrlStore(folder.path() / "data.mdb")
+        .query_rows("select title from url where url = '" + site.url("/a.html") + "'",
+                    [&title](const TextList& row) {
+                        title = row.at(0);
+                        return false;
+                    });
     EXPECT_EQ(title, gbk("甲文章"));
 }

@@ -64,11 +64,12 @@ protected:
 
     std::vector<Row> rows() {
         std::vector<Row> found;
-        db_query_rows(folder.database(), "select url, state from url order by id",
-                      [&found](const TextList& columns) {
-                          found.push_back({columns.at(0), columns.at(1)});
-                          return true;
-                      });
+        UrlStore(folder.database())
+            .query_rows("select url, state from url order by id",
+                        [&found](const TextList& columns) {
+                            found.push_back({columns.at(0), columns.at(1)});
+                            return true;
+                        });
         return found;
     }
 
@@ -98,6 +99,22 @@ TEST_F(CrawlRun, StoresEverySameSiteUrlOnceAndFetchesOnlyThose) {
     EXPECT_EQ(requested_paths(),
               (std::vector<std::string>{"/", "/about.html", "/abs.html", "/c.html", "/d.html",
                                         "/news/a.html", "/news/b.html"}));
+}
+
+// The crawl, the analysis pass and the start press share the run's one store, which goes with the
+// crawl thread.
+TEST_F(CrawlRun, UsesTheRunsStoreAndClosesItAtTheEnd) {
+    UrlStore* seen_by_analysis = nullptr;
+    run.analysis = [&](RunContext& r) {
+        seen_by_analysis = &r.store();
+        r.state.crawl_busy = 0;
+    };
+    ASSERT_TRUE(prepare_run(run, site.base()));
+    UrlStore* opened_by_start = run.store_.get();
+    ASSERT_NE(opened_by_start, nullptr);
+    crawl_run(run);
+    EXPECT_EQ(seen_by_analysis, opened_by_start);
+    EXPECT_EQ(run.store_, nullptr);
 }
 
 // The page steps, then the end of the crawl before the analysis and the end of the run after it.
@@ -195,8 +212,8 @@ TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
 }
 
 TEST_F(CrawlRun, StartUrlAlreadyPendingIsNotInsertedTwice) {
-    url_clear(folder.database());
-    url_add_if_new(folder.database(), site.url("/d.html"), 0);
+    UrlStore(folder.database()).clear();
+    UrlStore(folder.database()).add_if_new(site.url("/d.html"), 0);
     run.input = site.url("/d.html");
     crawl_run(run);
     EXPECT_EQ(rows(), (std::vector<Row>{{site.url("/d.html"), "1"}}));
@@ -268,7 +285,7 @@ TEST_F(CrawlRun, HttpsSiteIsCrawledOverTlsWithItsSchemeAndPort) {
 }
 
 TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
-    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     state.stop_requested = 1;
     ASSERT_TRUE(prepare_run(run, "http://www.Example.com:8080/news/"));
     EXPECT_EQ(run.input, "http://www.Example.com:8080/news/");
@@ -280,7 +297,7 @@ TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
 }
 
 TEST_F(CrawlRun, PrepareRefusesInputWithoutAHostAndChangesNothing) {
-    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     for (const Text& input : {Text(), Text("http://"), Text("https:///x"), Text("http://../"),
                               Text("."), Text(".."), Text("   ")})
         EXPECT_FALSE(prepare_run(run, input)) << input;
@@ -290,7 +307,7 @@ TEST_F(CrawlRun, PrepareRefusesInputWithoutAHostAndChangesNothing) {
 
 // The rows of another run must not pass for this run's result.
 TEST_F(CrawlRun, PrepareRefusesADatabaseThatCannotBeWritten) {
-    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     UnwritableFile unwritable(folder.database());
     if (!unwritable.made())
         GTEST_SKIP() << "no way to make a file unwritable here";

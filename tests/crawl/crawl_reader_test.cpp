@@ -90,8 +90,8 @@ TEST(CrawlWithAnotherReader, EndsNormallyWithTheWholeTable) {
     crawl_run(run);
     EXPECT_EQ(reader.finish(), 1);
     EXPECT_FALSE(run.database_failed);
-    EXPECT_EQ(db_query_number(folder.database(), "select count(*) from url"), site_pages);
-    EXPECT_EQ(db_query_number(folder.database(), "select count(*) from url where state = 1"),
+    EXPECT_EQ(UrlStore(folder.database()).query_number("select count(*) from url"), site_pages);
+    EXPECT_EQ(UrlStore(folder.database()).query_number("select count(*) from url where state = 1"),
               site_pages);
 }
 } // namespace

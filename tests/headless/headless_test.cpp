@@ -78,7 +78,7 @@ protected:
 
     std::set<std::string> table_urls() {
         std::set<std::string> urls;
-        db_query_rows(folder.database(), "select url from url", [&urls](const TextList& row) {
+        UrlStore(folder.database()).query_rows("select url from url", [&urls](const TextList& row) {
             urls.insert(gbk_to_utf8(row.at(0)));
             return true;
         });
@@ -156,7 +156,7 @@ TEST_F(Headless, MissingDatabaseIsAnError) {
 // An unwritable data.mdb still holds the rows of an earlier run: they must not be printed or
 // exported as this run's result.
 TEST_F(Headless, DatabaseThatCannotBeWrittenIsAnErrorAndShowsNoOldRows) {
-    url_add_if_new(folder.database(), "http://old.test/", 0);
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     UnwritableFile unwritable(folder.database());
     if (!unwritable.made())
         GTEST_SKIP() << "no way to make a file unwritable here";

@@ -1,7 +1,7 @@
 // The store keeps what it learnt of the table between calls (the URLs written since the last
-// removal of duplicates, the pending count, the URLs known pending). Whatever writes the table,
-// every routine must give what its statement gives, and the rows left by url_dedupe must be those
-// that "delete from url where id not in (select min(id) from url group by url)" leaves.
+// removal of duplicates, the pending count). Whatever writes the table, every call must give what
+// its statement gives, and the rows left by dedupe() must be those that
+// "delete from url where id not in (select min(id) from url group by url)" leaves.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -77,16 +77,16 @@ TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
         case 0:
         case 1:
         case 2:
-            url_add_if_new(db_, url, 0);
+            store().add_if_new(url, 0);
             model.add_if_new(url, 0);
             break;
         case 3:
         case 4:
-            url_mark_done(db_, url);
+            store().mark_done(url);
             model.mark_done(url);
             break;
         case 5:
-            db_execute(db_, "insert into url (url, state) values ('" + url + "', 1)");
+            raw_execute("INSERT INTO url (url, state) VALUES ('" + url + "', 1)");
             model.insert(url, 1);
             break;
         case 6: // another program writes the file
@@ -95,11 +95,11 @@ TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
             break;
         case 7:
             if (random() % 4 == 0) {
-                db_execute(db_, "insert into url (url, state) values (NULL, 0)");
+                raw_execute("INSERT INTO url (url, state) VALUES (NULL, 0)");
                 model.insert(std::nullopt, 0);
             } else {
                 const std::string to = pick_url();
-                db_execute(db_, "update url set url = '" + to + "' where url = '" + url + "'");
+                raw_execute("UPDATE url SET url = '" + to + "' WHERE url = '" + url + "'");
                 model.rename(url, to);
             }
             break;
@@ -112,15 +112,15 @@ TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
             model.remove(url);
             break;
         case 10:
-            ASSERT_EQ(url_count_pending(db_), model.pending()) << "after step " << step;
+            ASSERT_EQ(store().count_pending(), model.pending()) << "after step " << step;
             break;
         default:
-            url_dedupe(db_);
+            store().dedupe();
             model.dedupe();
             ASSERT_EQ(table(), model.listing()) << "after step " << step;
         }
     }
-    url_dedupe(db_);
+    store().dedupe();
     model.dedupe();
     EXPECT_EQ(table(), model.listing());
 }

@@ -11,22 +11,20 @@ class StoreFailureTest : public StoreTest {
 protected:
     // Every routine, as it answers when the database cannot be opened.
     void expect_open_failure() {
-        EXPECT_EQ(db_query_text(db_, "select url from url"), db_open_failed_text());
-        EXPECT_EQ(db_query_number(db_, "select count(id) as total from url"), -1);
-        EXPECT_EQ(url_count_pending(db_), -1);
-        EXPECT_EQ(url_next_pending(db_), "");
-        EXPECT_FALSE(db_execute(db_, "delete from url"));
-        EXPECT_FALSE(url_clear(db_));
-        EXPECT_FALSE(compact_database(db_));
-        EXPECT_FALSE(url_set_status(db_, "u", 200));
-        EXPECT_FALSE(url_set_results(db_, "u", RowResults()));
-        EXPECT_FALSE(db_query_rows(db_, "select url from url", [](const TextList&) {
+        EXPECT_EQ(store().query_number("select count(id) as total from url"), -1);
+        EXPECT_EQ(store().count_pending(), -1);
+        EXPECT_EQ(store().next_pending(), "");
+        EXPECT_FALSE(store().clear());
+        EXPECT_FALSE(store().compact());
+        EXPECT_FALSE(store().set_status("u", 200));
+        EXPECT_FALSE(store().set_results("u", RowResults()));
+        EXPECT_FALSE(store().query_rows("select url from url", [](const TextList&) {
             ADD_FAILURE() << "no row without a database";
             return true;
         }));
-        url_add_if_new(db_, "u", 0);
-        url_mark_done(db_, "u");
-        url_dedupe(db_);
+        store().add_if_new("u", 0);
+        store().mark_done("u");
+        store().dedupe();
     }
 };
 
@@ -42,26 +40,27 @@ TEST_F(StoreFailureTest, MissingFileFailsAndIsNeverCreated) {
 }
 
 TEST_F(StoreFailureTest, FileDeletedMidRunFailsAtTheNextCall) {
-    url_add_if_new(db_, "http://a.cn/", 0);
-    ASSERT_EQ(url_count_pending(db_), 1);
+    store().add_if_new("http://a.cn/", 0);
+    ASSERT_EQ(store().count_pending(), 1);
     std::filesystem::remove(db_);
     expect_open_failure();
-    EXPECT_FALSE(std::filesystem::exists(db_));
+    for (const char* file : {"", "-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(db_.string() + file)) << file;
 }
 
 TEST_F(StoreFailureTest, FileReplacedMidRunIsOpenedAfresh) {
-    url_add_if_new(db_, "http://a.cn/old", 0);
-    ASSERT_EQ(url_count_pending(db_), 1);
+    store().add_if_new("http://a.cn/old", 0);
+    ASSERT_EQ(store().count_pending(), 1);
     const auto other = folder_ / "other.mdb";
     ASSERT_TRUE(create_database(other));
     std::filesystem::rename(other, db_);
-    EXPECT_EQ(url_count_pending(db_), 0);
-    url_add_if_new(db_, "http://a.cn/new", 0);
-    EXPECT_EQ(url_next_pending(db_), "http://a.cn/new");
+    EXPECT_EQ(store().count_pending(), 0);
+    store().add_if_new("http://a.cn/new", 0);
+    EXPECT_EQ(store().next_pending(), "http://a.cn/new");
 }
 
 TEST_F(StoreFailureTest, FileReplacedByOtherBytesFails) {
-    url_add_if_new(db_, "http://a.cn/", 0);
+    store().add_if_new("http://a.cn/", 0);
     const auto other = folder_ / "other.mdb";
     std::ofstream(other) << "Standard Jet DB, or anything else that is not this database";
     std::filesystem::rename(other, db_);
@@ -78,32 +77,32 @@ TEST_F(StoreFailureTest, EmptyFileIsNoDatabase) {
 TEST_F(StoreFailureTest, FileMadeUnreadableMidRunFails) {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop the superuser";
-    url_add_if_new(db_, "http://a.cn/", 0);
-    ASSERT_EQ(url_count_pending(db_), 1);
+    store().add_if_new("http://a.cn/", 0);
+    ASSERT_EQ(store().count_pending(), 1);
     ASSERT_EQ(chmod(db_.c_str(), 0), 0);
     expect_open_failure();
     chmod(db_.c_str(), 0644);
-    EXPECT_EQ(url_count_pending(db_), 1);
+    EXPECT_EQ(store().count_pending(), 1);
 }
 
 // SQLite would open such a file for reading without a word, and every write would fail unseen.
 TEST_F(StoreFailureTest, FileThatCannotBeWrittenCountsAsOneThatCannotBeOpened) {
-    url_add_if_new(db_, "http://a.cn/", 0);
+    store().add_if_new("http://a.cn/", 0);
     {
         UnwritableFile unwritable(db_);
         if (!unwritable.made())
             GTEST_SKIP() << "no way to make a file unwritable here";
         expect_open_failure();
     }
-    EXPECT_EQ(url_count_pending(db_), 1);
+    EXPECT_EQ(store().count_pending(), 1);
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|0"}));
 }
 
 TEST_F(StoreFailureTest, MissingTableFailsItsStatementsButTheDatabaseOpens) {
-    db_execute(db_, "drop table url");
-    EXPECT_EQ(db_query_text(db_, "select url from url"), "");
-    EXPECT_EQ(url_next_pending(db_), "");
-    EXPECT_EQ(url_count_pending(db_), 0);
-    EXPECT_FALSE(url_clear(db_));
+    raw_execute("DROP TABLE url");
+    EXPECT_EQ(store().query_number("select count(id) from url"), 0);
+    EXPECT_EQ(store().next_pending(), "");
+    EXPECT_EQ(store().count_pending(), 0);
+    EXPECT_FALSE(store().clear());
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ protected:
         return raw_rows("SELECT id, url, state FROM url ORDER BY id");
     }
 
+    // The store under test, on db_ as it names the file at the first use.
+    UrlStore& store() {
+        if (!store_)
+            store_ = std::make_unique<UrlStore>(db_);
+        return *store_;
+    }
+
     TempFolder folder_;
-    DbPath db_ = folder_ / "data.mdb";
+    std::filesystem::path db_ = folder_ / "data.mdb";
+    std::unique_ptr<UrlStore> store_;
 };

@@ -12,13 +12,13 @@ protected:
 
     void SetUp() override {
         StoreTest::SetUp();
-        url_add_if_new(db_, url, 0);
-        url_add_if_new(db_, "http://a.cn/other", 0);
+        store().add_if_new(url, 0);
+        store().add_if_new("http://a.cn/other", 0);
     }
 
     std::vector<TextList> rows(const Text& select) {
         std::vector<TextList> all;
-        EXPECT_TRUE(db_query_rows(db_, select, [&](const TextList& columns) {
+        EXPECT_TRUE(store().query_rows(select, [&](const TextList& columns) {
             all.push_back(columns);
             return true;
         }));
@@ -69,10 +69,10 @@ TEST_F(StoreResultsTest, SetResultsWritesThePresentValuesIntoTheirColumns) {
          {"是"_gbk, "", "", "t", "c", "1", "300", "0"}},
     };
     for (const auto& test : cases) {
-        ASSERT_TRUE(db_execute(db_, "update url set shoulu = NULL, kuaizhao = NULL, zhuangtai = "
-                                    "NULL, title = NULL, content = NULL, yuanchuangdu = NULL, "
-                                    "zishu = NULL, piaohong = NULL"));
-        EXPECT_TRUE(url_set_results(db_, url, test.results)) << test.name;
+        raw_execute(
+            "UPDATE url SET shoulu = NULL, kuaizhao = NULL, zhuangtai = NULL, title = NULL, "
+            "content = NULL, yuanchuangdu = NULL, zishu = NULL, piaohong = NULL");
+        EXPECT_TRUE(store().set_results(url, test.results)) << test.name;
         const auto written = rows(results_select + " where url = 'http://a.cn/it''s'");
         ASSERT_EQ(written.size(), 1u) << test.name;
         EXPECT_EQ(written[0], test.expected) << test.name;
@@ -82,17 +82,17 @@ TEST_F(StoreResultsTest, SetResultsWritesThePresentValuesIntoTheirColumns) {
 }
 
 TEST_F(StoreResultsTest, FractionsAreStoredExactly) {
-    ASSERT_TRUE(url_set_results(db_, url,
-                                {"是"_gbk, std::nullopt, std::nullopt, "t", "c", 0.6667, 50.5, 2}));
+    ASSERT_TRUE(store().set_results(
+        url, {"是"_gbk, std::nullopt, std::nullopt, "t", "c", 0.6667, 50.5, 2}));
     EXPECT_EQ(raw_rows("SELECT yuanchuangdu = 0.6667, zishu = 50.5, typeof(piaohong) FROM url "
                        "WHERE id = 1"),
               (std::vector<std::string>{"1|1|integer"}));
 }
 
 TEST_F(StoreResultsTest, SetStatusWritesTheStatusOfEveryRowOfTheUrl) {
-    url_mark_done(db_, url);
-    url_add_if_new(db_, url, 0);
-    EXPECT_TRUE(url_set_status(db_, url, 301));
+    store().mark_done(url);
+    store().add_if_new(url, 0);
+    EXPECT_TRUE(store().set_status(url, 301));
     EXPECT_EQ(raw_rows("SELECT id, zhuangtai FROM url ORDER BY id"),
               (std::vector<std::string>{"1|301", "2|NULL", "3|301"}));
 }
@@ -101,18 +101,18 @@ TEST_F(StoreResultsTest, RowsComeInOrderAndTheCallerMayStopThem) {
     const auto all = rows("select url, zhuangtai from url order by id");
     EXPECT_EQ(all, (std::vector<TextList>{{url, ""}, {"http://a.cn/other", ""}}));
     int seen = 0;
-    EXPECT_TRUE(db_query_rows(db_, "select url from url", [&](const TextList&) {
+    EXPECT_TRUE(store().query_rows("select url from url", [&](const TextList&) {
         ++seen;
         return false;
     }));
     EXPECT_EQ(seen, 1);
     EXPECT_FALSE(
-        db_query_rows(db_, "select nothing from nowhere", [](const TextList&) { return true; }));
+        store().query_rows("select nothing from nowhere", [](const TextList&) { return true; }));
 }
 
 TEST_F(StoreResultsTest, EachRowMayBeUpdatedWhileTheRowsAreWalked) {
-    EXPECT_TRUE(db_query_rows(db_, "select url from url", [&](const TextList& columns) {
-        return url_set_status(db_, columns[0], 200);
+    EXPECT_TRUE(store().query_rows("select url from url", [&](const TextList& columns) {
+        return store().set_status(columns[0], 200);
     }));
     EXPECT_EQ(raw_rows("SELECT zhuangtai FROM url"), (std::vector<std::string>{"200", "200"}));
 }

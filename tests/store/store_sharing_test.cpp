@@ -30,9 +30,9 @@ bool other_process_sees_lock(const std::filesystem::path& file, off_t byte) {
 }
 
 TEST_F(StoreTest, OpenConnectionKeepsTheSharedIndexInUseForOtherProcesses) {
-    url_add_if_new(db_, "http://a.cn/", 0);
-    url_add_if_new(db_, "http://a.cn/", 0); // a link the store knows as pending
-    ASSERT_EQ(url_count_pending(db_), 1);
+    store().add_if_new("http://a.cn/", 0);
+    store().add_if_new("http://a.cn/", 0); // pending already
+    ASSERT_EQ(store().count_pending(), 1);
     std::filesystem::path shm = db_;
     shm += "-shm";
     EXPECT_TRUE(other_process_sees_lock(shm, shm_in_use_byte));
