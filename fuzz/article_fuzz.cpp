@@ -2,6 +2,8 @@
 #include "crawler/analysis/article.h"
 #include "fuzz/fuzz_support.h"
 
+using namespace sitecrawler;
+
 // The patterns are compiled once per thread and kept: compiled here, every input finds them kept.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     page_title("<title>a</title>");

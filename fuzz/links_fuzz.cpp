@@ -7,6 +7,8 @@
 #include "crawler/crawl/links.h"
 #include "fuzz/fuzz_support.h"
 
+using namespace sitecrawler;
+
 namespace {
 constexpr std::size_t lines_resolved = 64;
 

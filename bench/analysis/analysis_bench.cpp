@@ -20,6 +20,8 @@
 #include "tests/servers/search_engine.h"
 #include "tests/support/test_database.h"
 
+using namespace sitecrawler;
+
 namespace {
 constexpr std::size_t article_bytes = 2048;
 // The default waits: 1000-2000 ms after an index query, 500-1500 ms after a sentence query.

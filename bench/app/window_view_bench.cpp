@@ -12,6 +12,8 @@
 #include "crawler/app/main_window.h"
 #include "crawler/app/window_view.h"
 
+using namespace sitecrawler;
+
 namespace {
 using Clock = std::chrono::steady_clock;
 

@@ -10,6 +10,8 @@
 #include "crawler/results/widgets/list_snapshot.h"
 #include "crawler/results/xls_writer.h"
 
+using namespace sitecrawler;
+
 namespace {
 
 constexpr std::size_t row_count = 100000;

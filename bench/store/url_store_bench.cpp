@@ -14,6 +14,8 @@
 #include "crawler/crawl/url_store.h"
 #include "tests/support/test_database.h"
 
+using namespace sitecrawler;
+
 namespace {
 constexpr int table_rows = 100000;
 constexpr int done_rows = 90000;

@@ -11,6 +11,8 @@
 #include "crawler/analysis/number_text.h"
 #include "crawler/crawl/url_store.h"
 
+namespace sitecrawler {
+
 namespace {
 const Text count_query = "select count(id) as total from url";
 
@@ -207,3 +209,5 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
     if (!unwritten.empty())
         run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});
 }
+
+} // namespace sitecrawler

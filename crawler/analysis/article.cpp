@@ -6,6 +6,8 @@
 #include "common/text/regex.h"
 #include "crawler/analysis/originality.h"
 
+namespace sitecrawler {
+
 namespace {
 // An article block holds at least this many Chinese characters and a full stop.
 constexpr int min_chinese_characters = 31;
@@ -133,3 +135,5 @@ ArticleResult fetch_article(RunContext& run, const Text& url, long long min_word
     }
     return result;
 }
+
+} // namespace sitecrawler

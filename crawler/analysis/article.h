@@ -3,6 +3,8 @@
 // asked, the originality estimate.
 #include "crawler/crawl/run_context.h"
 
+namespace sitecrawler {
+
 struct ArticleResult {
     Text title;
     Text content; // empty: no article accepted
@@ -29,3 +31,5 @@ Text word_count_text(std::size_t bytes);
 
 ArticleResult fetch_article(RunContext& run, const Text& url, long long min_words,
                             bool check_length, bool check_originality);
+
+} // namespace sitecrawler

@@ -4,6 +4,8 @@
 
 #include "common/text/charset.h"
 
+namespace sitecrawler {
+
 namespace {
 const std::string extension = ".txt";
 // English and numeric titles reduce to nothing; ".txt" alone would be hidden and shared by all.
@@ -56,3 +58,5 @@ bool append_line_to_file(const std::filesystem::path& path, const Text& text) {
     file.close(); // a full disk may only show when the last buffer goes out
     return !file.fail();
 }
+
+} // namespace sitecrawler

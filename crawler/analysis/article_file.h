@@ -5,6 +5,8 @@
 
 #include "common/text/text.h"
 
+namespace sitecrawler {
+
 // Longest file name the file system takes, in UTF-8 bytes.
 constexpr std::size_t max_file_name_bytes = 255;
 
@@ -17,3 +19,5 @@ std::filesystem::path article_file_path(const std::filesystem::path& folder, con
 
 // Appends `text` and CR LF to the file, creating it (and its folder) when missing.
 bool append_line_to_file(const std::filesystem::path& path, const Text& text);
+
+} // namespace sitecrawler

@@ -6,6 +6,8 @@
 #include "crawler/analysis/search_query.h"
 #include "crawler/crawl/host.h"
 
+namespace sitecrawler {
+
 namespace {
 // A result block: the URL it shows (sub-match 1) and its snapshot date (sub-match 2).
 const Text ordinary_block = R"(<div class="f13"><span class="g"><b>(.*?)&nbsp;(.*?)&nbsp;</span>)";
@@ -53,3 +55,5 @@ IndexResult check_index(RunContext& run, const Text& url) {
     run.wait(run.settings.index_wait);
     return result;
 }
+
+} // namespace sitecrawler

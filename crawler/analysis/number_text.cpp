@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace sitecrawler {
+
 Text decimal_text(double value, int places) {
     const double scale = std::pow(10.0, places);
     value = std::round(value * scale) / scale;
@@ -39,3 +41,5 @@ long long leading_number(const Text& text) {
     std::from_chars(first, text.data() + text.size(), value);
     return value;
 }
+
+} // namespace sitecrawler

@@ -6,6 +6,8 @@
 #include "crawler/analysis/number_text.h"
 #include "crawler/analysis/search_query.h"
 
+namespace sitecrawler {
+
 namespace {
 // The pieces as the cut makes them: piece n runs while the position is below size * n.
 TextList cut_at_bounds(const Text& text, std::size_t size) {
@@ -100,3 +102,5 @@ Originality estimate_originality(RunContext& run, const Text& content) {
     estimate.piaohong = std::to_string(hits);
     return estimate;
 }
+
+} // namespace sitecrawler

@@ -5,6 +5,8 @@
 
 #include "crawler/crawl/run_context.h"
 
+namespace sitecrawler {
+
 constexpr std::size_t piece_size = 76;           // bytes of one sentence query
 constexpr std::size_t long_highlight_bytes = 32; // a highlighted match this long is a hit
 
@@ -26,3 +28,5 @@ Originality estimate_originality(RunContext& run, const Text& content);
 
 // Long highlighted matches on one results page; nothing when the page is not a results page.
 std::optional<int> count_long_highlights(const Text& page);
+
+} // namespace sitecrawler

@@ -2,6 +2,8 @@
 
 #include "common/text/charset.h"
 
+namespace sitecrawler {
+
 Text url_percent_encode(const Text& text) {
     static constexpr char digits[] = "0123456789ABCDEF";
     Text encoded;
@@ -30,3 +32,5 @@ bool handle_verification_page(RunEvents& events, const Text& page, const Text& q
     events.report(run_event::OpenAddress{query_address});
     return true;
 }
+
+} // namespace sitecrawler

@@ -4,6 +4,8 @@
 #include "crawler/crawl/run_events.h"
 #include "crawler/crawl/run_settings.h"
 
+namespace sitecrawler {
+
 // Every byte as "%" and two upper-case hex digits, letters and digits too ("a/" gives "%61%2F").
 Text url_percent_encode(const Text& text);
 
@@ -17,3 +19,5 @@ Text captcha_marker(); // "<br>请输入以下验证码，即可恢复使用。<
 // it), then the opening of the query address in the browser so that the code can be typed there;
 // true. Any other page: false, nothing reported.
 bool handle_verification_page(RunEvents& events, const Text& page, const Text& query_address);
+
+} // namespace sitecrawler

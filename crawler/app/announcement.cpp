@@ -7,6 +7,8 @@
 #include "common/qt/qt_text.h"
 #include "crawler/crawl/run_settings.h"
 
+namespace sitecrawler {
+
 namespace {
 QString setting(const std::filesystem::path& ini, const TextSetting& key) {
     return to_qstring(read_setting(ini, key));
@@ -82,3 +84,5 @@ void AnnouncementLoader::show(const QString& page_url) {
             Qt::QueuedConnection);
     });
 }
+
+} // namespace sitecrawler

@@ -12,6 +12,8 @@
 
 class QTextBrowser;
 
+namespace sitecrawler {
+
 struct AnnouncementSettings {
     QString home_text;
     QString home_url;
@@ -36,3 +38,5 @@ private:
     QPointer<QTextBrowser> browser_;
     std::thread fetch_;
 };
+
+} // namespace sitecrawler

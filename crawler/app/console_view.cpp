@@ -3,6 +3,8 @@
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
 
+namespace sitecrawler {
+
 namespace {
 // Log lines end in "\n" on the console, whatever the window's edit box uses.
 Text console_lines(const Text& text) {
@@ -102,3 +104,5 @@ void ConsoleView::write(std::FILE* stream, const Text& text) {
     std::string utf8 = gbk_to_utf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
 }
+
+} // namespace sitecrawler

@@ -7,6 +7,8 @@
 
 #include "crawler/app/run_captions.h"
 
+namespace sitecrawler {
+
 class ConsoleView : public RunEvents {
 public:
     ConsoleView(std::FILE* log, std::FILE* list);
@@ -40,3 +42,5 @@ private:
     std::vector<TextList> rows_;
     bool articles_unwritten_ = false;
 };
+
+} // namespace sitecrawler

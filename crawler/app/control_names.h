@@ -2,6 +2,8 @@
 // The controls of the main window that show a run or set its options, by objectName (UTF-8).
 #include <string_view>
 
+namespace sitecrawler {
+
 namespace control {
 inline constexpr std::string_view start_url = "编辑框_待采集URL";
 inline constexpr std::string_view start_button = "按钮_开始采集";
@@ -18,3 +20,5 @@ inline constexpr std::string_view pending_label = "标签_待采集";
 inline constexpr std::string_view show_progress = "选择框_开启进度显示";
 inline constexpr std::string_view stop_label = "标签_线程停止提示";
 } // namespace control
+
+} // namespace sitecrawler

@@ -8,6 +8,8 @@
 
 #include "common/text/text.h"
 
+namespace sitecrawler {
+
 namespace control_section {
 inline constexpr std::string_view check_boxes = "选择框";
 inline constexpr std::string_view edit_boxes = "编辑框";
@@ -19,3 +21,5 @@ bool is_truth(const Text& value);
 // One check box or edit box by its name (UTF-8).
 bool read_check_box(const std::filesystem::path& ini, std::string_view control);
 Text read_edit_box(const std::filesystem::path& ini, std::string_view control);
+
+} // namespace sitecrawler

@@ -22,6 +22,8 @@
 #include "crawler/results/export.h"
 #include "updater/update_check.h"
 
+namespace sitecrawler {
+
 namespace {
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
@@ -144,3 +146,5 @@ int run_headless(int argc, char** argv) {
     }
     return run_program(options);
 }
+
+} // namespace sitecrawler

@@ -4,6 +4,8 @@
 
 #include "common/text/charset.h"
 
+namespace sitecrawler {
+
 namespace {
 const std::map<std::string_view, OptionBox>& check_flags() {
     static const std::map<std::string_view, OptionBox> flags = {
@@ -123,3 +125,5 @@ during the run or a file (an article, the URL list or the export) could not be
 written; 2 for a wrong command line; 130 when ended by Ctrl-C twice.
 )";
 }
+
+} // namespace sitecrawler

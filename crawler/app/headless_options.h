@@ -8,6 +8,8 @@
 #include "common/text/text.h"
 #include "crawler/app/option_boxes.h"
 
+namespace sitecrawler {
+
 struct HeadlessOptions {
     bool help = false;
     bool crawl_only = false;        // the crawl alone: no analysis, no list
@@ -24,3 +26,5 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
 
 // The --help text (UTF-8).
 std::string headless_usage();
+
+} // namespace sitecrawler

@@ -5,6 +5,8 @@
 #include "crawler/app/control_values.h"
 #include "crawler/app/option_boxes.h"
 
+namespace sitecrawler {
+
 HeadlessValues load_control_values(const std::filesystem::path& ini) {
     HeadlessValues values;
     for (const OptionBoxControl& box : option_box_controls())
@@ -24,3 +26,5 @@ void apply_options(HeadlessValues& values, const HeadlessOptions& options) {
     if (!options.url.empty())
         values.start_url = options.url;
 }
+
+} // namespace sitecrawler

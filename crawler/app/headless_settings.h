@@ -5,6 +5,8 @@
 #include "crawler/app/headless_options.h"
 #include "crawler/crawl/run_options.h"
 
+namespace sitecrawler {
+
 struct HeadlessValues {
     RunOptions options; // min_words: the number that 编辑框_文章字数至少 starts with
     Text start_url;     // 编辑框_待采集URL
@@ -16,3 +18,5 @@ HeadlessValues load_control_values(const std::filesystem::path& ini);
 // The flags on top: each check flag checks its box as a click would (apply_box_click);
 // --min-words and the URL set their edit boxes.
 void apply_options(HeadlessValues& values, const HeadlessOptions& options);
+
+} // namespace sitecrawler

@@ -2,7 +2,7 @@
 #include "crawler/app/window_main.h"
 
 int main(int argc, char** argv) {
-    if (wants_headless(argc, argv))
-        return run_headless(argc, argv);
-    return run_window(argc, argv);
+    if (sitecrawler::wants_headless(argc, argv))
+        return sitecrawler::run_headless(argc, argv);
+    return sitecrawler::run_window(argc, argv);
 }

@@ -31,6 +31,8 @@ static void init_app_resources() {
     Q_INIT_RESOURCE(sitecrawler);
 }
 
+namespace sitecrawler {
+
 namespace {
 const QString window_title = QStringLiteral("Zorvan文章采集工具");
 constexpr int memory_interval_ms = 3000;
@@ -322,3 +324,5 @@ void MainWindow::on_tray_activated(QSystemTrayIcon::ActivationReason reason) {
     raise();
     activateWindow();
 }
+
+} // namespace sitecrawler

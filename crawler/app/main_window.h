@@ -30,6 +30,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
+
+namespace sitecrawler {
+
 class AnnouncementLoader;
 class WindowView;
 
@@ -121,3 +124,5 @@ private:
     RunPhase phase_ = RunPhase::idle;
     bool close_pending_ = false; // closed during the stop sequence: close when it ends
 };
+
+} // namespace sitecrawler

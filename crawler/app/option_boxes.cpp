@@ -2,6 +2,8 @@
 
 #include "crawler/app/control_names.h"
 
+namespace sitecrawler {
+
 const std::array<OptionBoxControl, 6>& option_box_controls() {
     static const std::array<OptionBoxControl, 6> boxes{{
         {OptionBox::check_index, control::check_index},
@@ -45,3 +47,5 @@ void apply_box_click(RunOptions& options, OptionBox box) {
                                                      : OptionBox::collect_all) = false;
     options.check_index = true;
 }
+
+} // namespace sitecrawler

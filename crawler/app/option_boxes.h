@@ -6,6 +6,8 @@
 
 #include "crawler/crawl/run_options.h"
 
+namespace sitecrawler {
+
 enum class OptionBox {
     check_index,
     check_status,
@@ -30,3 +32,5 @@ bool box_value(const RunOptions& options, OptionBox box);
 // the other one and checks the index box (the two exclude each other and both need the index
 // query). Other boxes, and unchecking, change nothing else.
 void apply_box_click(RunOptions& options, OptionBox box);
+
+} // namespace sitecrawler

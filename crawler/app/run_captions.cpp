@@ -3,6 +3,8 @@
 #include "common/text/charset.h"
 #include "crawler/app/control_names.h"
 
+namespace sitecrawler {
+
 namespace {
 using Changes = std::vector<ControlChange>;
 const Text line_end = "\r\n";
@@ -123,3 +125,5 @@ Text refused_input_message() {
 Text database_failed_message() {
     return "数据库无法打开，采集已停止！"_gbk;
 }
+
+} // namespace sitecrawler

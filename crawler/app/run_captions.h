@@ -7,6 +7,8 @@
 
 #include "crawler/crawl/run_events.h"
 
+namespace sitecrawler {
+
 // The state of the window's run, which its start button shows.
 enum class RunPhase {
     idle,     // "开始采集": a press starts a run
@@ -43,3 +45,5 @@ UserMessage notice_message(Notice notice);
 Text refused_input_message(); // "请输入域名或者URL"
 // 标签_线程停止提示 when the database stopped opening during the crawl.
 Text database_failed_message(); // "数据库无法打开，采集已停止！"
+
+} // namespace sitecrawler

@@ -15,6 +15,8 @@
 #include "common/text/charset.h"
 #include "crawler/app/control_values.h"
 
+namespace sitecrawler {
+
 namespace {
 // How one kind of control is stored: its section, and its value as text both ways.
 struct ControlKind {
@@ -104,3 +106,5 @@ void save_settings(QWidget& window, const std::filesystem::path& ini) {
             write_control_value(ini, section, key_of(control), kind.value_of(control));
     }
 }
+
+} // namespace sitecrawler

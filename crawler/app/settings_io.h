@@ -7,5 +7,9 @@
 
 class QWidget;
 
+namespace sitecrawler {
+
 void load_settings(QWidget& window, const std::filesystem::path& ini);
 void save_settings(QWidget& window, const std::filesystem::path& ini);
+
+} // namespace sitecrawler

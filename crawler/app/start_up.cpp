@@ -12,6 +12,8 @@
 #include "crawler/app/update_message.h"
 #include "updater/update_check.h"
 
+namespace sitecrawler {
+
 namespace {
 // When the update information names another version: its message, then `update` is started.
 bool hand_off(MainWindow& window) {
@@ -41,3 +43,5 @@ StartUp start_up(MainWindow& window) {
     window.open_announcement();
     return StartUp::ready;
 }
+
+} // namespace sitecrawler

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace sitecrawler {
+
 class MainWindow;
 
 enum class StartUp {
@@ -10,3 +13,5 @@ enum class StartUp {
 // The start-up of the created window, in order: the data.mdb check, the settings, the skin, the
 // update check, the memory timer, the title, the page.
 StartUp start_up(MainWindow& window);
+
+} // namespace sitecrawler

@@ -10,6 +10,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+namespace sitecrawler {
+
 namespace {
 enum class Kind { label, edit, button, check_box, report_list, log_box, hyperlink, browser };
 
@@ -121,3 +123,5 @@ void create_window_controls(QWidget& window) {
         control->setGeometry(entry.x, entry.y, entry.width, entry.height);
     }
 }
+
+} // namespace sitecrawler

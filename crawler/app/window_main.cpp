@@ -11,6 +11,8 @@
 #include "crawler/app/main_window.h"
 #include "crawler/app/start_up.h"
 
+namespace sitecrawler {
+
 namespace {
 // The file named after `--screenshot`, or nothing.
 const char* screenshot_file(int argc, char** argv) {
@@ -49,3 +51,5 @@ int run_window(int argc, char** argv) {
         save_screenshot_and_quit(window, QString::fromLocal8Bit(file));
     return app.exec();
 }
+
+} // namespace sitecrawler

@@ -8,6 +8,8 @@
 #include "crawler/app/control_names.h"
 #include "crawler/app/option_boxes.h"
 
+namespace sitecrawler {
+
 namespace {
 template <class Widget> Widget* named(const QWidget& window, std::string_view name) {
     return window.findChild<Widget*>(QString::fromUtf8(name.data(), qsizetype(name.size())),
@@ -28,3 +30,5 @@ void show_options(QWidget& window, const RunOptions& options) {
     for (const OptionBoxControl& box : option_box_controls())
         named<QCheckBox>(window, box.control)->setChecked(box_value(options, box.box));
 }
+
+} // namespace sitecrawler

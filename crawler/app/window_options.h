@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace sitecrawler {
+
 RunOptions options_shown(const QWidget& window);
 // Sets the six check boxes; the minimum length is left as typed.
 void show_options(QWidget& window, const RunOptions& options);
+
+} // namespace sitecrawler

@@ -13,6 +13,8 @@
 #include "common/qt/qt_text.h"
 #include "crawler/app/control_names.h"
 
+namespace sitecrawler {
+
 namespace {
 // The log box takes CR LF line ends from the run's log lines; one line break is one line there.
 QString plain_lines(QString text) {
@@ -240,3 +242,5 @@ void WindowView::reattach() {
     std::lock_guard lock(mutex_);
     detached_ = false;
 }
+
+} // namespace sitecrawler

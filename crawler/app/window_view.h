@@ -16,6 +16,8 @@
 
 class QWidget;
 
+namespace sitecrawler {
+
 class WindowView final : public QObject, public RunEvents {
 public:
     // `window` holds the controls as direct children named by objectName; `show_message` shows
@@ -63,3 +65,5 @@ private:
     std::deque<Update> pending_;
     bool detached_ = false;
 };
+
+} // namespace sitecrawler

@@ -5,6 +5,8 @@
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
 
+namespace sitecrawler {
+
 namespace {
 // The page loop of one run: fetch a page, store its new links, take the next pending URL.
 class PageLoop {
@@ -118,3 +120,5 @@ void crawl_run(RunContext& run) {
     finish_run(run);
     run.close_store();
 }
+
+} // namespace sitecrawler

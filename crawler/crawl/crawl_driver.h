@@ -7,6 +7,8 @@
 #include "common/text/text.h"
 #include "crawler/crawl/run_context.h"
 
+namespace sitecrawler {
+
 // program_dir/articles/<host of input, no port>; nothing when that host part is empty, "." or
 // ".." or would otherwise leave `articles` (the caller then refuses the input).
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
@@ -23,3 +25,5 @@ bool prepare_run(RunContext& run, const Text& input);
 // CrawlEnded, then DatabaseFailed when the store failed, and RunEnded as its last event; the
 // run's store is closed after it.
 void crawl_run(RunContext& run);
+
+} // namespace sitecrawler

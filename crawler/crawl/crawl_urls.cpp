@@ -1,5 +1,7 @@
 #include "crawler/crawl/crawl_urls.h"
 
+namespace sitecrawler {
+
 bool CrawlUrls::start(const Text& start) {
     store_.add_if_new(start, 0);
     const bool opened = store_.query_rows("select url from url", [this](const TextList& columns) {
@@ -34,3 +36,5 @@ std::optional<Text> CrawlUrls::take_next() {
     --pending_;
     return next;
 }
+
+} // namespace sitecrawler

@@ -8,6 +8,8 @@
 
 #include "crawler/crawl/url_store.h"
 
+namespace sitecrawler {
+
 class CrawlUrls {
 public:
     explicit CrawlUrls(UrlStore& store) : store_(store) {}
@@ -27,3 +29,5 @@ private:
     std::unordered_map<Text, bool> taken_; // every URL of the table: taken from the pending rows?
     long long pending_ = 0;
 };
+
+} // namespace sitecrawler

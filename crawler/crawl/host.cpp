@@ -4,6 +4,8 @@
 
 #include "common/net/url_parts.h"
 
+namespace sitecrawler {
+
 namespace {
 Text last_two_labels(const Text& host) {
     std::size_t last = host.rfind('.');
@@ -62,3 +64,5 @@ void dedupe_list(TextList& list) {
     }
     list.resize(kept);
 }
+
+} // namespace sitecrawler

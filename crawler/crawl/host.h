@@ -2,6 +2,8 @@
 // The host rule of the crawl and the small list and URL helpers around it.
 #include "common/text/text.h"
 
+namespace sitecrawler {
+
 // The host part of `url`, ASCII letters lowered. With `root_domain`, only the last two
 // dot-separated labels; without `keep_port`, cut before the first ":".
 Text host_of_url(const Text& url, bool root_domain, bool keep_port);
@@ -11,3 +13,5 @@ Text url_with_scheme(const Text& input);
 
 // Removes later copies of equal texts (exact bytes); the first occurrences keep their order.
 void dedupe_list(TextList& list);
+
+} // namespace sitecrawler

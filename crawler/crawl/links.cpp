@@ -9,6 +9,8 @@
 #include "common/text/regex.h"
 #include "crawler/crawl/host.h"
 
+namespace sitecrawler {
+
 namespace {
 constexpr int fetch_attempts = 5;
 const Text href_pattern = "href *= *['\"](.*?)[\"']";
@@ -156,3 +158,5 @@ TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch)
     Text host = run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
     return links_of_page(body, page_url, host);
 }
+
+} // namespace sitecrawler

@@ -5,6 +5,8 @@
 #include "common/text/text.h"
 #include "crawler/crawl/run_context.h"
 
+namespace sitecrawler {
+
 // Substrings that disqualify a link wherever they occur in it (case-sensitive), in this order.
 const TextList& link_exclusions();
 bool is_excluded_link(std::string_view link);
@@ -22,3 +24,5 @@ using PageFetch = std::function<Bytes(const Text& url)>;
 // that is empty.
 TextList extract_links(RunContext& run, const Text& url);
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch);
+
+} // namespace sitecrawler

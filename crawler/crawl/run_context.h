@@ -11,6 +11,8 @@
 #include "crawler/crawl/run_state.h"
 #include "crawler/crawl/url_store.h"
 
+namespace sitecrawler {
+
 struct RunContext {
     RunEvents& events;
     RunState& state;
@@ -47,3 +49,5 @@ struct RunContext {
     // Reached through store(); a member only so that the context stays an aggregate.
     std::unique_ptr<UrlStore> store_{};
 };
+
+} // namespace sitecrawler

@@ -9,6 +9,8 @@
 
 #include "common/text/text.h"
 
+namespace sitecrawler {
+
 // Why the crawl, or the whole run, ended.
 enum class RunEnd {
     finished,        // no URL was left pending
@@ -81,3 +83,5 @@ public:
     // A UserNotice returns when the user has closed it; every other event returns at once.
     virtual void report(const RunEvent& event) = 0;
 };
+
+} // namespace sitecrawler

@@ -5,6 +5,8 @@
 // change made mid-run applies from the next page or row and the crawl never waits for the window.
 #include <mutex>
 
+namespace sitecrawler {
+
 struct RunOptions {
     bool check_index = false;       // query the index status (and, with it, collect articles)
     bool check_status = false;      // query the HTTP status
@@ -33,3 +35,5 @@ private:
     mutable std::mutex mutex_;
     RunOptions options_;
 };
+
+} // namespace sitecrawler

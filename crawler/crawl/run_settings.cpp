@@ -1,5 +1,7 @@
 #include "crawler/crawl/run_settings.h"
 
+namespace sitecrawler {
+
 std::vector<SettingDescription> crawler_setting_descriptions() {
     using namespace crawler_setting;
     SettingDescription announcement = describe(announcement_url);
@@ -25,3 +27,5 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
         .link_retry_wait = read_setting(ini, link_retry_wait),
     };
 }
+
+} // namespace sitecrawler

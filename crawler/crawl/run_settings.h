@@ -7,6 +7,8 @@
 
 #include "common/platform/settings.h"
 
+namespace sitecrawler {
+
 namespace crawler_setting {
 inline constexpr std::string_view section = "settings";
 
@@ -44,3 +46,5 @@ struct RunSettings {
 };
 
 RunSettings load_run_settings(const std::filesystem::path& ini);
+
+} // namespace sitecrawler

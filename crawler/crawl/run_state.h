@@ -6,6 +6,8 @@
 #include "common/platform/wait.h"
 #include "crawler/crawl/run_options.h"
 
+namespace sitecrawler {
+
 struct RunState {
     std::atomic<int> stop_requested{0}; // 1: the user pressed stop
     std::atomic<int> crawl_busy{0};     // 1 from the first page step until the analysis is done
@@ -13,3 +15,5 @@ struct RunState {
     InterruptibleWait waits;            // every wait of the crawl thread; cut short when closing
     PublishedOptions options;           // published by the window, read once per page and row
 };
+
+} // namespace sitecrawler

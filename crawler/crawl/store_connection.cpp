@@ -1,5 +1,7 @@
 #include "crawler/crawl/store_connection.h"
 
+namespace sitecrawler {
+
 namespace {
 // Caller texts (the analysis pass's selects) are kept prepared too; past this many the cache
 // starts over, so that a caller building statements from values cannot grow it without end.
@@ -153,3 +155,5 @@ bool StatementUse::run() {
         rc = step();
     return rc == SQLITE_DONE;
 }
+
+} // namespace sitecrawler

@@ -12,6 +12,8 @@
 
 #include "common/platform/file_status.h"
 
+namespace sitecrawler {
+
 // What a connection knows of table url beyond one statement. Temporary triggers keep it true
 // for the connection's own writes; it is forgotten when another connection wrote the file.
 struct TableKnowledge {
@@ -91,3 +93,5 @@ public:
 private:
     sqlite3_stmt* statement_;
 };
+
+} // namespace sitecrawler

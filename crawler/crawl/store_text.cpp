@@ -5,6 +5,8 @@
 
 #include "common/text/charset.h"
 
+namespace sitecrawler {
+
 namespace {
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -43,3 +45,5 @@ Text column_as_text(sqlite3_stmt* statement, int index) {
     }
     }
 }
+
+} // namespace sitecrawler

@@ -6,6 +6,8 @@
 
 #include "common/text/text.h"
 
+namespace sitecrawler {
+
 // GBK text as the database stores it (ASCII, the usual URL, passes through unchanged).
 std::string db_text_from_gbk(const Text& gbk);
 
@@ -15,3 +17,5 @@ Text gbk_from_db_text(std::string_view utf8);
 // Column `index` of the current row as text: NULL as empty text, integers in decimal, reals in
 // their shortest exact form ("300", "0.6667", "50.5"), texts converted to GBK.
 Text column_as_text(sqlite3_stmt* statement, int index);
+
+} // namespace sitecrawler

@@ -8,6 +8,8 @@
 #include "crawler/crawl/store_connection.h"
 #include "crawler/crawl/store_text.h"
 
+namespace sitecrawler {
+
 namespace {
 // "+state" keeps the lookup on the url index (the state index would visit every pending row).
 const std::string select_pending_copy = "SELECT 1 FROM url WHERE url = ?1 AND +state = 0";
@@ -305,3 +307,5 @@ bool UrlStore::WriteScope::commit() {
     return connection && store_.connection_.get() == connection && !connection->in_autocommit() &&
            connection->run("COMMIT");
 }
+
+} // namespace sitecrawler

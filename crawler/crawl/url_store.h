@@ -10,6 +10,8 @@
 
 #include "common/text/text.h"
 
+namespace sitecrawler {
+
 class StoreConnection;
 
 // The text given in place of a value when the database cannot be opened.
@@ -88,3 +90,5 @@ private:
     std::filesystem::path db_;
     std::unique_ptr<StoreConnection> connection_;
 };
+
+} // namespace sitecrawler

@@ -5,6 +5,8 @@
 #include "common/text/charset.h"
 #include "crawler/results/file_replace.h"
 
+namespace sitecrawler {
+
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -79,3 +81,5 @@ ExportOutcome save_csv(const std::filesystem::path& file, const TextList& titles
                        const std::vector<TextList>& rows) {
     return write_file_replacing(file, csv_content(titles, rows));
 }
+
+} // namespace sitecrawler

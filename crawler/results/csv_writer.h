@@ -7,6 +7,8 @@
 
 #include "crawler/results/export.h"
 
+namespace sitecrawler {
+
 // One field as written: quoted when it holds a comma, quote or line break. A field that a
 // spreadsheet program would take for a formula (it starts with = + - @, a tab or a carriage
 // return and is not a plain number) gets a leading apostrophe, so that a text taken from a
@@ -18,3 +20,5 @@ std::string csv_content(const TextList& titles, const std::vector<TextList>& row
 
 ExportOutcome save_csv(const std::filesystem::path& file, const TextList& titles,
                        const std::vector<TextList>& rows);
+
+} // namespace sitecrawler

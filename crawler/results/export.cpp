@@ -7,6 +7,8 @@
 #include "crawler/results/xls_writer.h"
 #include "crawler/results/xlsx_writer.h"
 
+namespace sitecrawler {
+
 namespace {
 
 std::string lower_extension(const std::filesystem::path& file) {
@@ -54,3 +56,5 @@ ExportOutcome export_table(const std::filesystem::path& file, const TextList& ti
     }
     return {false, "导出失败：文件名须以 .xls、.xlsx 或 .csv 结尾"_gbk};
 }
+
+} // namespace sitecrawler

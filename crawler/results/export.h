@@ -8,6 +8,8 @@
 
 #include "common/text/text.h"
 
+namespace sitecrawler {
+
 struct ExportOutcome {
     bool ok = false;
     Text message; // GBK, for the user on failure
@@ -16,3 +18,5 @@ struct ExportOutcome {
 // Writes titles (row 0) and rows to `file`; the extension decides the format (.xls, .xlsx, .csv).
 ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
                            const std::vector<TextList>& rows);
+
+} // namespace sitecrawler

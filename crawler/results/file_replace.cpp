@@ -3,6 +3,8 @@
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
 
+namespace sitecrawler {
+
 ExportOutcome write_file_replacing(const std::filesystem::path& target, std::string_view content) {
     return export_outcome(replace_file_contents(target, content), target);
 }
@@ -33,3 +35,5 @@ Text message_cannot_write(const std::filesystem::path& target) {
 Text message_cannot_replace(const std::filesystem::path& target) {
     return "导出失败：无法替换文件 "_gbk + gbk_from_path(target);
 }
+
+} // namespace sitecrawler

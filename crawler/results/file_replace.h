@@ -8,6 +8,8 @@
 #include "common/platform/atomic_file.h"
 #include "crawler/results/export.h"
 
+namespace sitecrawler {
+
 // Writes `content` as the whole new content of `target`, through a temporary file beside it.
 ExportOutcome write_file_replacing(const std::filesystem::path& target, std::string_view content);
 
@@ -18,3 +20,5 @@ ExportOutcome export_outcome(ReplaceStep step, const std::filesystem::path& targ
 Text message_cannot_create(const std::filesystem::path& target);
 Text message_cannot_write(const std::filesystem::path& target);
 Text message_cannot_replace(const std::filesystem::path& target);
+
+} // namespace sitecrawler

@@ -7,6 +7,8 @@
 #include "common/text/charset.h"
 #include "crawler/results/file_replace.h"
 
+namespace sitecrawler {
+
 namespace {
 
 constexpr std::uint16_t record_bof = 0x0809;
@@ -165,3 +167,5 @@ ExportOutcome XlsWriter::save(const std::filesystem::path& file) const {
     }
     return write_file_replacing(file, to_bytes());
 }
+
+} // namespace sitecrawler

@@ -8,6 +8,8 @@
 
 #include "crawler/results/export.h"
 
+namespace sitecrawler {
+
 class XlsWriter {
 public:
     // The record format counts rows and columns in 16-bit words, and readers of this stream
@@ -43,3 +45,5 @@ private:
 
 // The number of leading bytes of a GBK text that fit `limit` without splitting a character.
 std::size_t gbk_prefix_length(std::string_view text, std::size_t limit);
+
+} // namespace sitecrawler

@@ -8,6 +8,8 @@
 #include "common/text/charset.h"
 #include "crawler/results/file_replace.h"
 
+namespace sitecrawler {
+
 namespace {
 
 // A cell holds at most 32,767 characters; longer texts are cut at a character boundary.
@@ -76,3 +78,5 @@ ExportOutcome save_xlsx(const std::filesystem::path& file, const TextList& title
     }
     return export_outcome(replacement.commit(), file);
 }
+
+} // namespace sitecrawler

@@ -6,5 +6,9 @@
 
 #include "crawler/results/export.h"
 
+namespace sitecrawler {
+
 ExportOutcome save_xlsx(const std::filesystem::path& file, const TextList& titles,
                         const std::vector<TextList>& rows);
+
+} // namespace sitecrawler

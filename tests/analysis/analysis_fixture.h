@@ -12,6 +12,8 @@
 #include "tests/support/fake_run_events.h"
 #include "tests/support/temp_folder.h"
 
+namespace sitecrawler {
+
 class AnalysisTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,3 +49,5 @@ protected:
     RunContext run{.events = events, .state = state};
 #pragma GCC diagnostic pop
 };
+
+} // namespace sitecrawler

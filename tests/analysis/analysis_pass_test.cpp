@@ -12,6 +12,8 @@
 #include "tests/support/files.h"
 #include "tests/support/test_database.h"
 
+using namespace sitecrawler;
+
 using namespace engine_pages;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/support/files.h"
 
+using namespace sitecrawler;
+
 namespace {
 Text gbk(const std::string& utf8) {
     return utf8_to_gbk(utf8);

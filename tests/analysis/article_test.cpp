@@ -2,6 +2,8 @@
 
 #include "tests/analysis/analysis_fixture.h"
 
+using namespace sitecrawler;
+
 using article_pages::chinese_prose;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "tests/servers/program_run.h"
 #include "tests/support/test_database.h"
 
+using namespace sitecrawler;
+
 using namespace engine_pages;
 namespace fs = std::filesystem;
 

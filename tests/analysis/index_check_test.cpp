@@ -3,6 +3,8 @@
 #include "crawler/analysis/search_query.h"
 #include "tests/analysis/analysis_fixture.h"
 
+using namespace sitecrawler;
+
 using namespace engine_pages;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "crawler/analysis/number_text.h"
 
+using namespace sitecrawler;
+
 TEST(DecimalText, RoundsAndDropsTrailingZeros) {
     const struct {
         double value;

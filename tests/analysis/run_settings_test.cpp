@@ -4,6 +4,8 @@
 
 #include "tests/analysis/analysis_fixture.h"
 
+using namespace sitecrawler;
+
 namespace {
 void write_ini(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

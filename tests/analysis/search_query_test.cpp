@@ -5,6 +5,8 @@
 #include "tests/servers/search_engine.h"
 #include "tests/support/fake_run_events.h"
 
+using namespace sitecrawler;
+
 TEST(UrlPercentEncode, EncodesEveryByteInUpperCaseHex) {
     const struct {
         Text in;

@@ -13,18 +13,10 @@
 #include "common/qt/skin.h"
 #include "common/text/charset.h"
 
+namespace sitecrawler {
+
 QApplication& test_application() {
     return *static_cast<QApplication*>(QCoreApplication::instance());
-}
-
-// The application lives on main's stack, so that it goes before Qt's own globals at exit. The
-// tests draw no real window: without a platform chosen they take the offscreen one.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
 
 CrawlDriver FakeCrawl::driver() {
@@ -109,4 +101,16 @@ bool wait_for(const std::function<bool()>& done) {
     for (int i = 0; i < 500 && !done(); ++i)
         QTest::qWait(10);
     return done();
+}
+
+} // namespace sitecrawler
+
+// The application lives on main's stack, so that it goes before Qt's own globals at exit. The
+// tests draw no real window: without a platform chosen they take the offscreen one.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

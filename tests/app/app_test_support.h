@@ -14,6 +14,8 @@
 
 class QApplication;
 
+namespace sitecrawler {
+
 // The one QApplication of the test program (offscreen platform), made by its main.
 QApplication& test_application();
 
@@ -63,3 +65,5 @@ private:
 
 // Waits (processing events) until `done` holds or 5 s have passed; gives `done`.
 bool wait_for(const std::function<bool()>& done);
+
+} // namespace sitecrawler

@@ -5,6 +5,8 @@
 #include "common/text/charset.h"
 #include "crawler/app/run_captions.h"
 
+using namespace sitecrawler;
+
 namespace {
 using Kind = ControlChange::Kind;
 

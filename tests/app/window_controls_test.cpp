@@ -18,6 +18,8 @@
 #include "tests/app/app_test_support.h"
 #include "tests/servers/site_server.h"
 
+using namespace sitecrawler;
+
 namespace {
 struct ControlCase {
     const char* name;

@@ -16,6 +16,8 @@
 #include "tests/servers/site_server.h"
 #include "tests/support/program_folder.h"
 
+using namespace sitecrawler;
+
 namespace {
 const QString analysing_caption = QStringLiteral("正在执行url分析..");
 

@@ -16,6 +16,8 @@
 #include "crawler/app/settings_io.h"
 #include "tests/app/app_test_support.h"
 
+using namespace sitecrawler;
+
 namespace {
 const QString start_caption = QStringLiteral("开始采集");
 const QString crawling_caption = QStringLiteral("停止采集");

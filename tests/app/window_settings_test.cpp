@@ -11,6 +11,8 @@
 #include "crawler/app/start_up.h"
 #include "tests/app/app_test_support.h"
 
+using namespace sitecrawler;
+
 namespace {
 const char* const check_boxes[] = {"选择框_查页面收录",     "选择框_查页面状态",
                                    "选择框_采集未收录文章", "选择框_采集全部文章",

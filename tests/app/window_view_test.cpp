@@ -16,6 +16,8 @@
 #include "crawler/app/window_view.h"
 #include "tests/app/app_test_support.h"
 
+using namespace sitecrawler;
+
 namespace {
 // Runs `work` on a thread of its own (as the crawl thread) while the window thread processes
 // events, and returns when it is done.

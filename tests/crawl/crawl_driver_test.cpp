@@ -12,6 +12,8 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/unwritable_file.h"
 
+using namespace sitecrawler;
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -9,6 +9,8 @@
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"
 
+using namespace sitecrawler;
+
 namespace {
 constexpr int site_pages = 2000;
 

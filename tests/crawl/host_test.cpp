@@ -3,6 +3,8 @@
 #include "common/text/charset.h"
 #include "crawler/crawl/host.h"
 
+using namespace sitecrawler;
+
 namespace {
 struct HostCase {
     const char* url;

@@ -3,6 +3,8 @@
 #include "crawler/crawl/links.h"
 #include "tests/support/fake_run_events.h"
 
+using namespace sitecrawler;
+
 namespace {
 const Text page = "http://127.0.0.1:8080/news/a.html";
 

@@ -9,6 +9,8 @@
 #include "crawler/app/headless_settings.h"
 #include "tests/support/program_folder.h"
 
+using namespace sitecrawler;
+
 namespace {
 bool parse(std::vector<std::string> args, HeadlessOptions& options, std::string& error) {
     args.insert(args.begin(), "sitecrawler");

@@ -8,6 +8,8 @@
 #include "tests/platform/full_disk.h"
 #include "tests/results/results_files.h"
 
+using namespace sitecrawler;
+
 namespace {
 
 bool mentions(const Text& message, const char* utf8) {

@@ -16,6 +16,8 @@
 #include "crawler/results/export.h"
 #include "tests/results/results_files.h"
 
+using namespace sitecrawler;
+
 namespace {
 
 // Runs the window thread's events until `done` holds or 10 s have passed.

@@ -4,6 +4,8 @@
 
 #include "tests/results/results_files.h"
 
+using namespace sitecrawler;
+
 namespace {
 
 // Little-endian words, then raw bytes: one record as it must appear in the file.

@@ -15,6 +15,8 @@
 #include "crawler/crawl/run_settings.h"
 #include "updater/update_settings.h"
 
+using namespace sitecrawler;
+
 using namespace updater;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include "store_fixture.h"
 
+using namespace sitecrawler;
+
 namespace {
 struct ModelRow {
     long long id;

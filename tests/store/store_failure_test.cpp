@@ -6,6 +6,8 @@
 #include "store_fixture.h"
 #include "tests/support/unwritable_file.h"
 
+using namespace sitecrawler;
+
 namespace {
 class StoreFailureTest : public StoreTest {
 protected:

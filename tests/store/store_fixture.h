@@ -13,6 +13,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 
+namespace sitecrawler {
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(create_database(db_)); }
@@ -61,3 +63,5 @@ protected:
     std::filesystem::path db_ = folder_ / "data.mdb";
     std::unique_ptr<UrlStore> store_;
 };
+
+} // namespace sitecrawler

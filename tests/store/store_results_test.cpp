@@ -2,6 +2,8 @@
 #include "common/text/charset.h"
 #include "store_fixture.h"
 
+using namespace sitecrawler;
+
 namespace {
 class StoreResultsTest : public StoreTest {
 protected:

@@ -5,6 +5,8 @@
 
 #include "store_fixture.h"
 
+using namespace sitecrawler;
+
 namespace {
 // SQLite's lock byte on "-shm" that says whether any process has the file open: a process that
 // finds it unlocked takes itself for the first user and empties the file that others have mapped.

@@ -4,6 +4,8 @@
 #include "common/text/charset.h"
 #include "store_fixture.h"
 
+using namespace sitecrawler;
+
 namespace {
 using UrlStoreTest = StoreTest;
 

@@ -7,6 +7,8 @@
 
 #include "crawler/crawl/run_events.h"
 
+namespace sitecrawler {
+
 class FakeRunEvents : public RunEvents {
 public:
     std::vector<RunEvent> events; // every event, in order
@@ -75,3 +77,5 @@ private:
     }
     template <class Other> void record(const Other&) {}
 };
+
+} // namespace sitecrawler

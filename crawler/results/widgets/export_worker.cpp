@@ -4,6 +4,8 @@
 #include <QObject>
 #include <utility>
 
+namespace sitecrawler {
+
 ExportWorker::~ExportWorker() {
     if (thread_.joinable()) {
         thread_.join();
@@ -35,3 +37,5 @@ bool ExportWorker::start(QObject* receiver, std::filesystem::path file, ListSnap
     });
     return true;
 }
+
+} // namespace sitecrawler

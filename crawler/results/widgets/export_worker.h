@@ -10,6 +10,8 @@
 
 class QObject;
 
+namespace sitecrawler {
+
 class ExportWorker {
 public:
     ExportWorker() = default;
@@ -28,3 +30,5 @@ private:
     std::thread thread_;
     bool busy_ = false; // read and written on the window thread only
 };
+
+} // namespace sitecrawler

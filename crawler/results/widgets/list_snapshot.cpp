@@ -4,6 +4,8 @@
 
 #include "common/qt/qt_text.h"
 
+namespace sitecrawler {
+
 ListSnapshot read_list(const QTreeWidget& list) {
     ListSnapshot snapshot;
     const int columns = list.columnCount();
@@ -42,3 +44,5 @@ std::vector<TextList> to_texts(const std::vector<QStringList>& rows) {
     }
     return texts;
 }
+
+} // namespace sitecrawler

@@ -9,6 +9,8 @@
 
 class QTreeWidget;
 
+namespace sitecrawler {
+
 struct ListSnapshot {
     QStringList titles;
     std::vector<QStringList> rows;
@@ -20,3 +22,5 @@ ListSnapshot read_list(const QTreeWidget& list);
 // The texts in GBK, for the export writers (safe on any thread: QString copies are independent).
 TextList to_texts(const QStringList& cells);
 std::vector<TextList> to_texts(const std::vector<QStringList>& rows);
+
+} // namespace sitecrawler

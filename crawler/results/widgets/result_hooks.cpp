@@ -8,6 +8,8 @@
 #include "crawler/crawl/run_settings.h"
 #include "crawler/results/widgets/result_menu.h"
 
+namespace sitecrawler {
+
 namespace {
 
 bool is_exported_suffix(const QString& suffix) {
@@ -80,3 +82,5 @@ QString export_file_name(const QString& chosen, const QString& selected_filter) 
 QString load_index_query_page(const std::filesystem::path& ini) {
     return to_qstring(read_setting(ini, crawler_setting::index_query_page));
 }
+
+} // namespace sitecrawler

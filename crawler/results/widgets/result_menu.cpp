@@ -7,6 +7,8 @@
 #include "common/qt/qt_text.h"
 #include "crawler/results/widgets/export_worker.h"
 
+namespace sitecrawler {
+
 namespace {
 
 constexpr int address_column = 1;
@@ -109,3 +111,5 @@ void attach_result_menu(QTreeWidget* list, const std::filesystem::path& program_
         new ResultMenu(list, program_dir, index_query_page, std::move(hooks));
     }
 }
+
+} // namespace sitecrawler

@@ -11,6 +11,8 @@
 class QTreeWidget;
 class QWidget;
 
+namespace sitecrawler {
+
 // What the menu does outside the list, replaceable for tests.
 struct ResultMenuHooks {
     // Opens an address with the system's browser.
@@ -44,3 +46,5 @@ void attach_result_menu(QTreeWidget* list, const std::filesystem::path& program_
                         const QString& index_query_page);
 void attach_result_menu(QTreeWidget* list, const std::filesystem::path& program_dir,
                         const QString& index_query_page, ResultMenuHooks hooks);
+
+} // namespace sitecrawler
