@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/results/export.h"
-#include "crawler/results/widgets/list_snapshot.h"
 #include "crawler/results/xls_writer.h"
 
 using namespace sitecrawler;

@@ -19,12 +19,12 @@
 #include "crawler/app/announcement.h"
 #include "crawler/app/control_names.h"
 #include "crawler/app/event_wait.h"
+#include "crawler/app/result_list/result_menu.h"
 #include "crawler/app/settings_io.h"
 #include "crawler/app/window_controls.h"
 #include "crawler/app/window_options.h"
 #include "crawler/app/window_view.h"
 #include "crawler/crawl/url_store.h"
-#include "crawler/results/widgets/result_menu.h"
 
 // Resources live in the static library; Q_INIT_RESOURCE must be called outside any namespace.
 static void init_app_resources() {

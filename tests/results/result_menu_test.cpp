@@ -1,4 +1,4 @@
-#include "crawler/results/widgets/result_menu.h"
+#include "crawler/app/result_list/result_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <QUrl>
 
 #include "common/qt/qt_text.h"
+#include "crawler/app/result_list/result_menu.h"
 #include "crawler/crawl/run_settings.h"
-#include "crawler/results/widgets/result_menu.h"
 
 namespace sitecrawler {
 

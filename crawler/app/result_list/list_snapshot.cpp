@@ -1,4 +1,4 @@
-#include "crawler/results/widgets/list_snapshot.h"
+#include "crawler/app/result_list/list_snapshot.h"
 
 #include <QTreeWidget>
 

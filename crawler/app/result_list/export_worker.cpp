@@ -1,4 +1,4 @@
-#include "crawler/results/widgets/export_worker.h"
+#include "crawler/app/result_list/export_worker.h"
 
 #include <QMetaObject>
 #include <QObject>

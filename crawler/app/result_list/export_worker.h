@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
+#include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/results/export.h"
-#include "crawler/results/widgets/list_snapshot.h"
 
 class QObject;
 

@@ -1,11 +1,11 @@
-#include "crawler/results/widgets/result_menu.h"
+#include "crawler/app/result_list/result_menu.h"
 
 #include <QMenu>
 #include <QTreeWidget>
 #include <utility>
 
 #include "common/qt/qt_text.h"
-#include "crawler/results/widgets/export_worker.h"
+#include "crawler/app/result_list/export_worker.h"
 
 namespace sitecrawler {
 
