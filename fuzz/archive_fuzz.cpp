@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
+#include "tests/support/temp_folder.h"
 #include "updater/archive_extract.h"
 
 using namespace updater;
@@ -57,8 +58,9 @@ bool make_archive(const fs::path& file, std::string_view lines) {
     return true;
 }
 
-const FuzzFolder& folder() {
-    static const FuzzFolder folder;
+// One folder per process, so that parallel fuzzing jobs do not meet; removed at exit.
+const TempFolder& folder() {
+    static const TempFolder folder;
     return folder;
 }
 

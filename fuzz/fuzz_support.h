@@ -23,25 +23,3 @@ inline void write_file(const std::filesystem::path& file, std::string_view conte
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     require(static_cast<bool>(out));
 }
-
-// A fresh folder below the system's temporary folder, removed with everything in it at exit.
-// One per process, so that parallel fuzzing jobs do not meet.
-class FuzzFolder {
-public:
-    FuzzFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
-        require(::mkdtemp(pattern.data()) != nullptr);
-        path_ = pattern;
-    }
-    ~FuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    FuzzFolder(const FuzzFolder&) = delete;
-    FuzzFolder& operator=(const FuzzFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};

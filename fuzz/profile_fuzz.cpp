@@ -4,6 +4,7 @@
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 struct Key {
@@ -20,8 +21,9 @@ constexpr std::array<Key, 6> keys_read = {{{"settings", "update_info_url"},
                                            {"", "x"}}};
 constexpr Key key_written = {"settings", "index_wait_ms"};
 
-const FuzzFolder& folder() {
-    static const FuzzFolder folder;
+// One folder per process, so that parallel fuzzing jobs do not meet; removed at exit.
+const TempFolder& folder() {
+    static const TempFolder folder;
     return folder;
 }
 

@@ -18,6 +18,7 @@
 #include "crawler/crawl/url_store.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 
 using namespace sitecrawler;
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
     if (read(port_pipe[0], ports, sizeof ports) != static_cast<ssize_t>(sizeof ports))
         return 1;
 
-    char folder_pattern[] = "/tmp/analysis-bench-XXXXXX";
-    const std::filesystem::path folder = mkdtemp(folder_pattern);
+    const TempFolder temp;
+    const std::filesystem::path& folder = temp.path();
     const std::filesystem::path db = folder / "data.mdb";
     std::filesystem::copy_file(empty_database_file(), db);
     const std::string site = "http://127.0.0.1:" + std::to_string(ports[1]);
@@ -183,6 +184,5 @@ int main(int argc, char** argv) {
     for (const auto& sample : view.samples)
         std::printf("  %5d: %6ld (%ld)\n", sample.rows_done, sample.resident_kb, sample.sqlite_kb);
     std::printf("peak resident %ld KB\n", peak_resident_kb());
-    std::filesystem::remove_all(folder);
     return 0;
 }
