@@ -24,8 +24,6 @@ void CrawlUrls::add_links(const TextList& links) {
 
 std::optional<Text> CrawlUrls::take_next() {
     Text next = store_.next_pending();
-    if (next == db_open_failed_text())
-        return std::nullopt;
     if (next.empty()) // also the answer of a store that cannot open the database
         return store_.count_pending() >= 0 ? std::optional<Text>(Text()) : std::nullopt;
     bool& taken = taken_[next];
