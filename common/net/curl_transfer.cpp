@@ -268,6 +268,9 @@ TransferResult perform_transfer(const TransferRequest& request) {
         return result;
     }
     result.answered = true;
+    const char* final_url = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK && final_url)
+        result.final_url = final_url;
     result.headers = std::move(received.headers);
     result.body = std::move(received.body);
     result.body_cut = received.body_cut || code != CURLE_OK;

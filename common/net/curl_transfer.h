@@ -54,6 +54,7 @@ struct TransferRequest {
 struct TransferResult {
     bool answered = false; // a response arrived (its body may be cut short)
     long status = 0;
+    std::string final_url;        // the address of the last response (after redirects)
     Text headers;                 // the raw headers of the last response, lines ending in CR LF
     Bytes body;                   // empty with a sink
     bool body_cut = false;        // the body reached the byte cap or the read failed midway

@@ -29,12 +29,27 @@ TransferRequest page_request(const UrlParts& parts, const PageRequest& page) {
     return request;
 }
 
-void clear_outputs(Text* response_headers, Text* location) {
-    if (response_headers != nullptr) {
-        response_headers->clear();
+void clear_outputs(const PageRequest& page) {
+    if (page.response_headers != nullptr) {
+        page.response_headers->clear();
     }
-    if (location != nullptr) {
-        location->clear();
+    if (page.location != nullptr) {
+        page.location->clear();
+    }
+    if (page.status != nullptr) {
+        *page.status = 0;
+    }
+    if (page.final_url != nullptr) {
+        page.final_url->clear();
+    }
+}
+
+void note_answer(const PageRequest& page, const TransferResult& result) {
+    if (page.status != nullptr) {
+        *page.status = result.status;
+    }
+    if (page.final_url != nullptr) {
+        *page.final_url = result.final_url;
     }
 }
 
@@ -49,14 +64,14 @@ Bytes fetch_page(const PageRequest& page) {
     Text* const location = page.location;
     const Text agent = user_agent_for(extra_headers);
     const int max_redirects = http_settings().max_redirects;
-    clear_outputs(response_headers, location);
+    clear_outputs(page);
     Text current = page.url;
     // Each 301 answer with a location is followed again, at most max_redirects times; the
     // answer after the last one counts as it is.
     for (int followed = 0;; ++followed) {
         const auto parts = split_url(current);
         if (!parts) {
-            clear_outputs(response_headers, location);
+            clear_outputs(page);
             return {};
         }
         TransferRequest request = page_request(*parts, page);
@@ -69,9 +84,10 @@ Bytes fetch_page(const PageRequest& page) {
         request.follow_redirects = !page.no_auto_redirect;
         TransferResult result = perform_transfer(request);
         if (!result.answered) {
-            clear_outputs(response_headers, location);
+            clear_outputs(page);
             return {};
         }
+        note_answer(page, result);
         if (response_headers != nullptr) {
             *response_headers = result.headers;
         }

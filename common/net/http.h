@@ -36,6 +36,8 @@ struct PageRequest {
     bool manual_cookies = false;      // the layer merges the cookies itself (see fetch_page)
     bool no_auto_redirect = false;    // libcurl follows no redirect
     Text* location = nullptr;         // out: the response's Location, empty when none
+    long* status = nullptr;           // out: the last response's status, 0 when none came
+    Text* final_url = nullptr;        // out: the last response's address, empty when none came
     bool use_proxy = false;
     Text proxy{}; // "host:port"
 };

@@ -1,6 +1,7 @@
 #include "crawler/analysis/analysis_pass.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/net/http.h"
 #include "common/text/charset.h"
@@ -9,6 +10,7 @@
 #include "crawler/analysis/article_file.h"
 #include "crawler/analysis/index_check.h"
 #include "crawler/analysis/number_text.h"
+#include "crawler/analysis/search_session.h"
 #include "crawler/crawl/url_store.h"
 
 namespace sitecrawler {
@@ -41,13 +43,9 @@ std::optional<CollectBranch> collect_branch(const RunOptions& options, const Tex
     return std::nullopt;
 }
 
-run_event::ArticleCollected collected(CollectBranch branch, const ArticleResult& article,
-                                      bool with_originality) {
-    run_event::ArticleCollected event{article.title, std::nullopt,
-                                      branch == CollectBranch::not_indexed};
-    if (with_originality)
-        event.originality = article.yuanchuangdu;
-    return event;
+run_event::ArticleCollected collected(CollectBranch branch, const ArticleResult& article) {
+    return run_event::ArticleCollected{article.title, article.yuanchuangdu,
+                                       branch == CollectBranch::not_indexed};
 }
 
 double number_of(const Text& text) {
@@ -59,33 +57,40 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
                    RowResults& results, FileList& unwritten) {
     results.title = article.title;
     results.content = article.content;
-    std::optional<Text> ratio;
-    if (with_originality) {
-        results.yuanchuangdu = number_of(article.yuanchuangdu);
+    if (with_originality)
         results.zishu = number_of(article.zishu);
-        results.piaohong = std::strtoll(article.piaohong.c_str(), nullptr, 10);
-        ratio = article.yuanchuangdu;
+    // An estimate that no answer backs stays unknown (NULL), and the file is named without it.
+    if (with_originality && article.yuanchuangdu && article.piaohong) {
+        results.yuanchuangdu = number_of(*article.yuanchuangdu);
+        results.piaohong = std::strtoll(article.piaohong->c_str(), nullptr, 10);
     }
     const std::filesystem::path file =
-        article_file_path(run.site_article_dir, article.title, ratio);
+        article_file_path(run.site_article_dir, article.title, article.yuanchuangdu);
     if (append_line_to_file(file, article.content))
         return true;
     note_unwritten(unwritten, file);
     return false;
 }
 
-void collect_article(RunContext& run, const Text& url, CollectBranch branch,
+// False when the program closed during one of the article's queries: nothing is kept of it.
+bool collect_article(SearchSession& session, const Text& url, CollectBranch branch,
                      const RunOptions& options, RowResults& results, FileList& unwritten) {
     const ArticleResult article =
-        fetch_article(run, url, options.min_words, true, options.check_originality);
+        fetch_article(session, url, options.min_words, true, options.check_originality);
+    if (session.engine.interrupted())
+        return false;
     if (article.content.empty())
-        return;
+        return true;
+    RunContext& run = session.run;
     const bool written = store_article(run, article, options.check_originality, results, unwritten);
     if (written && options.show_progress)
-        run.events.report(collected(branch, article, options.check_originality));
+        run.events.report(collected(branch, article));
+    return true;
 }
 
-void analyse_row(RunContext& run, UrlStore& store, const Text& url, FileList& unwritten) {
+// A row whose queries the closing program cut short is left as it was.
+void analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileList& unwritten) {
+    RunContext& run = session.run;
     const RunOptions options = run.state.options.current();
     if (!options.check_index) {
         if (options.check_status)
@@ -94,7 +99,9 @@ void analyse_row(RunContext& run, UrlStore& store, const Text& url, FileList& un
     }
     if (options.show_progress)
         run.events.report(run_event::AnalysingUrl{url});
-    const IndexResult index = check_index(run, url);
+    const IndexResult index = check_index(session, url);
+    if (session.engine.interrupted())
+        return;
     RowResults results;
     results.shoulu = index.shoulu;
     if (index.shoulu == "是"_gbk)
@@ -102,7 +109,8 @@ void analyse_row(RunContext& run, UrlStore& store, const Text& url, FileList& un
     if (options.check_status)
         results.zhuangtai = winhttp_get_status(url);
     if (auto branch = collect_branch(options, index.shoulu))
-        collect_article(run, url, *branch, options, results, unwritten);
+        if (!collect_article(session, url, *branch, options, results, unwritten))
+            return;
     store.set_results(url, results);
 }
 
@@ -135,21 +143,49 @@ std::optional<TextList> read_row_urls(UrlStore& store, const Text& row_query) {
     return urls;
 }
 
-void analyse_rows(RunContext& run, UrlStore& store, const Text& row_query, FileList& unwritten) {
+// The log's progress line comes every this many rows.
+constexpr long long progress_line_rows = 10;
+
+class ProgressClock {
+public:
+    long long elapsed_ms() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start_ = Clock::now();
+};
+
+run_event::AnalysisProgress progress_of(const SearchSession& session, const ProgressClock& clock,
+                                        long long done, long long total) {
+    const long long elapsed = clock.elapsed_ms();
+    const double mean_row_ms = done > 0 ? static_cast<double>(elapsed) / done : 0.0;
+    const auto remaining = static_cast<long long>(mean_row_ms * std::max(total - done, 0LL));
+    const QueryCounts& counts = session.engine.counts();
+    return {done, total, counts.sent, counts.verification_pauses, elapsed, remaining};
+}
+
+void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query,
+                  FileList& unwritten) {
+    RunContext& run = session.run;
     const long long counted = store.query_number(count_query);
     const std::optional<TextList> urls = read_row_urls(store, row_query);
     if (!urls)
         return;
     const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
+    const ProgressClock clock;
     long long progress_done = 0;
     for (const Text& url : *urls) {
         // Closing the program ends the pass after the row in hand; a stop press does not.
         if (run.state.closing)
             return;
-        analyse_row(run, store, url, unwritten);
+        analyse_row(session, store, url, unwritten);
         ++progress_done;
         run.events.report(run_event::RowAnalysed{progress_done, row_total,
                                                  percent_text(progress_done, row_total)});
+        if (progress_done % progress_line_rows == 0 && run.state.options.current().show_progress)
+            run.events.report(progress_of(session, clock, progress_done, row_total));
     }
 }
 
@@ -204,7 +240,13 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
     if (expressions.empty())
         return;
     FileList unwritten;
-    analyse_rows(run, store, row_query, unwritten);
+    SearchSession session(run);
+    analyse_rows(session, store, row_query, unwritten);
+    const RunOptions options = run.state.options.current();
+    if (options.check_index) {
+        const QueryCounts& counts = session.engine.counts();
+        run.events.report(run_event::QueryTotals{counts.sent, counts.saved, options.show_progress});
+    }
     fill_result_list(run, store, row_query, expressions, column_widths);
     if (!unwritten.empty())
         run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});

@@ -1,7 +1,9 @@
 #pragma once
 // Article extraction: the page's title, its article block as plain text, the word count and, when
 // asked, the originality estimate.
-#include "crawler/crawl/run_context.h"
+#include <optional>
+
+#include "crawler/analysis/search_session.h"
 
 namespace sitecrawler {
 
@@ -9,8 +11,9 @@ struct ArticleResult {
     Text title;
     Text content; // empty: no article accepted
     Text zishu;   // word count: half the GBK byte length ("50.5")
-    Text yuanchuangdu;
-    Text piaohong;
+    // With the originality estimate; empty when it was not asked for or no piece got an answer.
+    std::optional<Text> yuanchuangdu;
+    std::optional<Text> piaohong;
 };
 
 // What extract_article_body gives when the page holds no article.
@@ -29,7 +32,7 @@ Text extract_article_body(const Text& url);
 // Half of `bytes` as decimal text: 101 gives "50.5", 600 gives "300".
 Text word_count_text(std::size_t bytes);
 
-ArticleResult fetch_article(RunContext& run, const Text& url, long long min_words,
+ArticleResult fetch_article(SearchSession& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality);
 
 } // namespace sitecrawler

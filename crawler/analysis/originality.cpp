@@ -66,12 +66,9 @@ TextList split_into_pieces(const Text& text, std::size_t size) {
     return pieces;
 }
 
-std::optional<int> count_long_highlights(const Text& page) {
-    static const Text results_marker = "找到相关结果"_gbk;
-    if (page.find(results_marker) == Text::npos)
-        return std::nullopt;
+int count_long_highlights(const EngineMarkup& markup, const Text& page) {
     Regex highlights;
-    highlights.regex_create("<em>(.*?)</em>", page);
+    highlights.regex_create(markup.highlight, page);
     int hits = 0;
     for (int i = 1; i <= highlights.regex_match_count(); ++i) {
         if (highlights.regex_submatch(i, 1).size() >= long_highlight_bytes)
@@ -80,27 +77,30 @@ std::optional<int> count_long_highlights(const Text& page) {
     return hits;
 }
 
-Originality estimate_originality(RunContext& run, const Text& content) {
-    const TextList pieces = split_into_pieces(content);
+Originality estimate_originality(SearchSession& session, const Text& content) {
+    const EngineMarkup& markup = session.run.settings.engine;
+    long long answered = 0;
     long long hits = 0;
     long long originals = 0;
-    for (const Text& piece : pieces) {
-        const Text address = piece_query_address(run.settings, piece);
-        const Bytes page = fetch_page(address);
-        if (auto page_hits = count_long_highlights(page))
-            hits += *page_hits;
-        else
-            handle_verification_page(run.events, page, address);
+    for (const Text& piece : split_into_pieces(content)) {
+        const std::optional<int> piece_hits = session.piece_hits.answer(
+            session.engine, piece_query_address(session.run.settings, piece), QueryKind::sentence,
+            session.run.settings.reuse_answers,
+            [&markup](const Text& page) { return count_long_highlights(markup, page); });
+        if (session.engine.interrupted())
+            return {};
+        // A piece the engine never answered tells nothing: it is left out of the count.
+        if (!piece_hits)
+            continue;
+        ++answered;
+        hits += *piece_hits;
         if (hits == 0)
             ++originals;
-        run.wait(run.settings.piece_wait);
     }
-    Originality estimate;
-    const double ratio =
-        pieces.empty() ? 0.0 : static_cast<double>(originals) / static_cast<double>(pieces.size());
-    estimate.yuanchuangdu = decimal_text(ratio, 4);
-    estimate.piaohong = std::to_string(hits);
-    return estimate;
+    if (answered == 0)
+        return {};
+    const double ratio = static_cast<double>(originals) / static_cast<double>(answered);
+    return Originality{decimal_text(ratio, 4), std::to_string(hits)};
 }
 
 } // namespace sitecrawler

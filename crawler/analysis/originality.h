@@ -3,7 +3,7 @@
 // while no long highlighted match has turned up, in it or in an earlier piece.
 #include <optional>
 
-#include "crawler/crawl/run_context.h"
+#include "crawler/analysis/search_session.h"
 
 namespace sitecrawler {
 
@@ -19,14 +19,16 @@ Text piece_separator(); // "●◆●●◆●●●"
 TextList split_into_pieces(const Text& text, std::size_t size = piece_size);
 
 struct Originality {
-    Text yuanchuangdu; // original pieces / pieces, rounded to 4 places
-    Text piaohong;     // long highlighted matches over all pieces
+    // Both empty when no piece got an answer: the originality is unknown.
+    std::optional<Text> yuanchuangdu; // original pieces / answered pieces, rounded to 4 places
+    std::optional<Text> piaohong;     // long highlighted matches over the answered pieces
 };
 
-// One sentence query per piece, each followed by the piece wait.
-Originality estimate_originality(RunContext& run, const Text& content);
+// One sentence query per piece (or the answer of the same query earlier in the run). Pieces the
+// engine did not answer are left out of both counts.
+Originality estimate_originality(SearchSession& session, const Text& content);
 
-// Long highlighted matches on one results page; nothing when the page is not a results page.
-std::optional<int> count_long_highlights(const Text& page);
+// Long highlighted matches on an answered results page.
+int count_long_highlights(const EngineMarkup& markup, const Text& page);
 
 } // namespace sitecrawler

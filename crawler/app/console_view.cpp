@@ -67,6 +67,8 @@ void ConsoleView::report(const RunEvent& event) {
         print(message.title.empty() ? message.text : message.title + ": " + message.text);
     } else if (const auto* address = std::get_if<run_event::OpenAddress>(&event)) {
         print(address->url);
+    } else if (const auto* totals = std::get_if<run_event::QueryTotals>(&event)) {
+        print(query_totals_line(*totals));
     } else {
         // The log is printed, not kept: a long run's log would otherwise grow without bound.
         for (const ControlChange& change : control_changes(event)) {

@@ -26,7 +26,7 @@ public:
     bool articles_unwritten() const;
 
     // UnwrittenArticles: "无法写入文件：" and the file, a line for each; a UserNotice and an
-    // OpenAddress: their message or address as a line.
+    // OpenAddress: their message or address as a line; QueryTotals always as its line.
     void report(const RunEvent& event) override;
 
 private:

@@ -90,7 +90,13 @@ int run_program(const HeadlessOptions& options) {
     RunContext run{.events = view,
                    .state = state,
                    .settings = load_run_settings(ini),
-                   .program_dir = program_dir};
+                   .program_dir = program_dir,
+                   .user_answers_notices = false};
+    if (const auto key = bad_engine_pattern(run.settings.engine);
+        key && values.options.check_index && !options.crawl_only) {
+        view.print(bad_engine_pattern_message(*key));
+        return exit_usage;
+    }
     if (!prepare_run(run, values.start_url)) {
         view.print(run.database_failed ? db_open_failed_text() : refused_input_message());
         return exit_failure;

@@ -181,14 +181,20 @@ void MainWindow::start_run(const Text& input) {
         refuse_input();
         return;
     }
+    publish_options();
+    RunSettings settings = load_run_settings(settings_file());
+    if (const auto key = bad_engine_pattern(settings.engine);
+        key && state_.options.current().check_index) {
+        show_message(windowTitle(), to_qstring(bad_engine_pattern_message(*key)));
+        return;
+    }
     url_list()->clear();
     state_.stop_requested = 0;
     state_.closing = false;
     state_.waits.reset();
-    publish_options();
     set_phase(RunPhase::crawling);
     log_box()->clear();
-    run_ = new_run_context();
+    run_ = new_run_context(std::move(settings));
     if (!driver_.prepare(*run_, input)) {
         const bool database_failed = run_->database_failed;
         run_.reset();
@@ -204,14 +210,14 @@ void MainWindow::start_run(const Text& input) {
     });
 }
 
-std::unique_ptr<RunContext> MainWindow::new_run_context() {
+std::unique_ptr<RunContext> MainWindow::new_run_context(RunSettings settings) {
 // The context's other members keep their defaults; the crawl fills them in.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
     return std::make_unique<RunContext>(RunContext{
         .events = *view_,
         .state = state_,
-        .settings = load_run_settings(settings_file()),
+        .settings = std::move(settings),
         .program_dir = program_dir_,
         .analysis =
             [](RunContext& run) {

@@ -95,7 +95,7 @@ private:
     void set_phase(RunPhase phase);
     void refuse_input();
     void start_run(const Text& input);
-    std::unique_ptr<RunContext> new_run_context();
+    std::unique_ptr<RunContext> new_run_context(RunSettings settings);
     void stop_run();
     void wait_until_crawl_idle();
     void join_crawl_thread();

@@ -35,6 +35,31 @@ Text collected_line(const run_event::ArticleCollected& article) {
     return line + line_end;
 }
 
+// "1小时2分3秒", "5分0秒", "42秒"; below a second "0秒".
+Text duration_text(long long ms) {
+    const long long seconds = ms / 1000;
+    const long long hours = seconds / 3600;
+    const long long minutes = seconds / 60 % 60;
+    Text text;
+    if (hours > 0)
+        text += std::to_string(hours) + "小时"_gbk;
+    if (hours > 0 || minutes > 0)
+        text += std::to_string(minutes) + "分"_gbk;
+    return text + std::to_string(seconds % 60) + "秒"_gbk;
+}
+
+Text progress_line(const run_event::AnalysisProgress& e) {
+    return "分析进度："_gbk + std::to_string(e.done) + "/" + std::to_string(e.total) +
+           "，已查询百度"_gbk + std::to_string(e.queries_sent) + "次，验证码暂停"_gbk +
+           std::to_string(e.verification_pauses) + "次，已用时"_gbk + duration_text(e.elapsed_ms) +
+           "，预计还需"_gbk + duration_text(e.remaining_ms) + line_end;
+}
+
+Text retry_line(const run_event::VerificationRetry& e) {
+    return "百度验证码尚未解除，"_gbk + duration_text(e.delay_ms) + "后第"_gbk +
+           std::to_string(e.attempt) + "次重新查询"_gbk + line_end;
+}
+
 Text joined_lines(const TextList& lines) {
     Text joined;
     for (const Text& line : lines)
@@ -65,6 +90,17 @@ struct ChangesOf {
     }
     Changes operator()(const run_event::ArticleCollected& e) const {
         return {append_text(control::progress_log, collected_line(e))};
+    }
+    Changes operator()(const run_event::VerificationRetry& e) const {
+        return {append_text(control::progress_log, retry_line(e))};
+    }
+    Changes operator()(const run_event::AnalysisProgress& e) const {
+        return {append_text(control::progress_log, progress_line(e))};
+    }
+    Changes operator()(const run_event::QueryTotals& e) const {
+        if (!e.progress_shown)
+            return {};
+        return {append_text(control::progress_log, query_totals_line(e))};
     }
     Changes operator()(const run_event::RowAnalysed& e) const {
         return {set_text(control::stop_label,
@@ -116,6 +152,15 @@ std::vector<ControlChange> control_changes(const RunEvent& event) {
 UserMessage notice_message(Notice) {
     return {"友情提示"_gbk, "百度可能已经出验证码了，请打开IE浏览器，随便输入关键词，输入验证码，"
                             "解决临时屏蔽问题。\r\n软件会自动打开IE浏览器，请输入验证码！！"_gbk};
+}
+
+Text query_totals_line(const run_event::QueryTotals& totals) {
+    return "共查询百度"_gbk + std::to_string(totals.sent) + "次，重复的查询省去"_gbk +
+           std::to_string(totals.saved) + "次"_gbk + line_end;
+}
+
+Text bad_engine_pattern_message(std::string_view key) {
+    return "set.ini中[engine]的"_gbk + Text(key) + "不是有效的正则表达式，请改正后再开始采集！"_gbk;
 }
 
 Text refused_input_message() {

@@ -41,6 +41,11 @@ struct UserMessage {
 };
 UserMessage notice_message(Notice notice);
 
+// "共查询百度N次，重复的查询省去M次": the log's line after the pass (headless: always printed).
+Text query_totals_line(const run_event::QueryTotals& totals);
+// The message that refuses a run whose engine pattern `key` of set.ini does not compile.
+Text bad_engine_pattern_message(std::string_view key);
+
 // The message of an input that names no usable host.
 Text refused_input_message(); // "请输入域名或者URL"
 // 标签_线程停止提示 when the database stopped opening during the crawl.

@@ -23,6 +23,10 @@ struct RunContext {
     // The analysis pass, run on the crawl thread at the end of the crawl. It clears crawl_busy.
     std::function<void(RunContext&)> analysis{};
 
+    // True where a user answers a UserNotice (the window): the search engine's verification page
+    // is shown to them each attempt. False (headless): shown once, then timed retries.
+    bool user_answers_notices = true;
+
     // The typed input (domain or start URL); set by prepare_run.
     Text input{};
     // Set by the crawl: host_of_url of the typed input (no root domain, no port), the host of every

@@ -46,6 +46,23 @@ struct ArticleCollected { // an article was written to its file (sent only when 
     std::optional<Text> originality; // the ratio, when it was estimated
     bool not_indexed = false;        // collected as a not-indexed article, not by collect-all
 };
+struct VerificationRetry { // headless: the query that met the verification page goes again
+    int attempt = 1;       // after this pause
+    int delay_ms = 0;
+};
+struct AnalysisProgress { // every 10 rows (sent only when progress is shown)
+    long long done = 0;
+    long long total = 0;
+    long long queries_sent = 0;
+    long long verification_pauses = 0;
+    long long elapsed_ms = 0;
+    long long remaining_ms = 0; // from the mean time per row so far
+};
+struct QueryTotals { // after the pass: queries sent to the engine and those an earlier answer saved
+    long long sent = 0;
+    long long saved = 0;
+    bool progress_shown = false; // the window logs it only then
+};
 struct RowAnalysed { // a row is done
     long long done = 0;
     long long total = 0;
@@ -73,9 +90,10 @@ struct RunEnded { // the crawl thread is about to end
 using RunEvent =
     std::variant<run_event::CrawlingPage, run_event::PendingCount, run_event::LinksFound,
                  run_event::CrawlEnded, run_event::DatabaseFailed, run_event::AnalysingUrl,
-                 run_event::ArticleCollected, run_event::RowAnalysed, run_event::ResultList,
-                 run_event::UnwrittenArticles, run_event::UserNotice, run_event::OpenAddress,
-                 run_event::RunEnded>;
+                 run_event::ArticleCollected, run_event::VerificationRetry,
+                 run_event::AnalysisProgress, run_event::QueryTotals, run_event::RowAnalysed,
+                 run_event::ResultList, run_event::UnwrittenArticles, run_event::UserNotice,
+                 run_event::OpenAddress, run_event::RunEnded>;
 
 class RunEvents {
 public:

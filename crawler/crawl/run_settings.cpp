@@ -1,5 +1,8 @@
 #include "crawler/crawl/run_settings.h"
 
+#include "common/text/charset.h"
+#include "common/text/regex.h"
+
 namespace sitecrawler {
 
 std::vector<SettingDescription> crawler_setting_descriptions() {
@@ -11,11 +14,59 @@ std::vector<SettingDescription> crawler_setting_descriptions() {
             describe(index_wait),
             describe(piece_wait),
             describe(link_retry_wait),
+            describe(verification_retry),
+            describe(engine_setting::result_block),
+            describe(engine_setting::redirect_result_block),
+            describe(engine_setting::results_marker),
+            describe(engine_setting::captcha_marker),
+            describe(engine_setting::verification_host),
+            describe(engine_setting::highlight),
             describe(index_query_page),
             describe(homepage_text),
             describe(homepage_url),
             announcement};
 }
+
+EngineMarkup default_engine_markup() {
+    using namespace engine_setting;
+    return EngineMarkup{
+        .result_block = utf8_to_gbk(result_block.fallback),
+        .redirect_result_block = utf8_to_gbk(redirect_result_block.fallback),
+        .results_marker = utf8_to_gbk(results_marker.fallback),
+        .captcha_marker = utf8_to_gbk(captcha_marker.fallback),
+        .verification_host = utf8_to_gbk(verification_host.fallback),
+        .highlight = utf8_to_gbk(highlight.fallback),
+    };
+}
+
+std::optional<std::string_view> bad_engine_pattern(const EngineMarkup& markup) {
+    using namespace engine_setting;
+    const std::pair<const Text&, std::string_view> patterns[] = {
+        {markup.result_block, result_block.name.key},
+        {markup.redirect_result_block, redirect_result_block.name.key},
+        {markup.highlight, highlight.name.key},
+    };
+    for (const auto& [pattern, key] : patterns) {
+        Regex compiled;
+        if (!compiled.regex_create(pattern, {}))
+            return key;
+    }
+    return std::nullopt;
+}
+
+namespace {
+EngineMarkup load_engine_markup(const std::filesystem::path& ini) {
+    using namespace engine_setting;
+    return EngineMarkup{
+        .result_block = read_setting(ini, result_block),
+        .redirect_result_block = read_setting(ini, redirect_result_block),
+        .results_marker = read_setting(ini, results_marker),
+        .captcha_marker = read_setting(ini, captcha_marker),
+        .verification_host = read_setting(ini, verification_host),
+        .highlight = read_setting(ini, highlight),
+    };
+}
+} // namespace
 
 RunSettings load_run_settings(const std::filesystem::path& ini) {
     using namespace crawler_setting;
@@ -25,6 +76,8 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
         .index_wait = read_setting(ini, index_wait),
         .piece_wait = read_setting(ini, piece_wait),
         .link_retry_wait = read_setting(ini, link_retry_wait),
+        .verification_retry_ms = read_setting(ini, verification_retry),
+        .engine = load_engine_markup(ini),
     };
 }
 

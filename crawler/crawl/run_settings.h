@@ -1,8 +1,11 @@
 #pragma once
-// sitecrawler's keys of section "settings" of set.ini, declared once: the run's (read when a run
+// sitecrawler's keys of set.ini, declared once. Section "settings": the run's (read when a run
 // starts) and the window's (the index query page of the result list, the hyperlink and the
-// announcement page). Missing or malformed keys keep their defaults.
+// announcement page). Section "engine": the search engine's markup, which the engine changes now
+// and then. Missing or malformed keys keep their defaults.
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/platform/settings.h"
@@ -19,6 +22,10 @@ inline constexpr TextSetting redirecting_results_host{{section, "redirecting_res
 inline constexpr WaitSetting index_wait{{section, "index_wait_ms"}, {1000, 2000}};
 inline constexpr WaitSetting piece_wait{{section, "piece_wait_ms"}, {500, 1500}};
 inline constexpr WaitSetting link_retry_wait{{section, "link_retry_wait_ms"}, {1, 500}};
+// The first pause before a query that got the verification page is sent again without a user to
+// solve it (headless); each later pause doubles, up to verification_retry_cap_ms.
+inline constexpr CountSetting verification_retry{{section, "verification_retry_ms"}, 60000};
+inline constexpr int verification_retry_cap_ms = 15 * 60 * 1000;
 // Opened by the result list's "打开百度查收录" (+ "#wd=" + address).
 inline constexpr TextSetting index_query_page{
     {section, "index_query_page"}, "https://www.baidu.com/s", true};
@@ -32,8 +39,45 @@ inline constexpr TextSetting announcement_url{{section, "announcement_url"}, ""}
 inline constexpr std::string_view shipped_announcement = "announcement.html";
 } // namespace crawler_setting
 
+namespace engine_setting {
+inline constexpr std::string_view section = "engine";
+// A result block: the URL it shows (sub-match 1) and its snapshot date (sub-match 2).
+inline constexpr TextSetting result_block{
+    {section, "result_block"},
+    R"(<div class="f13"><span class="g"><b>(.*?)&nbsp;(.*?)&nbsp;</span>)"};
+// A result block of the redirecting host: its snapshot date (sub-match 1) and the engine's
+// redirecting link (sub-match 2).
+inline constexpr TextSetting redirect_result_block{
+    {section, "redirect_result_block"},
+    R"re(<div class="f13"><span class="g">.*?&nbsp;(.*?)&nbsp;</span><div class="c-tools" id=".*?" data-tools='\{"title":".*?","url":"(.*)"\}')re"};
+// What every results page of a sentence query holds.
+inline constexpr TextSetting results_marker{{section, "results_marker"}, "找到相关结果"};
+// What the verification page holds.
+inline constexpr TextSetting captcha_marker{{section, "captcha_marker"},
+                                            "<br>请输入以下验证码，即可恢复使用。</div>"};
+// Where the engine redirects a query it takes for a robot's.
+inline constexpr TextSetting verification_host{
+    {section, "verification_host"}, "wappass.baidu.com", true};
+// A highlighted match of a sentence query (sub-match 1).
+inline constexpr TextSetting highlight{{section, "highlight"}, "<em>(.*?)</em>"};
+} // namespace engine_setting
+
 // The documented defaults of the keys above, for comparing with the README.
 std::vector<SettingDescription> crawler_setting_descriptions();
+
+// The engine's markup as read from section "engine" (GBK texts).
+struct EngineMarkup {
+    Text result_block;
+    Text redirect_result_block;
+    Text results_marker;
+    Text captcha_marker;
+    Text verification_host;
+    Text highlight;
+};
+EngineMarkup default_engine_markup(); // the declared defaults
+// The key of the first pattern of `markup` that does not compile, in the order of the
+// declarations; nothing when all do. A run that queries the engine does not start with one.
+std::optional<std::string_view> bad_engine_pattern(const EngineMarkup& markup);
 
 struct RunSettings {
     Text search_results_page{crawler_setting::search_results_page.fallback};
@@ -43,6 +87,11 @@ struct RunSettings {
     WaitRange piece_wait = crawler_setting::piece_wait.fallback;
     // between empty answers of a crawled page
     WaitRange link_retry_wait = crawler_setting::link_retry_wait.fallback;
+    int verification_retry_ms = crawler_setting::verification_retry.fallback;
+    EngineMarkup engine = default_engine_markup();
+    // A query whose address was answered earlier in the run takes that answer unsent. Off only
+    // to measure what it saves.
+    bool reuse_answers = true;
 };
 
 RunSettings load_run_settings(const std::filesystem::path& ini);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/text/charset.h"
+#include "crawler/analysis/search_session.h"
 #include "crawler/crawl/run_context.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
@@ -48,6 +49,9 @@ protected:
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
     RunContext run{.events = events, .state = state};
 #pragma GCC diagnostic pop
+    // The pass's dealings with the engine; it keeps answers, so a test that asks the same query
+    // again for another answer turns run.settings.reuse_answers off.
+    SearchSession search{run};
 };
 
 } // namespace sitecrawler

@@ -94,17 +94,17 @@ class FetchArticleTest : public AnalysisTest {};
 TEST_F(FetchArticleTest, ReadsGbkAndUtf8PagesAlike) {
     for (bool utf8 : {false, true}) {
         const Text url = add_article(utf8 ? "/utf8.html" : "/gbk.html", "新闻标题", 120, utf8);
-        const ArticleResult result = fetch_article(run, url, 0, true, false);
+        const ArticleResult result = fetch_article(search, url, 0, true, false);
         EXPECT_EQ(result.title, gbk("新闻标题")) << utf8;
         EXPECT_EQ(result.content, prose(120)) << utf8;
         EXPECT_EQ(result.zishu, "60") << utf8;
-        EXPECT_EQ(result.yuanchuangdu, "") << utf8;
+        EXPECT_EQ(result.yuanchuangdu, std::nullopt) << utf8;
     }
 }
 
 TEST_F(FetchArticleTest, TwoHeadingsGiveTheTitleElement) {
     site.add("/two.html", ArticlePage{"页面标题", {"一", "二"}, chinese_prose(120)});
-    EXPECT_EQ(fetch_article(run, site.url("/two.html"), 0, true, false).title, gbk("页面标题"));
+    EXPECT_EQ(fetch_article(search, site.url("/two.html"), 0, true, false).title, gbk("页面标题"));
 }
 
 TEST_F(FetchArticleTest, RefusesArticlesBelowTheMinimumWordCount) {
@@ -117,7 +117,8 @@ TEST_F(FetchArticleTest, RefusesArticlesBelowTheMinimumWordCount) {
         const std::string path = "/a" + std::to_string(c.bytes) + ".html";
         std::string body = chinese_prose(c.bytes - c.bytes % 2) + std::string(c.bytes % 2, 'a');
         site.add(path, ArticlePage{"标题", {"标题"}, body});
-        const ArticleResult result = fetch_article(run, site.url(path), 300, c.check_length, false);
+        const ArticleResult result =
+            fetch_article(search, site.url(path), 300, c.check_length, false);
         EXPECT_EQ(result.content.empty(), !c.accepted) << c.bytes;
         EXPECT_EQ(result.zishu, word_count_text(c.bytes)) << c.bytes;
     }
@@ -125,8 +126,8 @@ TEST_F(FetchArticleTest, RefusesArticlesBelowTheMinimumWordCount) {
 
 TEST_F(FetchArticleTest, APageWithoutArticleGivesNoContent) {
     site.add_raw("/short.html", gbk("<html><div class=\"c\">短文。</div></html>"));
-    EXPECT_EQ(fetch_article(run, site.url("/short.html"), 0, true, false).content, "");
-    EXPECT_EQ(fetch_article(run, site.url("/missing.html"), 0, true, true).content, "");
-    EXPECT_EQ(fetch_article(run, "http://127.0.0.1:1/", 0, false, true).content, "");
+    EXPECT_EQ(fetch_article(search, site.url("/short.html"), 0, true, false).content, "");
+    EXPECT_EQ(fetch_article(search, site.url("/missing.html"), 0, true, true).content, "");
+    EXPECT_EQ(fetch_article(search, "http://127.0.0.1:1/", 0, false, true).content, "");
     EXPECT_TRUE(engine.piece_queries().empty());
 }

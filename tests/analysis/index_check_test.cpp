@@ -1,6 +1,7 @@
 #include "crawler/analysis/index_check.h"
 
 #include "crawler/analysis/search_query.h"
+#include "crawler/analysis/shown_url.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;
@@ -13,7 +14,8 @@ const Text site_url = "http://www.example.com:8080/news/a.html";
 
 class IndexCheckTest : public AnalysisTest {};
 
-TEST_F(IndexCheckTest, ReadsTheBlocksThatShowTheSiteHost) {
+TEST_F(IndexCheckTest, ReadsTheBlocksThatShowThePage) {
+    run.settings.reuse_answers = false; // the same query, another answer each case
     const struct {
         const char* name;
         std::vector<std::string> blocks;
@@ -31,50 +33,59 @@ TEST_F(IndexCheckTest, ReadsTheBlocksThatShowTheSiteHost) {
          "是"_gbk,
          gbk("2024年5月3日")},
         {"a later hit overwrites an earlier one",
-         {ordinary_block("www.example.com/b.html", "2024-1-1"),
+         {ordinary_block("example.com/news/a.html", "2024-1-1"),
           ordinary_block("www.example.com/news/a.html", "2024-5-3")},
          "是"_gbk,
          "2024-5-3"},
         {"other hosts only", {ordinary_block("www.other.com/x.html", "2024-1-1")}, "", ""},
-        {"the host is compared with its case",
-         {ordinary_block("WWW.EXAMPLE.COM/news/a.html", "2024-1-1")},
+        {"other pages of the host only",
+         {ordinary_block("www.example.com/b.html", "2024-1-1"),
+          ordinary_block("www.example.com/", "2024-1-2")},
          "",
          ""},
         {"no block at all", {}, "否"_gbk, ""},
     };
     for (const auto& c : cases) {
         engine.answer_index(site_url, results_page(c.blocks));
-        const IndexResult result = check_index(run, site_url);
+        const IndexResult result = check_index(search, site_url);
         EXPECT_EQ(result.shoulu, c.shoulu) << c.name;
         EXPECT_EQ(result.kuaizhao, c.kuaizhao) << c.name;
     }
 }
 
 TEST_F(IndexCheckTest, SendsTheUrlPercentEncoded) {
-    check_index(run, site_url);
+    engine.answer_index_default(results_page({}));
+    check_index(search, site_url);
     EXPECT_EQ(engine.server().last_request().target, "/s?wd=" + url_percent_encode(site_url));
     EXPECT_EQ(engine.index_queries(), std::vector<std::string>{site_url});
 }
 
-TEST_F(IndexCheckTest, AVerificationPageOrNoAnswerGivesNotIndexed) {
-    engine.answer_index(site_url, verification_page());
-    EXPECT_EQ(check_index(run, site_url).shoulu, "否"_gbk);
-    EXPECT_TRUE(events.notices.empty());
-
-    run.settings.search_results_page = "http://127.0.0.1:1";
-    EXPECT_EQ(check_index(run, site_url).shoulu, "否"_gbk);
-}
-
-TEST_F(IndexCheckTest, WaitsAfterEveryCheckAlsoAfterAFailure) {
-    // The wait draws its length from run.random: one draw per check.
-    run.settings.index_wait = {0, 1};
-    run.settings.search_results_page = "http://127.0.0.1:1";
-    std::mt19937 expected = run.random;
-    check_index(run, site_url);
-    check_index(run, site_url);
-    run.settings.index_wait.pick(expected);
-    run.settings.index_wait.pick(expected);
-    EXPECT_EQ(run.random, expected);
+TEST(ShownUrlIsPage, TheShownTextMustBeginThePagesAddress) {
+    const Text page = "http://www.Example.com:8080/news/a.html";
+    const struct {
+        Text shown;
+        Text url;
+        bool is_page;
+    } cases[] = {
+        {"www.example.com/news/a.html", page, true},
+        {" EXAMPLE.com/news/a.html ", page, true},
+        {"https://example.com/news/a.html", page, true},
+        {"www.example.com/news/...", page, true},
+        {"www.example.com/news/"_gbk + "…"_gbk, page, true},
+        {"www.example.com/news/b.html", page, false},
+        {"www.example.com/News/a.html", page, false}, // paths keep their case
+        {"www.example.com", page, false},             // the bare host is the home page
+        {"www.example.com/", page, false},
+        {"www.example.com", "http://example.com", true},
+        {"www.example.com/", "https://www.example.com/", true},
+        {"www.example...", "http://www.example.com/", false},
+        {"www.example.com.cn/news/a.html", page, false},
+        {"example.com.cn/news", "http://example.com/news", false},
+        {"", page, false},
+        {"www.", page, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown_url_is_page(c.shown, c.url), c.is_page) << c.shown << " / " << c.url;
 }
 
 class RedirectingHostTest : public IndexCheckTest {
@@ -88,7 +99,7 @@ TEST_F(RedirectingHostTest, CountsOnlyTheBlockWhoseLinkLeadsToTheUrl) {
         results_page({redirecting_block("2024-5-3", engine.redirect_link("http://weibo.com/1/x")),
                       redirecting_block("2024-6-1", engine.redirect_link(post)),
                       redirecting_block("2024-7-1", engine.redirect_link(post + "0"))}));
-    const IndexResult result = check_index(run, post);
+    const IndexResult result = check_index(search, post);
     EXPECT_EQ(result.shoulu, "是"_gbk);
     EXPECT_EQ(result.kuaizhao, "2024-6-1");
 }
@@ -96,18 +107,18 @@ TEST_F(RedirectingHostTest, CountsOnlyTheBlockWhoseLinkLeadsToTheUrl) {
 TEST_F(RedirectingHostTest, BlocksLeadingElsewhereGiveEmpty) {
     engine.answer_index(post, results_page({redirecting_block(
                                   "2024-5-3", engine.redirect_link("http://weibo.com/1/x"))}));
-    const IndexResult result = check_index(run, post);
+    const IndexResult result = check_index(search, post);
     EXPECT_EQ(result.shoulu, "");
     EXPECT_EQ(result.kuaizhao, "");
 }
 
 TEST_F(RedirectingHostTest, OrdinaryBlocksDoNotCountForTheRedirectingHost) {
     engine.answer_index(post, results_page({ordinary_block("weibo.com/1234/AbCd", "2024-5-3")}));
-    EXPECT_EQ(check_index(run, post).shoulu, "否"_gbk);
+    EXPECT_EQ(check_index(search, post).shoulu, "否"_gbk);
 }
 
 TEST_F(RedirectingHostTest, TheHostIsASetting) {
     run.settings.redirecting_results_host = "microblog.test";
     engine.answer_index(post, results_page({ordinary_block("weibo.com/1234/AbCd", "2024-5-3")}));
-    EXPECT_EQ(check_index(run, post).shoulu, "是"_gbk);
+    EXPECT_EQ(check_index(search, post).shoulu, "是"_gbk);
 }

@@ -44,12 +44,12 @@ TEST(SplitIntoPieces, KeepsEveryByteInOrderAndCutsAtTheSeparator) {
     EXPECT_EQ(pieces[2], "tail");
 }
 
-TEST(CountLongHighlights, CountsRunsOf32BytesOrMoreOnResultsPagesOnly) {
+TEST(CountLongHighlights, CountsRunsOf32BytesOrMore) {
+    const EngineMarkup markup = default_engine_markup();
     EXPECT_EQ(count_long_highlights(
-                  sentence_page({chinese_bytes(32), chinese_bytes(30), chinese_bytes(40)})),
+                  markup, sentence_page({chinese_bytes(32), chinese_bytes(30), chinese_bytes(40)})),
               2);
-    EXPECT_EQ(count_long_highlights(sentence_page({})), 0);
-    EXPECT_EQ(count_long_highlights(sentence_page({chinese_bytes(40)}, false)), std::nullopt);
+    EXPECT_EQ(count_long_highlights(markup, sentence_page({})), 0);
 }
 
 class OriginalityTest : public AnalysisTest {
@@ -63,7 +63,7 @@ protected:
             content += piece;
         engine.answer_piece_default(sentence_page({chinese_bytes(20)}));
     }
-    Originality estimate() { return estimate_originality(run, content); }
+    Originality estimate() { return estimate_originality(search, content); }
 
     TextList pieces;
     Text content;
@@ -92,18 +92,34 @@ TEST_F(OriginalityTest, OnlyTheLeadingPiecesBeforeTheFirstHitCount) {
     EXPECT_EQ(result.piaohong, "1");
 }
 
-TEST_F(OriginalityTest, APageWithoutTheResultsMarkerCountsAsOriginal) {
+// Pieces the engine never answered are left out of both counts; without any answer the
+// originality is unknown.
+TEST_F(OriginalityTest, PiecesWithoutAnAnswerDoNotCount) {
+    run.settings.reuse_answers = false;
+    engine.answer_piece(pieces[0], sentence_page({chinese_bytes(40)}, false));
+    engine.answer_piece(pieces[2], sentence_page({chinese_bytes(40)}));
+    Originality result = estimate();
+    EXPECT_EQ(result.yuanchuangdu, "0.5");
+    EXPECT_EQ(result.piaohong, "1");
+    EXPECT_EQ(engine.piece_queries().size(), 1 + failed_query_retries + 2u);
+
     engine.answer_piece_default(sentence_page({chinese_bytes(40)}, false));
-    EXPECT_EQ(estimate().yuanchuangdu, "1");
-    EXPECT_TRUE(events.notices.empty());
+    engine.answer_piece(pieces[2], sentence_page({chinese_bytes(40)}, false));
+    result = estimate();
+    EXPECT_EQ(result.yuanchuangdu, std::nullopt);
+    EXPECT_EQ(result.piaohong, std::nullopt);
 }
 
-TEST_F(OriginalityTest, TheVerificationPageIsShownOncePerPieceAndTheEstimateGoesOn) {
-    engine.answer_piece(pieces[0], verification_page());
-    engine.answer_piece(pieces[2], sentence_page({chinese_bytes(40)}));
+TEST_F(OriginalityTest, ARepeatedPieceIsAskedOnce) {
+    content = pieces[0] + pieces[1] + pieces[0] + pieces[1];
+    engine.answer_piece(pieces[1], sentence_page({chinese_bytes(40)}));
     const Originality result = estimate();
-    EXPECT_EQ(result.yuanchuangdu, "0.6667");
-    EXPECT_EQ(events.notices, std::vector<Notice>{Notice::verification_page});
-    EXPECT_EQ(events.opened, TextList{engine.address() + "/s?wd=" + url_percent_encode(pieces[0]) +
-                                      "&rn=100&lm=0"});
+    EXPECT_EQ(result.yuanchuangdu, "0.25");
+    EXPECT_EQ(result.piaohong, "2");
+    EXPECT_EQ(engine.piece_queries(), (std::vector<std::string>{pieces[0], pieces[1]}));
+    EXPECT_EQ(search.engine.counts().saved, 2);
+
+    run.settings.reuse_answers = false;
+    EXPECT_EQ(estimate().yuanchuangdu, "0.25");
+    EXPECT_EQ(engine.piece_queries().size(), 6u);
 }

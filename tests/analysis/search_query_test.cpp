@@ -2,8 +2,6 @@
 
 #include "common/text/charset.h"
 #include "crawler/analysis/search_query.h"
-#include "tests/servers/search_engine.h"
-#include "tests/support/fake_run_events.h"
 
 using namespace sitecrawler;
 
@@ -23,25 +21,4 @@ TEST(SearchQueryAddress, AppendsTheEncodedQueryToTheResultsPage) {
     RunSettings settings;
     settings.search_results_page = "http://127.0.0.1:9";
     EXPECT_EQ(search_query_address(settings, "a/"), "http://127.0.0.1:9/s?wd=%61%2F");
-}
-
-// The notice first (it returns when the user has seen it), then the address to type the code at.
-TEST(HandleVerificationPage, TellsTheUserAndOpensTheQueryAddress) {
-    FakeRunEvents events;
-    const Text address = "http://127.0.0.1:9/s?wd=%61";
-    EXPECT_TRUE(handle_verification_page(events, engine_pages::verification_page(), address));
-    ASSERT_EQ(events.events.size(), 2u);
-    const auto* notice = std::get_if<run_event::UserNotice>(&events.events[0]);
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->what, Notice::verification_page);
-    EXPECT_EQ(events.opened, TextList{address});
-}
-
-TEST(HandleVerificationPage, LeavesOtherPagesAlone) {
-    FakeRunEvents events;
-    for (const Text& page :
-         {Text(), engine_pages::sentence_page({}, false), engine_pages::results_page({})}) {
-        EXPECT_FALSE(handle_verification_page(events, page, "http://127.0.0.1:9/s?wd="));
-    }
-    EXPECT_TRUE(events.events.empty());
 }

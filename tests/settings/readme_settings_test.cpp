@@ -71,11 +71,17 @@ std::string literal_default(const std::string& cell) {
     return std::regex_match(cell, match, literal) ? match[1].str() : std::string();
 }
 
-// Rows "| `key`[, `key`] | default[, default] | meaning |" of the table of section "settings".
+// Rows "| `key`[, `key`] | default[, default] | meaning |" of the tables, each of the section
+// that the last paragraph beginning "Section `name`" names ("settings" before any).
 Defaults table_defaults(const std::vector<std::string>& section) {
     static const std::regex key("`([a-z0-9_]+)`");
+    static const std::regex section_start("^Section `([a-z0-9_]+)`");
     Defaults defaults;
+    std::string table_section = "settings";
     for (const std::string& line : section) {
+        std::smatch named;
+        if (std::regex_search(line, named, section_start))
+            table_section = named[1].str();
         if (line.rfind("| `", 0) != 0)
             continue;
         const std::vector<std::string> cells = split(line, " | ");
@@ -88,7 +94,7 @@ Defaults table_defaults(const std::vector<std::string>& section) {
         if (values.size() != keys.size())
             values.assign(keys.size(), cells[1]);
         for (std::size_t i = 0; i < keys.size(); ++i)
-            defaults[{"settings", keys[i]}] = literal_default(trim(values[i]));
+            defaults[{table_section, keys[i]}] = literal_default(trim(values[i]));
     }
     return defaults;
 }
