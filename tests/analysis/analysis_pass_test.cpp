@@ -366,3 +366,72 @@ TEST_F(AnalysisPassTest, ValuesWithApostrophesAreStoredUnchanged) {
     run_pass();
     EXPECT_EQ(stored(url).content, prose(100) + "it's");
 }
+
+// Queries the engine did not answer leave no result that looks real: the index check is marked,
+// such a row is never a not-indexed article, and an estimate without answers stays unknown.
+TEST_F(AnalysisPassTest, UnansweredQueriesGiveNoResults) {
+    const Text failed = add_row("/failed.html", "失败", 120, "否");
+    engine.answer_index(failed, ""); // no page text, every time
+    const Text unknown = add_row("/unknown.html", "不明原创", 120, "否");
+    engine.answer_piece_default(sentence_page({}, false)); // no results marker: no answer
+    set_options({.check_index = true,
+                 .collect_unindexed = true,
+                 .check_originality = true,
+                 .show_progress = true});
+    run_pass();
+
+    EXPECT_EQ(stored(failed).shoulu, "查询失败"_gbk);
+    EXPECT_EQ(stored(failed).kuaizhao, "");
+    EXPECT_EQ(stored(failed).title, "");
+    const StoredRow row = stored(unknown);
+    EXPECT_EQ(row.shoulu, "否"_gbk);
+    EXPECT_EQ(row.title, gbk("不明原创"));
+    EXPECT_EQ(row.zishu, "60");
+    EXPECT_EQ(row.yuanchuangdu, "");
+    EXPECT_EQ(row.piaohong, "");
+    EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"不明原创.txt"});
+    EXPECT_NE(progress_log().find("collected not-indexed " + gbk("不明原创") + "\n"), Text::npos);
+}
+
+TEST_F(AnalysisPassTest, ClosingDuringAVerificationPauseLeavesTheRowInHandAsItWas) {
+    const Text first = add_row("/a.html", "甲", 120, "是");
+    const Text second = add_row("/b.html", "乙", 120, "是");
+    engine.answer_index(first, verification_page());
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::UserNotice>(event))
+            state.closing = true;
+    };
+    set_options({.check_index = true, .collect_all = true});
+    run_pass();
+    EXPECT_EQ(stored(first).shoulu, "");
+    EXPECT_EQ(stored(second).shoulu, "");
+    EXPECT_EQ(engine.index_queries().size(), 1u);
+    EXPECT_TRUE(article_files().empty());
+    EXPECT_EQ(state.crawl_busy, 0);
+}
+
+TEST_F(AnalysisPassTest, AProgressLineEveryTenRowsAndTheQueryTotalsAtTheEnd) {
+    for (int i = 0; i < 25; ++i)
+        store().add_if_new(site.url("/p" + std::to_string(i) + ".html"), 1);
+    set_options({.check_index = true, .show_progress = true});
+    run_pass();
+    const auto lines = events.all<run_event::AnalysisProgress>();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].done, 10);
+    EXPECT_EQ(lines[1].done, 20);
+    EXPECT_EQ(lines[1].total, 25);
+    EXPECT_EQ(lines[1].queries_sent, 20);
+    EXPECT_EQ(lines[1].verification_pauses, 0);
+    EXPECT_GE(lines[1].elapsed_ms, lines[0].elapsed_ms);
+    const auto totals = events.all<run_event::QueryTotals>();
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_EQ(totals[0].sent, 25);
+    EXPECT_EQ(totals[0].saved, 0);
+    EXPECT_TRUE(totals[0].progress_shown);
+
+    events.events.clear();
+    set_options({.check_index = true});
+    run_pass();
+    EXPECT_TRUE(events.all<run_event::AnalysisProgress>().empty());
+    EXPECT_FALSE(events.all<run_event::QueryTotals>().at(0).progress_shown);
+}

@@ -1,0 +1,149 @@
+// The search engine's replies as the analysis takes them: classified, failed ones sent again,
+// verification pages paused on until the same query is answered.
+#include "crawler/analysis/engine_queries.h"
+
+#include "crawler/analysis/index_check.h"
+#include "crawler/analysis/search_query.h"
+#include "tests/analysis/analysis_fixture.h"
+
+using namespace sitecrawler;
+
+using namespace engine_pages;
+
+TEST(ClassifyReply, OnlyAnEnginePageThatIsNoVerificationPageIsAnAnswer) {
+    const EngineMarkup markup = default_engine_markup();
+    const Text results = results_page({});
+    const Text sentence = sentence_page({});
+    const Text verification = verification_page();
+    const Text engine = "https://www.baidu.com/s?wd=%61";
+    const Text verification_host = "https://WAPPASS.baidu.com/static/captcha?x=1";
+    const struct {
+        const char* name;
+        QueryKind kind;
+        EngineResponse response;
+        Reply reply;
+    } cases[] = {
+        {"a results page", QueryKind::index, {200, engine, results}, Reply::answered},
+        {"any engine page answers an index query",
+         QueryKind::index,
+         {200, engine, "<html>"},
+         Reply::answered},
+        {"a sentence page with the marker",
+         QueryKind::sentence,
+         {200, engine, sentence},
+         Reply::answered},
+        {"a sentence page without it", QueryKind::sentence, {200, engine, "<html>"}, Reply::failed},
+        {"the captcha marker", QueryKind::index, {200, engine, verification}, Reply::verification},
+        {"the marker beats an error status",
+         QueryKind::sentence,
+         {403, engine, verification},
+         Reply::verification},
+        {"redirected to the verification host",
+         QueryKind::index,
+         {200, verification_host, results},
+         Reply::verification},
+        {"no response", QueryKind::index, {0, "", ""}, Reply::failed},
+        {"an error status", QueryKind::index, {500, engine, results}, Reply::failed},
+        {"no page text", QueryKind::index, {200, engine, ""}, Reply::failed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classify_reply(markup, c.kind, c.response), c.reply) << c.name;
+}
+
+TEST(VerificationRetryDelay, DoublesUpToFifteenMinutes) {
+    const int minute = 60000;
+    const int cap = crawler_setting::verification_retry_cap_ms;
+    EXPECT_EQ(verification_retry_delay_ms(minute, 1), minute);
+    EXPECT_EQ(verification_retry_delay_ms(minute, 2), 2 * minute);
+    EXPECT_EQ(verification_retry_delay_ms(minute, 4), 8 * minute);
+    EXPECT_EQ(verification_retry_delay_ms(minute, 5), cap);
+    EXPECT_EQ(verification_retry_delay_ms(minute, 1000), cap);
+    EXPECT_EQ(verification_retry_delay_ms(0, 1), 1);
+}
+
+class EngineQueriesTest : public AnalysisTest {
+protected:
+    const Text url = "http://www.example.com/a.html";
+    const Text indexed = results_page({ordinary_block("www.example.com/a.html", "2024-5-3")});
+    Text query() const { return search_query_address(run.settings, url); }
+
+    // The engine answers `url` with `page` once the n-th event of kind Event was reported.
+    template <class Event> void answer_after(int n, const Text& page) {
+        events.on_event = [this, n, page, seen = 0](const RunEvent& event) mutable {
+            if (std::holds_alternative<Event>(event) && ++seen == n)
+                engine.answer_index(url, page);
+        };
+    }
+};
+
+TEST_F(EngineQueriesTest, AFailedQueryGoesAgainThenCountsAsFailed) {
+    engine.answer_index(url, ""); // an empty page: no answer
+    EXPECT_EQ(check_index(search, url).shoulu, query_failed_text());
+    EXPECT_EQ(engine.index_queries().size(), 1u + failed_query_retries);
+    EXPECT_FALSE(search.engine.interrupted());
+
+    // Not kept: the next ask sends it again and takes the answer now given.
+    engine.answer_index(url, indexed);
+    EXPECT_EQ(check_index(search, url).shoulu, "是"_gbk);
+    EXPECT_EQ(search.engine.counts().sent, 2 + failed_query_retries);
+}
+
+TEST_F(EngineQueriesTest, EveryRequestWaitsOnceAlsoAfterAFailure) {
+    // The waits draw their lengths from run.random: one draw per request.
+    run.settings.index_wait = {0, 1};
+    run.settings.search_results_page = "http://127.0.0.1:1";
+    std::mt19937 expected = run.random;
+    check_index(search, url);
+    for (int i = 0; i <= failed_query_retries; ++i)
+        run.settings.index_wait.pick(expected);
+    EXPECT_EQ(run.random, expected);
+}
+
+// The window: its message each attempt, the query sent again once the user closed it.
+TEST_F(EngineQueriesTest, WithAUserTheMessageComesBackUntilTheQueryIsAnswered) {
+    engine.answer_index(url, verification_page());
+    answer_after<run_event::UserNotice>(2, indexed);
+    const IndexResult result = check_index(search, url);
+    EXPECT_EQ(result.shoulu, "是"_gbk);
+    EXPECT_EQ(result.kuaizhao, "2024-5-3");
+    EXPECT_EQ(events.notices.size(), 2u);
+    EXPECT_EQ(events.opened, (TextList{query(), query()}));
+    EXPECT_EQ(engine.index_queries().size(), 3u);
+    EXPECT_EQ(search.engine.counts().verification_pauses, 1);
+    EXPECT_TRUE(events.all<run_event::VerificationRetry>().empty());
+}
+
+// Headless: the message once, then retries after pauses that double.
+TEST_F(EngineQueriesTest, WithoutAUserTheQueryIsRetriedAfterLongerPauses) {
+    run.user_answers_notices = false;
+    run.settings.verification_retry_ms = 1;
+    engine.answer_index(url, verification_page());
+    answer_after<run_event::VerificationRetry>(3, indexed);
+    EXPECT_EQ(check_index(search, url).shoulu, "是"_gbk);
+    EXPECT_EQ(events.notices.size(), 1u);
+    EXPECT_EQ(events.opened, TextList{query()});
+    std::vector<int> delays;
+    for (const auto& retry : events.all<run_event::VerificationRetry>())
+        delays.push_back(retry.delay_ms);
+    EXPECT_EQ(delays, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(engine.index_queries().size(), 4u);
+
+    // A new episode shows the message again.
+    engine.answer_index(url, verification_page());
+    answer_after<run_event::VerificationRetry>(1, indexed);
+    run.settings.reuse_answers = false;
+    check_index(search, url);
+    EXPECT_EQ(events.notices.size(), 2u);
+    EXPECT_EQ(search.engine.counts().verification_pauses, 2);
+}
+
+TEST_F(EngineQueriesTest, ClosingDuringThePauseInterruptsTheQuery) {
+    engine.answer_index(url, verification_page());
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::UserNotice>(event))
+            state.closing = true;
+    };
+    check_index(search, url);
+    EXPECT_TRUE(search.engine.interrupted());
+    EXPECT_EQ(engine.index_queries().size(), 1u);
+}
