@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,16 @@ bool WindowFixture::button_enabled() const {
 }
 void WindowFixture::type_url(const QString& url) {
     control<QLineEdit>("编辑框_待采集URL")->setText(url);
+}
+
+OpenedAddresses::OpenedAddresses() {
+    for (const char* scheme : {"http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+}
+
+OpenedAddresses::~OpenedAddresses() {
+    for (const char* scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 bool wait_for(const std::function<bool()>& done) {

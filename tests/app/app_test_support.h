@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "crawler/app/main_window.h"
 #include "tests/support/temp_folder.h"
@@ -61,6 +63,18 @@ public:
 private:
     TempFolder folder_;
     std::unique_ptr<MainWindow> window_;
+};
+
+// Catches the http(s) addresses the program opens in the browser while it lives.
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+public:
+    OpenedAddresses();
+    ~OpenedAddresses() override;
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
 };
 
 // Waits (processing events) until `done` holds or 5 s have passed; gives `done`.

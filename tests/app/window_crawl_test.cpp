@@ -3,12 +3,14 @@
 #include <fstream>
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "crawler/analysis/search_query.h"
 #include "crawler/app/main_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/servers/article_pages.h"
@@ -101,5 +103,73 @@ TEST(WindowCrawlTest, ArticleFilesThatCannotBeWrittenAreToldOnceAfterThePass) {
                                                    "请检查文件夹：\n") +
                                     QString::fromStdString(articles.string())});
     button->click();
+}
+
+// The verification page: one message per attempt, the query address opened each time, and the
+// same query sent again once the message is closed, until the engine answers it.
+TEST(WindowCrawlTest, AVerificationPageIsShownUntilTheSameQueryIsAnswered) {
+    test_application();
+    ProgramFolder folder;
+    const std::filesystem::path program_dir = folder.dir();
+    FakeSearchEngine engine;
+    engine.start();
+    ArticleSite site;
+    site.start();
+    site.add_raw("/", "no links");
+    engine.answer_index(site.url("/"), engine_pages::verification_page());
+    std::ofstream(program_dir / "set.ini")
+        << "[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=0-0\nsearch_results_page="
+        << engine.address() << "\n";
+    OpenedAddresses opened;
+
+    MainWindow window(program_dir);
+    window.set_stop_poll_ms(5);
+    QStringList messages;
+    window.set_message_hook([&](const QString& title, const QString& text) {
+        messages.append(title + QLatin1Char('|') + text.left(10));
+        if (messages.size() == 2)
+            engine.answer_index(site.url("/"), engine_pages::results_page({}));
+    });
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_采集URL"));
+    window.findChild<QCheckBox*>(QStringLiteral("选择框_查页面收录"))->click();
+    window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
+        ->setText(QString::fromStdString(site.url("/")));
+
+    button->click();
+    ASSERT_TRUE(wait_for([&] {
+        return button->text() == analysing_caption && button->isEnabled() &&
+               !window.run_state().crawl_busy;
+    }));
+    const QString notice = QStringLiteral("友情提示|百度可能已经出验证码");
+    EXPECT_EQ(messages, (QStringList{notice, notice}));
+    ASSERT_TRUE(wait_for([&] { return opened.urls.size() == 2; }));
+    const QUrl query(
+        QString::fromStdString(engine.address() + "/s?wd=" + url_percent_encode(site.url("/"))));
+    EXPECT_EQ(opened.urls, (QList<QUrl>{query, query}));
+    EXPECT_EQ(engine.index_queries().size(), 3u);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("否"));
+    button->click();
+}
+
+// An engine pattern of set.ini that does not compile refuses the run before anything is touched.
+TEST(WindowCrawlTest, ABadEnginePatternRefusesTheRun) {
+    test_application();
+    ProgramFolder folder;
+    std::ofstream(folder.dir() / "set.ini") << "[engine]\nhighlight=<em>(.*?</em>\n";
+    MainWindow window(folder.dir());
+    QStringList messages;
+    window.set_message_hook([&](const QString&, const QString& text) { messages.append(text); });
+    window.findChild<QCheckBox*>(QStringLiteral("选择框_查页面收录"))->click();
+    window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
+        ->setText(QStringLiteral("http://127.0.0.1:1/"));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    button->click();
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral(
+                  "set.ini中[engine]的highlight不是有效的正则表达式，请改正后再开始采集！")});
+    EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
+    EXPECT_FALSE(window.run_active());
 }
 } // namespace
