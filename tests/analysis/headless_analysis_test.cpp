@@ -118,3 +118,16 @@ TEST_F(HeadlessAnalysisTest, ArticleFilesThatCannotBeWrittenFailTheRun) {
                     });
     EXPECT_EQ(title, gbk("甲文章"));
 }
+
+// A pattern of section engine that does not compile: exit 2 with the key named, the table of the
+// last run untouched.
+TEST_F(HeadlessAnalysisTest, ABadEnginePatternIsRefusedBeforeTheRun) {
+    std::ofstream(folder.path() / "set.ini", std::ios::app) << "[engine]\nresult_block=<div (.*?\n";
+    UrlStore(folder.path() / "data.mdb").add_if_new("http://last.test/", 1);
+    const Outcome outcome =
+        run_program(program, {"--headless", "--index", site.url("/")}, folder.path());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(has(outcome.err, "[engine]的result_block不是有效的正则表达式")) << outcome.err;
+    EXPECT_EQ(UrlStore(folder.path() / "data.mdb").query_number("select count(*) from url"), 1);
+    EXPECT_TRUE(engine.index_queries().empty());
+}
