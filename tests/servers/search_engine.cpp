@@ -1,7 +1,13 @@
 #include "tests/servers/search_engine.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <iconv.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace engine_pages {
@@ -67,12 +73,87 @@ std::string chinese_bytes(std::size_t count) {
 
 } // namespace engine_pages
 
+namespace {
+
+// Every byte but the unreserved ones as %XX, so that a whole target fits in one parameter.
+std::string percent_encode(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+bool is_connection_of(int fd, const httplib::Request& request) {
+    sockaddr_in local{};
+    sockaddr_in peer{};
+    socklen_t local_size = sizeof local;
+    socklen_t peer_size = sizeof peer;
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) == 0 &&
+           getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) == 0 &&
+           local.sin_family == AF_INET && peer.sin_family == AF_INET &&
+           ntohs(local.sin_port) == request.local_port &&
+           ntohs(peer.sin_port) == request.remote_port;
+}
+
+// cpp-httplib writes the status line before any content provider runs, so a handler cannot
+// leave a request unanswered. Instead the connection's socket is swapped for /dev/null: dup2
+// closes the socket atomically while the descriptor number stays taken, the client sees the
+// connection end without a byte, and the library's answer then fails on a non-socket (ENOTSOCK,
+// no SIGPIPE) and it closes the descriptor as usual. False when the socket was not found.
+bool drop_connection(const httplib::Request& request) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int fd = std::stoi(name);
+        if (!is_connection_of(fd, request))
+            continue;
+        const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null_fd < 0)
+            return false;
+        const bool swapped = dup2(null_fd, fd) == fd;
+        close(null_fd);
+        return swapped;
+    }
+    return false;
+}
+
+// Every answer of the engine ends its connection. libcurl sends a request once more, or not, when
+// a reused connection ends without a byte, so only a fresh connection per query makes a dropped
+// query one query that the client sees unanswered.
+void end_connection(httplib::Response& response) {
+    response.set_header("Connection", "close");
+}
+
+} // namespace
+
 FakeSearchEngine::FakeSearchEngine() {
     server_.http().Get("/s", [this](const httplib::Request& request, httplib::Response& response) {
         answer_search(request, response);
     });
+    // The verification host's page holds no captcha marker: only the engine's own page does.
+    server_.http().Get("/verify", [](const httplib::Request&, httplib::Response& response) {
+        end_connection(response);
+        response.set_content("<html><body>verify</body></html>", "text/html");
+    });
+    server_.http().Get("/solved", [this](const httplib::Request&, httplib::Response& response) {
+        recover();
+        end_connection(response);
+        response.set_content("ok", "text/plain");
+    });
     server_.http().Get(R"(/link/(\d+))",
                        [this](const httplib::Request& request, httplib::Response& response) {
+                           end_connection(response);
                            std::lock_guard lock(mutex_);
                            const std::size_t index = std::stoul(request.matches[1]);
                            if (index >= redirect_targets_.size()) {
@@ -128,17 +209,142 @@ std::vector<std::string> FakeSearchEngine::piece_queries() const {
     return piece_queries_;
 }
 
+std::size_t FakeSearchEngine::query_count() const {
+    std::lock_guard lock(mutex_);
+    return index_queries_.size() + piece_queries_.size();
+}
+
+void FakeSearchEngine::verify_after(std::size_t queries, VerificationStyle style) {
+    std::lock_guard lock(mutex_);
+    episode_armed_ = true;
+    normal_before_verification_ = queries;
+    episode_style_ = style;
+}
+
+void FakeSearchEngine::verify_query(const std::string& query) {
+    std::lock_guard lock(mutex_);
+    verified_queries_.insert(query);
+}
+
+void FakeSearchEngine::recover_after_answers(std::size_t answers) {
+    std::lock_guard lock(mutex_);
+    recover_after_set_ = true;
+    recover_after_ = answers;
+}
+
+void FakeSearchEngine::recover() {
+    std::lock_guard lock(mutex_);
+    end_verification();
+}
+
+std::size_t FakeSearchEngine::verification_answers() const {
+    std::lock_guard lock(mutex_);
+    return verification_answers_;
+}
+
+std::string FakeSearchEngine::verification_url() const {
+    return "http://localhost:" + std::to_string(server_.port()) + "/verify";
+}
+
+std::string FakeSearchEngine::solved_url() const {
+    return server_.url("/solved");
+}
+
+void FakeSearchEngine::fail_query(const std::string& query, QueryFailure how, std::size_t times) {
+    std::lock_guard lock(mutex_);
+    failing_queries_[query] = Failing{how, times};
+}
+
+void FakeSearchEngine::fail_next(std::size_t count, QueryFailure how) {
+    std::lock_guard lock(mutex_);
+    failing_next_ = Failing{how, count};
+}
+
+void FakeSearchEngine::end_verification() {
+    episode_armed_ = false;
+    verified_queries_.clear();
+    recover_after_set_ = false;
+    answers_since_recovery_ = 0;
+}
+
+FakeSearchEngine::Answer FakeSearchEngine::choose_answer(const std::string& query,
+                                                         Failing*& failing) {
+    const bool verified = verified_queries_.count(query) != 0;
+    bool verifying = verified || (episode_armed_ && normal_before_verification_ == 0);
+    if (verifying && recover_after_set_ && answers_since_recovery_ >= recover_after_) {
+        end_verification();
+        verifying = false;
+    }
+    if (verifying) {
+        ++answers_since_recovery_;
+        ++verification_answers_;
+        return verified || episode_style_ == VerificationStyle::page
+                   ? Answer::verification_page
+                   : Answer::verification_redirect;
+    }
+    const auto found = failing_queries_.find(query);
+    failing = failing_next_.times > 0                                      ? &failing_next_
+              : found != failing_queries_.end() && found->second.times > 0 ? &found->second
+                                                                           : nullptr;
+    if (failing != nullptr) {
+        --failing->times;
+        return Answer::failure;
+    }
+    if (episode_armed_)
+        --normal_before_verification_;
+    return Answer::normal;
+}
+
+void FakeSearchEngine::answer_failure(QueryFailure how, const httplib::Request& request,
+                                      httplib::Response& response) {
+    switch (how) {
+    case QueryFailure::status:
+        response.status = 500;
+        response.set_content(engine_pages::results_page({}), "text/html; charset=gbk");
+        return;
+    case QueryFailure::empty:
+        response.set_content("", "text/html; charset=gbk");
+        return;
+    case QueryFailure::drop:
+        if (!drop_connection(request))
+            response.status = 503; // the socket was not found: still no page
+        return;
+    }
+}
+
 void FakeSearchEngine::answer_search(const httplib::Request& request, httplib::Response& response) {
     const std::string query = request.get_param_value("wd");
     const bool sentence = request.get_param_value("rn") == "100";
     std::string page;
+    QueryFailure failure = QueryFailure::status;
+    Answer answer = Answer::normal;
     {
         std::lock_guard lock(mutex_);
+        Failing* failing = nullptr;
+        answer = choose_answer(query, failing);
+        if (answer == Answer::failure)
+            failure = failing->how;
         auto& queries = sentence ? piece_queries_ : index_queries_;
         queries.push_back(query);
         const auto& pages = sentence ? piece_pages_ : index_pages_;
         const auto found = pages.find(query);
         page = found != pages.end() ? found->second : sentence ? piece_default_ : index_default_;
     }
-    response.set_content(page, "text/html; charset=gbk");
+    end_connection(response);
+    switch (answer) {
+    case Answer::normal:
+        response.set_content(page, "text/html; charset=gbk");
+        return;
+    case Answer::verification_page:
+        response.set_content(engine_pages::verification_page(), "text/html; charset=gbk");
+        return;
+    case Answer::verification_redirect:
+        response.status = 302;
+        response.set_header("Location",
+                            verification_url() + "?from=" + percent_encode(request.target));
+        return;
+    case Answer::failure:
+        answer_failure(failure, request, response);
+        return;
+    }
 }

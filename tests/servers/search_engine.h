@@ -1,13 +1,30 @@
 #pragma once
 // A fake search engine for the analysis tests: index queries (/s?wd=URL) and sentence queries
 // (/s?wd=PIECE&rn=100&lm=0) answered from tables, result links that redirect, and the pages the
-// engine shows. Pages are GBK bytes, as the engine sends them.
+// engine shows. Pages are GBK bytes, as the engine sends them. A test can also make the engine
+// suspect automated queries (verification episodes) and make single queries fail.
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/servers/test_server.h"
+
+// How the engine answers a query while it asks for a verification code.
+enum class VerificationStyle {
+    page,     // 200 with engine_pages::verification_page() in place of the results
+    redirect, // 302 to verification_url() + "?from=" + the query's target, percent-encoded
+};
+
+// How a failing query is answered.
+enum class QueryFailure {
+    status, // 500 with an empty results page: a client that ignores the status sees no hit
+    empty,  // 200 with an empty body
+    drop,   // the connection closes without a byte of answer
+};
 
 class FakeSearchEngine {
 public:
@@ -28,9 +45,43 @@ public:
     // The decoded query texts received, in order.
     std::vector<std::string> index_queries() const;
     std::vector<std::string> piece_queries() const;
+    // Index and sentence queries received on /s, however they were answered.
+    std::size_t query_count() const;
+
+    // Verification episode: after `queries` more normal answers (failures do not count), every
+    // query gets the verification answer until recovery; a failing query then gets it too.
+    // Recovery ends the episode and the verified queries below: recover(), a GET of
+    // solved_url(), or recover_after_answers(). The verification host is "localhost".
+    void verify_after(std::size_t queries, VerificationStyle style = VerificationStyle::page);
+    // That exact decoded query text (GBK) gets the verification page until recovery.
+    void verify_query(const std::string& query);
+    // Recovery when a query comes after `answers` verification answers since the last recovery;
+    // set for the next recovery only.
+    void recover_after_answers(std::size_t answers);
+    void recover();
+    std::size_t verification_answers() const; // all verification answers given
+    std::string verification_url() const;     // "http://localhost:PORT/verify"
+    std::string solved_url() const;           // "http://127.0.0.1:PORT/solved"
+
+    // That exact decoded query text (index or sentence) fails `times` times, then is answered.
+    void fail_query(const std::string& query, QueryFailure how, std::size_t times = SIZE_MAX);
+    // The next `count` queries of any text fail (before any fail_query of their text).
+    void fail_next(std::size_t count, QueryFailure how);
 
 private:
+    struct Failing {
+        QueryFailure how;
+        std::size_t times;
+    };
+    enum class Answer { normal, verification_page, verification_redirect, failure };
+
     void answer_search(const httplib::Request& request, httplib::Response& response);
+    // Decides, under the lock, how the query is answered; for Answer::failure `failing` is the
+    // failure whose count it took.
+    Answer choose_answer(const std::string& query, Failing*& failing);
+    void end_verification(); // under the lock
+    static void answer_failure(QueryFailure how, const httplib::Request& request,
+                               httplib::Response& response);
 
     TestServer server_;
     mutable std::mutex mutex_;
@@ -41,6 +92,18 @@ private:
     std::vector<std::string> redirect_targets_;
     std::vector<std::string> index_queries_;
     std::vector<std::string> piece_queries_;
+
+    bool episode_armed_ = false;
+    std::size_t normal_before_verification_ = 0;
+    VerificationStyle episode_style_ = VerificationStyle::page;
+    std::set<std::string> verified_queries_;
+    bool recover_after_set_ = false;
+    std::size_t recover_after_ = 0;
+    std::size_t answers_since_recovery_ = 0;
+    std::size_t verification_answers_ = 0;
+
+    std::map<std::string, Failing> failing_queries_;
+    Failing failing_next_{QueryFailure::status, 0};
 };
 
 // Page builders. Texts handed in are GBK; the builders add the engine's markup.
