@@ -147,3 +147,30 @@ TEST_F(EngineQueriesTest, ClosingDuringThePauseInterruptsTheQuery) {
     EXPECT_TRUE(search.engine.interrupted());
     EXPECT_EQ(engine.index_queries().size(), 1u);
 }
+
+TEST_F(EngineQueriesTest, EveryKindOfFailureIsRetried) {
+    run.settings.reuse_answers = false;
+    engine.answer_index(url, indexed);
+    for (QueryFailure how : {QueryFailure::status, QueryFailure::empty, QueryFailure::drop}) {
+        const std::size_t before = engine.query_count();
+        engine.fail_query(url, how, failed_query_retries);
+        EXPECT_EQ(check_index(search, url).shoulu, "是"_gbk) << int(how);
+        EXPECT_EQ(engine.query_count() - before, 1u + failed_query_retries) << int(how);
+
+        engine.fail_query(url, how, failed_query_retries + 1);
+        EXPECT_EQ(check_index(search, url).shoulu, query_failed_text()) << int(how);
+    }
+}
+
+TEST_F(EngineQueriesTest, ARedirectToTheVerificationHostIsTheVerificationPage) {
+    run.settings.engine.verification_host = "LOCALHOST";
+    engine.answer_index(url, indexed);
+    engine.verify_after(0, VerificationStyle::redirect);
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::UserNotice>(event))
+            engine.recover();
+    };
+    EXPECT_EQ(check_index(search, url).shoulu, "是"_gbk);
+    EXPECT_EQ(events.notices.size(), 1u);
+    EXPECT_EQ(engine.query_count(), 2u);
+}

@@ -131,3 +131,58 @@ TEST_F(HeadlessAnalysisTest, ABadEnginePatternIsRefusedBeforeTheRun) {
     EXPECT_EQ(UrlStore(folder.path() / "data.mdb").query_number("select count(*) from url"), 1);
     EXPECT_TRUE(engine.index_queries().empty());
 }
+
+namespace {
+// The table and the article files a run left, as text to compare.
+std::string run_results(const fs::path& folder) {
+    std::string results;
+    UrlStore(folder / "data.mdb")
+        .query_rows("select url, shoulu, kuaizhao, zhuangtai, title, yuanchuangdu, zishu, "
+                    "piaohong from url order by url",
+                    [&results](const TextList& row) {
+                        for (const Text& cell : row)
+                            results += gbk_to_utf8(cell) + "|";
+                        results += "\n";
+                        return true;
+                    });
+    for (const auto& file : fs::directory_iterator(folder / "articles" / "127.0.0.1"))
+        results += file.path().filename().string() + ": " + read_whole_file(file.path()) + "\n";
+    return results;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// The engine turns to its verification page mid-run: the message once, the same query retried
+// after growing pauses until it is answered, and in the end the table, list and files of a run
+// without the episode. No row says "否": no answer of this engine means that.
+TEST_F(HeadlessAnalysisTest, AVerificationEpisodeMidRunChangesNoResult) {
+    engine.answer_index_default(results_page({ordinary_block("www.other.com/", "2024-1-1")}));
+    std::ofstream(folder.path() / "set.ini", std::ios::app) << "verification_retry_ms=1\n";
+    const std::vector<std::string> args = {
+        "--headless",    "--index",     "--status", "--collect-all",
+        "--originality", "--min-words", "50",       site.url("/")};
+    const Outcome calm = run_program(program, args, folder.path());
+    ASSERT_EQ(calm.status, 0) << calm.err;
+    const std::string calm_results = run_results(folder.path());
+    const std::size_t queries = engine.query_count();
+
+    fs::remove_all(folder.path() / "articles");
+    engine.verify_after(queries / 2);
+    engine.recover_after_answers(3);
+    const Outcome episode = run_program(program, args, folder.path());
+    ASSERT_EQ(episode.status, 0) << episode.err;
+
+    EXPECT_EQ(run_results(folder.path()), calm_results);
+    EXPECT_EQ(episode.out, calm.out);
+    EXPECT_FALSE(has(calm_results, "|否|")) << calm_results;
+    EXPECT_EQ(occurrences(episode.err, "百度可能已经出验证码了"), 1u) << episode.err;
+    EXPECT_EQ(occurrences(episode.err, "次重新查询"), 3u) << episode.err;
+    EXPECT_TRUE(has(episode.err, "共查询百度" + std::to_string(queries + 3) + "次")) << episode.err;
+    EXPECT_EQ(engine.query_count(), 2 * queries + 3);
+}
