@@ -105,7 +105,8 @@ Options:
                         unchecks --collect-unindexed)
   --originality         check 选择框_判断原创度 (estimate originality)
   --min-words N         set 编辑框_文章字数至少 to N
-  --progress            check 选择框_开启进度显示 (log every found link)
+  --progress            check 选择框_开启进度显示 (log every found link, and
+                        a progress line with the time left every 10 rows)
   --export FILE         after the run, save the result list to FILE
                         (.xls, .xlsx or .csv by its extension)
   --crawl-only          crawl only: no analysis and no result list
@@ -122,7 +123,12 @@ request in hand is done; a third ends the program at once.
 Exit status: 0 when the run completed; 1 when data.mdb is missing or cannot be
 opened or written, the input names no host, the database stopped opening
 during the run or a file (an article, the URL list or the export) could not be
-written; 2 for a wrong command line; 130 when ended by Ctrl-C twice.
+written; 2 for a wrong command line or an engine pattern of set.ini that does
+not compile (with --index); 130 when ended by Ctrl-C twice.
+
+When the search engine shows its verification page, the message is printed once
+and the same query is retried after 1, 2, 4, ... minutes (at most 15) until it
+is answered or Ctrl-C.
 )";
 }
 
