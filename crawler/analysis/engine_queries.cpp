@@ -48,10 +48,11 @@ std::optional<Text> EngineQueries::ask(const Text& address, QueryKind kind) {
             return std::move(response.page);
         if (reply == Reply::failed && !retry_failed)
             return std::nullopt;
+        // Closing the program during the wait shows no further message and sends nothing more.
+        if (run_.state.closing)
+            break;
         if (reply == Reply::verification &&
             !pause_for_verification(address, ++verification_attempts))
-            break;
-        if (run_.state.closing)
             break;
     }
     interrupted_ = true;

@@ -146,6 +146,13 @@ TEST_F(EngineQueriesTest, ClosingDuringThePauseInterruptsTheQuery) {
     check_index(search, url);
     EXPECT_TRUE(search.engine.interrupted());
     EXPECT_EQ(engine.index_queries().size(), 1u);
+    EXPECT_EQ(events.notices.size(), 1u);
+
+    // Closed before the reply came: no message at all.
+    SearchSession later(run);
+    check_index(later, url);
+    EXPECT_TRUE(later.engine.interrupted());
+    EXPECT_EQ(events.notices.size(), 1u);
 }
 
 TEST_F(EngineQueriesTest, EveryKindOfFailureIsRetried) {
