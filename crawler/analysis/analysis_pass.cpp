@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <unordered_set>
 
 #include "common/net/http.h"
 #include "common/text/charset.h"
@@ -54,7 +56,7 @@ double number_of(const Text& text) {
 
 // The row keeps its article columns whether or not the file can be written; true when written.
 bool store_article(RunContext& run, const ArticleResult& article, bool with_originality,
-                   RowResults& results, FileList& unwritten) {
+                   bool row_in_hand, RowResults& results, FileList& unwritten) {
     results.title = article.title;
     results.content = article.content;
     if (with_originality)
@@ -66,6 +68,9 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
     }
     const std::filesystem::path file =
         article_file_path(run.site_article_dir, article.title, article.yuanchuangdu);
+    // The row in hand of an interrupted run may have been appended before it stopped.
+    if (row_in_hand && file_ends_with_line(file, article.content))
+        return true;
     if (append_line_to_file(file, article.content))
         return true;
     note_unwritten(unwritten, file);
@@ -74,7 +79,8 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
 
 // False when the program closed during one of the article's queries: nothing is kept of it.
 bool collect_article(SearchSession& session, const Text& url, CollectBranch branch,
-                     const RunOptions& options, RowResults& results, FileList& unwritten) {
+                     const RunOptions& options, bool row_in_hand, RowResults& results,
+                     FileList& unwritten) {
     const ArticleResult article =
         fetch_article(session, url, options.min_words, true, options.check_originality);
     if (session.engine.interrupted())
@@ -82,19 +88,35 @@ bool collect_article(SearchSession& session, const Text& url, CollectBranch bran
     if (article.content.empty())
         return true;
     RunContext& run = session.run;
-    const bool written = store_article(run, article, options.check_originality, results, unwritten);
+    const bool written =
+        store_article(run, article, options.check_originality, row_in_hand, results, unwritten);
     if (written && options.show_progress)
         run.events.report(collected(branch, article));
     return true;
 }
 
-// A row whose queries the closing program cut short is left as it was.
-void analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileList& unwritten) {
+// The row's update and its mark as analysed in one write, after every request of the row.
+void save_row(UrlStore& store, const Text& url, const std::function<void()>& update) {
+    UrlStore::WriteScope write(store);
+    update();
+    store.mark_analysed(url);
+    write.commit();
+}
+
+// A row whose queries the closing program cut short is left as it was, not analysed.
+// `row_in_hand`: the first row of a continued pass, which may have been half done.
+void analyse_row(SearchSession& session, UrlStore& store, const Text& url, bool row_in_hand,
+                 FileList& unwritten) {
     RunContext& run = session.run;
     const RunOptions options = run.state.options.current();
     if (!options.check_index) {
+        std::optional<int> status;
         if (options.check_status)
-            store.set_status(url, winhttp_get_status(url));
+            status = winhttp_get_status(url);
+        save_row(store, url, [&] {
+            if (status)
+                store.set_status(url, *status);
+        });
         return;
     }
     if (options.show_progress)
@@ -109,9 +131,9 @@ void analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileL
     if (options.check_status)
         results.zhuangtai = winhttp_get_status(url);
     if (auto branch = collect_branch(options, index.shoulu))
-        if (!collect_article(session, url, *branch, options, results, unwritten))
+        if (!collect_article(session, url, *branch, options, row_in_hand, results, unwritten))
             return;
-    store.set_results(url, results);
+    save_row(store, url, [&] { store.set_results(url, results); });
 }
 
 // The column expressions between "select" and "from": "url as 链接", ...
@@ -157,15 +179,17 @@ private:
     Clock::time_point start_ = Clock::now();
 };
 
+// The time left from the mean time of the rows this pass analysed (a continued pass skips some).
 run_event::AnalysisProgress progress_of(const SearchSession& session, const ProgressClock& clock,
-                                        long long done, long long total) {
+                                        long long done, long long total, long long analysed) {
     const long long elapsed = clock.elapsed_ms();
-    const double mean_row_ms = done > 0 ? static_cast<double>(elapsed) / done : 0.0;
+    const double mean_row_ms = analysed > 0 ? static_cast<double>(elapsed) / analysed : 0.0;
     const auto remaining = static_cast<long long>(mean_row_ms * std::max(total - done, 0LL));
     const QueryCounts& counts = session.engine.counts();
     return {done, total, counts.sent, counts.verification_pauses, elapsed, remaining};
 }
 
+// Rows marked analysed (by the interrupted pass that this one continues) are skipped.
 void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query,
                   FileList& unwritten) {
     RunContext& run = session.run;
@@ -173,19 +197,26 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
     const std::optional<TextList> urls = read_row_urls(store, row_query);
     if (!urls)
         return;
+    const std::unordered_set<Text> done_before = store.analysed_urls();
     const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
     const ProgressClock clock;
     long long progress_done = 0;
+    long long analysed = 0;
     for (const Text& url : *urls) {
+        if (done_before.contains(url)) {
+            ++progress_done;
+            continue;
+        }
         // Closing the program ends the pass after the row in hand; a stop press does not.
         if (run.state.closing)
             return;
-        analyse_row(session, store, url, unwritten);
+        analyse_row(session, store, url, run.resumed && analysed == 0, unwritten);
         ++progress_done;
+        ++analysed;
         run.events.report(run_event::RowAnalysed{progress_done, row_total,
                                                  percent_text(progress_done, row_total)});
-        if (progress_done % progress_line_rows == 0 && run.state.options.current().show_progress)
-            run.events.report(progress_of(session, clock, progress_done, row_total));
+        if (analysed % progress_line_rows == 0 && run.state.options.current().show_progress)
+            run.events.report(progress_of(session, clock, progress_done, row_total, analysed));
     }
 }
 

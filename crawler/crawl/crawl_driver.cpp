@@ -15,8 +15,12 @@ public:
 
     // Runs the page steps from `start`. False when the database stopped opening.
     bool run_from(const Text& start);
+    // Runs them on from where an interrupted crawl stopped: its page in hand first (none: the
+    // next pending URL).
+    bool resume_from(const Text& page_in_hand);
 
 private:
+    bool crawl_from(Text url);
     void store_links(const TextList& links);
 
     RunContext& run_;
@@ -24,9 +28,19 @@ private:
 };
 
 bool PageLoop::run_from(const Text& start) {
-    if (!urls_.start(start))
+    return urls_.start(start) && crawl_from(start);
+}
+
+bool PageLoop::resume_from(const Text& page_in_hand) {
+    if (!urls_.resume())
         return false;
-    Text url = start;
+    if (!page_in_hand.empty())
+        return crawl_from(page_in_hand);
+    const std::optional<Text> next = urls_.take_next();
+    return next && (next->empty() || crawl_from(*next));
+}
+
+bool PageLoop::crawl_from(Text url) {
     for (;;) {
         run_.events.report(run_event::CrawlingPage{url});
         run_.state.crawl_busy = 1;
@@ -67,19 +81,67 @@ RunEnd end_of(const RunContext& run) {
     return RunEnd::finished;
 }
 
+// A closing program leaves the run unfinished: its record keeps the phase it had, so that the
+// next start can continue it.
+void run_analysis(RunContext& run) {
+    UrlStore& store = run.store();
+    if (!run.analysis) {
+        run.state.crawl_busy = 0;
+        if (!run.state.closing)
+            store.record_phase(RecordedPhase::listed);
+        return;
+    }
+    store.record_phase(RecordedPhase::analysing);
+    run.analysis(run);
+    if (!run.state.closing)
+        store.record_phase(RecordedPhase::listed);
+}
+
 void finish_run(RunContext& run) {
     run.store().dedupe();
     run.store().compact();
     run.events.report(run_event::CrawlEnded{end_of(run)});
     if (run.database_failed)
         run.events.report(run_event::DatabaseFailed{});
-    if (run.analysis && !run.state.closing)
-        run.analysis(run);
-    else
+    if (run.state.closing)
         run.state.crawl_busy = 0;
+    else
+        run_analysis(run);
     wait_while_busy(run);
     run.events.report(run_event::RunEnded{end_of(run)});
     run.state.stop_requested = 0;
+}
+
+bool set_site(RunContext& run, const Text& input) {
+    std::optional<std::filesystem::path> folder = site_article_dir_for(run.program_dir, input);
+    if (!folder)
+        return false;
+    std::error_code ignored; // an existing folder, or one that cannot be made, is no error
+    std::filesystem::create_directory(run.program_dir / "articles", ignored);
+    std::filesystem::create_directory(*folder, ignored);
+    run.site_article_dir = *folder;
+    run.input = input;
+    run.site_host = host_of_url(input, false, false);
+    run.state.stop_requested = 0;
+    return true;
+}
+
+// The table emptied and the new run recorded in one write: a crash between them would leave an
+// old record over an empty table.
+bool start_over(RunContext& run) {
+    UrlStore& store = run.store();
+    UrlStore::WriteScope write(store);
+    const bool cleared = store.clear();
+    // Without its record a run is not continuable, but it runs.
+    store.record_run(RunRecord{
+        .input = run.input,
+        .site_host = run.site_host,
+        .options = run.state.options.current(),
+        .phase = RecordedPhase::crawling,
+        .started = run_start_time(),
+        .page_in_hand = url_with_scheme(run.input),
+    });
+    return cleared && write.commit();
 }
 } // namespace
 
@@ -96,27 +158,41 @@ std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem:
 }
 
 bool prepare_run(RunContext& run, const Text& input) {
-    std::optional<std::filesystem::path> folder = site_article_dir_for(run.program_dir, input);
-    if (!folder)
+    if (!site_article_dir_for(run.program_dir, input))
         return false;
-    // A table that cannot be emptied would show another run's rows as this run's result.
-    run.database_failed = !run.store().clear();
-    if (run.database_failed)
-        return false;
-    std::error_code ignored; // an existing folder, or one that cannot be made, is no error
-    std::filesystem::create_directory(run.program_dir / "articles", ignored);
-    std::filesystem::create_directory(*folder, ignored);
-    run.site_article_dir = *folder;
     run.input = input;
     run.site_host = host_of_url(input, false, false);
-    run.state.stop_requested = 0;
+    // A table that cannot be emptied would show another run's rows as this run's result.
+    run.database_failed = !start_over(run);
+    if (run.database_failed)
+        return false;
+    run.resumed.reset();
+    return set_site(run, input);
+}
+
+std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input) {
+    std::optional<RunRecord> record = store.recorded_run();
+    if (!record || record->finished() || record->input != input)
+        return std::nullopt;
+    return record;
+}
+
+bool prepare_resume(RunContext& run, const Text& input) {
+    std::optional<RunRecord> record = unfinished_run(run.store(), input);
+    if (!record || !set_site(run, input))
+        return false;
+    run.state.options.publish(record->options);
+    run.resumed = std::move(record);
     return true;
 }
 
 void crawl_run(RunContext& run) {
     run.site_host = host_of_url(run.input, false, false);
     PageLoop loop(run);
-    run.database_failed = !loop.run_from(url_with_scheme(run.input));
+    if (!run.resumed)
+        run.database_failed = !loop.run_from(url_with_scheme(run.input));
+    else if (run.resumed->phase == RecordedPhase::crawling)
+        run.database_failed = !loop.resume_from(run.resumed->page_in_hand);
     finish_run(run);
     run.close_store();
 }

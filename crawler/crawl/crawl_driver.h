@@ -14,14 +14,25 @@ namespace sitecrawler {
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
                                                           const Text& input);
 
-// The start press: empties table url, creates articles/ and the site's article folder, sets
-// run.input and run.site_article_dir and clears stop_requested. False (and nothing changed) when
+// The start press: empties table url and records the new run (its options as published), creates
+// articles/ and the site's article folder, sets run.input and run.site_article_dir and clears
+// stop_requested. False (and nothing changed) when
 // the input names no usable host, or with run.database_failed set when the table cannot be
 // emptied (data.mdb cannot be opened or written).
 bool prepare_run(RunContext& run, const Text& input);
 
-// The body of the crawl thread: the page loop from run.input until no URL is pending, the user
-// stops or the database stops opening; then the end of the run with the analysis pass. It reports
+// The run recorded in data.mdb when it is unfinished and was started with the same input.
+std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input);
+
+// The start press that continues the unfinished run of `input` (unfinished_run): nothing is
+// emptied, the recorded options are published, run.resumed holds the record. False when there is
+// no such run or the input names no usable host.
+bool prepare_resume(RunContext& run, const Text& input);
+
+// The body of the crawl thread: the page loop from run.input (a continued run: from its page in
+// hand, or no loop when it was analysing) until no URL is pending, the user stops or the database
+// stops opening; then the end of the run with the analysis pass. Each phase is recorded as it
+// begins; a closing program skips the analysis and leaves the run unfinished. It reports
 // CrawlEnded, then DatabaseFailed when the store failed, and RunEnded as its last event; the
 // run's store is closed after it.
 void crawl_run(RunContext& run);

@@ -13,6 +13,17 @@ bool CrawlUrls::start(const Text& start) {
     return opened && pending_ >= 0;
 }
 
+bool CrawlUrls::resume() {
+    const bool opened =
+        store_.query_rows("select url, state from url", [this](const TextList& columns) {
+            if (columns.size() == 2)
+                taken_[columns[0]] = taken_[columns[0]] || columns[1] != "0";
+            return true;
+        });
+    pending_ = store_.count_pending();
+    return opened && pending_ >= 0;
+}
+
 void CrawlUrls::add_links(const TextList& links) {
     for (const Text& link : links) {
         if (taken_.try_emplace(link, false).second) {
@@ -30,7 +41,10 @@ std::optional<Text> CrawlUrls::take_next() {
     if (taken) // marking it done did not hold: the store no longer writes
         return std::nullopt;
     taken = true;
+    UrlStore::WriteScope write(store_);
     store_.mark_done(next);
+    store_.record_page_in_hand(next);
+    write.commit();
     --pending_;
     return next;
 }

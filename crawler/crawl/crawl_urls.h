@@ -17,10 +17,14 @@ public:
     // Stores `start` as pending (unless it is) and reads the table. False when the database
     // cannot be opened.
     bool start(const Text& start);
+    // Reads the table as an interrupted crawl left it: its done rows count as taken. False when
+    // the database cannot be opened.
+    bool resume();
     // Stores the links not seen before as pending.
     void add_links(const TextList& links);
-    // The next pending URL, marked done; empty text when none is left. Nothing when the database
-    // failed (it stopped opening, or marking a URL done did not hold).
+    // The next pending URL, marked done and recorded as the run's page in hand in one write;
+    // empty text when none is left. Nothing when the database failed (it stopped opening, or
+    // marking a URL done did not hold).
     std::optional<Text> take_next();
     long long pending() const { return pending_; }
 

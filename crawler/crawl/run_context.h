@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "crawler/crawl/run_events.h"
@@ -34,6 +35,8 @@ struct RunContext {
     Text site_host{};
     // When set, called on the crawl thread with every URL whose page the crawl fetches.
     std::function<void(const Text& url)> page_crawled{};
+    // The recorded run that this one continues (prepare_resume); empty for a run started over.
+    std::optional<RunRecord> resumed{};
     // Set by the crawl when the URL store stopped opening the database and the crawl ended early.
     bool database_failed = false;
 

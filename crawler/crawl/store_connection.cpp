@@ -40,8 +40,18 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
     }
     connection->run("PRAGMA synchronous = NORMAL");
     connection->run("PRAGMA temp_store = MEMORY");
+    connection->add_run_tables();
     connection->watch_changes();
     return connection;
+}
+
+// A database of the first layout holds table url alone: the run's tables join it at its first
+// open. Where they cannot (a full disk), the run record is not kept and nothing else changes.
+void StoreConnection::add_run_tables() {
+    run("CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
+        "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
+        "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '')");
+    run("CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)");
 }
 
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)

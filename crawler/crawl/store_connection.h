@@ -61,6 +61,7 @@ public:
 
 private:
     StoreConnection(sqlite3* handle, const FileIdentity& identity);
+    void add_run_tables();
     void watch_changes();
 
     sqlite3* handle_;

@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "common/text/text.h"
+#include "crawler/crawl/run_record.h"
 
 namespace sitecrawler {
 
@@ -65,6 +67,17 @@ public:
     // Sets, in this order, shoulu, then each present value among kuaizhao, zhuangtai, title and
     // content, yuanchuangdu, zishu and piaohong.
     bool set_results(const Text& url, const RowResults& results);
+
+    // The run record (run_record.h) and the rows the analysis has done, beside table url.
+    // Replaces the record; no row counts as analysed any more.
+    bool record_run(const RunRecord& record);
+    // Nothing when none is kept (or the database cannot be opened).
+    std::optional<RunRecord> recorded_run();
+    bool record_phase(RecordedPhase phase);
+    bool record_page_in_hand(const Text& url);
+    // Every row of the url counts as analysed.
+    bool mark_analysed(const Text& url);
+    std::unordered_set<Text> analysed_urls();
 
     // One write transaction around the calls made while it lives (say a page's links, the dedupe
     // and the marking of the page): they read the file once and commit together. Rolled back
