@@ -93,11 +93,15 @@ int run_program(const HeadlessOptions& options) {
                    .program_dir = program_dir,
                    .user_answers_notices = false};
     if (const auto key = bad_engine_pattern(run.settings.engine);
-        key && values.options.check_index && !options.crawl_only) {
+        key && (values.options.check_index || options.resume) && !options.crawl_only) {
         view.print(bad_engine_pattern_message(*key));
         return exit_usage;
     }
-    if (!prepare_run(run, values.start_url)) {
+    if (options.resume && !prepare_resume(run, values.start_url)) {
+        view.print(no_unfinished_run_message(values.start_url));
+        return exit_usage;
+    }
+    if (!options.resume && !prepare_run(run, values.start_url)) {
         view.print(run.database_failed ? db_open_failed_text() : refused_input_message());
         return exit_failure;
     }

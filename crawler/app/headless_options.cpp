@@ -54,6 +54,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             options.help = true;
         } else if (arg == "--crawl-only") {
             options.crawl_only = true;
+        } else if (arg == "--resume") {
+            options.resume = true;
         } else if (auto flag = check_flags().find(arg); flag != check_flags().end()) {
             options.checks.push_back(flag->second);
         } else if (is_option(arg, "--min-words")) {
@@ -109,6 +111,9 @@ Options:
                         a progress line with the time left every 10 rows)
   --export FILE         after the run, save the result list to FILE
                         (.xls, .xlsx or .csv by its extension)
+  --resume              continue the unfinished run of URL (after a close, a
+                        crash or a power cut) with the options it was started
+                        with; the flags above then change nothing
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   -h, --help            show this text
@@ -123,8 +128,9 @@ request in hand is done; a third ends the program at once.
 Exit status: 0 when the run completed; 1 when data.mdb is missing or cannot be
 opened or written, the input names no host, the database stopped opening
 during the run or a file (an article, the URL list or the export) could not be
-written; 2 for a wrong command line or an engine pattern of set.ini that does
-not compile (with --index); 130 when ended by Ctrl-C twice.
+written; 2 for a wrong command line, an engine pattern of set.ini that does
+not compile (with --index) or --resume without an unfinished run of URL; 130
+when ended by Ctrl-C twice (the run is then unfinished: --resume continues it).
 
 When the search engine shows its verification page, the message is printed once
 and the same query is retried after 1, 2, 4, ... minutes (at most 15) until it

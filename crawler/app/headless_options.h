@@ -13,6 +13,7 @@ namespace sitecrawler {
 struct HeadlessOptions {
     bool help = false;
     bool crawl_only = false;        // the crawl alone: no analysis, no list
+    bool resume = false;            // continue the unfinished run of the URL
     Text url;                       // GBK; empty: the last input saved in set.ini
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
     std::filesystem::path export_file;

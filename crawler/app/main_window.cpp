@@ -195,7 +195,7 @@ void MainWindow::start_run(const Text& input) {
     set_phase(RunPhase::crawling);
     log_box()->clear();
     run_ = new_run_context(std::move(settings));
-    if (!driver_.prepare(*run_, input)) {
+    if (!prepare_run(input)) {
         const bool database_failed = run_->database_failed;
         run_.reset();
         set_phase(RunPhase::idle);
@@ -208,6 +208,25 @@ void MainWindow::start_run(const Text& input) {
         driver_.run(*run_);
         crawl_thread_done_ = true;
     });
+}
+
+// An unfinished run of the same input is continued when the user says so, with its own options.
+bool MainWindow::prepare_run(const Text& input) {
+    const bool unfinished = driver_.has_unfinished && driver_.resume &&
+                            driver_.has_unfinished(*run_, input) &&
+                            messages_.ask(this, windowTitle(), to_qstring(continue_question()));
+    if (!unfinished)
+        return driver_.prepare(*run_, input);
+    if (!driver_.resume(*run_, input))
+        return false;
+    show_recorded_options(state_.options.current());
+    return true;
+}
+
+void MainWindow::show_recorded_options(const RunOptions& options) {
+    show_options(*this, options);
+    named<QLineEdit>(this, control::min_words)->setText(QString::number(options.min_words));
+    publish_options();
 }
 
 std::unique_ptr<RunContext> MainWindow::new_run_context(RunSettings settings) {

@@ -44,6 +44,10 @@ struct CrawlDriver {
         article_dir_for;
     // Empties the table, creates the article folders, fills in the context; false on failure.
     std::function<bool(RunContext&, const Text& input)> prepare;
+    // Whether data.mdb holds an unfinished run of the input; none: never.
+    std::function<bool(RunContext&, const Text& input)> has_unfinished;
+    // Prepares the continuation of that run instead (its options published); false on failure.
+    std::function<bool(RunContext&, const Text& input)> resume;
     // The body of the crawl thread: the page loop, the end of the run and the analysis pass.
     std::function<void(RunContext&)> run;
 };
@@ -78,6 +82,8 @@ public:
     // Message boxes of the window and of the run (title, text); returns when closed.
     void show_message(const QString& title, const QString& text);
     void set_message_hook(MessageHook hook) { messages_.set_hook(std::move(hook)); }
+    // The question whether to continue an unfinished run.
+    void set_question_hook(QuestionHook hook) { messages_.set_question_hook(std::move(hook)); }
     // Whether a notification area exists (QSystemTrayIcon::isSystemTrayAvailable by default).
     void set_tray_check(std::function<bool()> tray_available);
     // The 1000 ms waits of the stop and close sequences.
@@ -95,6 +101,8 @@ private:
     void set_phase(RunPhase phase);
     void refuse_input();
     void start_run(const Text& input);
+    bool prepare_run(const Text& input);
+    void show_recorded_options(const RunOptions& options);
     std::unique_ptr<RunContext> new_run_context(RunSettings settings);
     void stop_run();
     void wait_until_crawl_idle();

@@ -163,6 +163,14 @@ Text bad_engine_pattern_message(std::string_view key) {
     return "set.ini中[engine]的"_gbk + Text(key) + "不是有效的正则表达式，请改正后再开始采集！"_gbk;
 }
 
+Text continue_question() {
+    return "上次的采集还没有完成，是否继续？"_gbk;
+}
+
+Text no_unfinished_run_message(const Text& input) {
+    return "没有可以继续的采集："_gbk + input;
+}
+
 Text refused_input_message() {
     return "请输入域名或者URL"_gbk;
 }

@@ -46,6 +46,11 @@ Text query_totals_line(const run_event::QueryTotals& totals);
 // The message that refuses a run whose engine pattern `key` of set.ini does not compile.
 Text bad_engine_pattern_message(std::string_view key);
 
+// Asked at the start press when data.mdb holds an unfinished run of the same input.
+Text continue_question(); // "上次的采集还没有完成，是否继续？"
+// Headless --resume without such a run.
+Text no_unfinished_run_message(const Text& input); // "没有可以继续的采集：" + input
+
 // The message of an input that names no usable host.
 Text refused_input_message(); // "请输入域名或者URL"
 // 标签_线程停止提示 when the database stopped opening during the crawl.

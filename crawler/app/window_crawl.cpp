@@ -4,7 +4,16 @@
 namespace sitecrawler {
 
 CrawlDriver crawl_driver() {
-    return CrawlDriver{site_article_dir_for, prepare_run, crawl_run};
+    return CrawlDriver{
+        .article_dir_for = site_article_dir_for,
+        .prepare = prepare_run,
+        .has_unfinished =
+            [](RunContext& run, const Text& input) {
+                return unfinished_run(run.store(), input).has_value();
+            },
+        .resume = prepare_resume,
+        .run = crawl_run,
+    };
 }
 
 } // namespace sitecrawler

@@ -22,36 +22,38 @@ QApplication& test_application() {
 
 CrawlDriver FakeCrawl::driver() {
     return CrawlDriver{
-        [](const std::filesystem::path& program_dir,
-           const Text& input) -> std::optional<std::filesystem::path> {
+        .article_dir_for = [](const std::filesystem::path& program_dir,
+                              const Text& input) -> std::optional<std::filesystem::path> {
             if (input == "." || input == "..")
                 return std::nullopt;
             return program_dir / "articles" / input;
         },
-        [this](RunContext& run, const Text& input) {
-            prepared_input = to_qstring(input);
-            run.site_article_dir = run.program_dir / "articles" / input;
-            run.database_failed = database_fails;
-            return !database_fails;
-        },
-        [this](RunContext& run) {
-            ++runs;
-            run.state.crawl_busy = 1;
-            while (!end_by_itself && run.state.stop_requested != 1)
-                run.wait_ms(1);
-            while (!proceed && !run.state.closing)
-                run.wait_ms(1);
-            saw_closing = run.state.closing.load();
-            saw_wait_interrupted = run.state.waits.interrupted();
-            run.events.report(run_event::CrawlEnded{});
-            while (!finish_analysis && !run.state.closing)
-                run.wait_ms(1);
-            if (message_at_end)
-                run.events.report(run_event::UserNotice{Notice::verification_page});
-            run.state.crawl_busy = 0;
-            run.events.report(run_event::RunEnded{});
-            run.state.stop_requested = 0;
-        },
+        .prepare =
+            [this](RunContext& run, const Text& input) {
+                prepared_input = to_qstring(input);
+                run.site_article_dir = run.program_dir / "articles" / input;
+                run.database_failed = database_fails;
+                return !database_fails;
+            },
+        .run =
+            [this](RunContext& run) {
+                ++runs;
+                run.state.crawl_busy = 1;
+                while (!end_by_itself && run.state.stop_requested != 1)
+                    run.wait_ms(1);
+                while (!proceed && !run.state.closing)
+                    run.wait_ms(1);
+                saw_closing = run.state.closing.load();
+                saw_wait_interrupted = run.state.waits.interrupted();
+                run.events.report(run_event::CrawlEnded{});
+                while (!finish_analysis && !run.state.closing)
+                    run.wait_ms(1);
+                if (message_at_end)
+                    run.events.report(run_event::UserNotice{Notice::verification_page});
+                run.state.crawl_busy = 0;
+                run.events.report(run_event::RunEnded{});
+                run.state.stop_requested = 0;
+            },
     };
 }
 
