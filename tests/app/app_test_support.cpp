@@ -35,6 +35,8 @@ CrawlDriver FakeCrawl::driver() {
                 run.database_failed = database_fails;
                 return !database_fails;
             },
+        .has_unfinished = nullptr,
+        .resume = nullptr,
         .run =
             [this](RunContext& run) {
                 ++runs;
