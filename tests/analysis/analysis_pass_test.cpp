@@ -435,3 +435,44 @@ TEST_F(AnalysisPassTest, AProgressLineEveryTenRowsAndTheQueryTotalsAtTheEnd) {
     EXPECT_TRUE(events.all<run_event::AnalysisProgress>().empty());
     EXPECT_FALSE(events.all<run_event::QueryTotals>().at(0).progress_shown);
 }
+
+// Closed after the first row, the pass leaves that row analysed and the rest as they were; a
+// continued pass analyses only the rest and ends with the table of a pass never closed.
+TEST_F(AnalysisPassTest, AContinuedPassSkipsTheRowsAnalysedBefore) {
+    const Text first = add_row("/a.html", "甲", 120, "是");
+    const Text second = add_row("/b.html", "乙", 120, "否");
+    const Text third = add_row("/c.html", "丙", 120, "否");
+    set_options({.check_index = true, .collect_all = true});
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::RowAnalysed>(event))
+            state.closing = true;
+    };
+    run_pass();
+    EXPECT_EQ(store().analysed_urls(), std::unordered_set<Text>{first});
+    EXPECT_EQ(stored(second).shoulu, "");
+
+    events.on_event = nullptr;
+    state.closing = false;
+    state.crawl_busy = 1;
+    run.resumed = RunRecord{};
+    run_pass();
+    EXPECT_EQ(engine.index_queries(), (std::vector<std::string>{first, second, third}));
+    EXPECT_EQ(stored(first).shoulu, "是"_gbk);
+    EXPECT_EQ(stored(third).shoulu, "否"_gbk);
+    EXPECT_EQ(store().analysed_urls().size(), 3u);
+    EXPECT_EQ(events.rows_analysed.back().percent, "100%");
+    EXPECT_EQ(article_files().size(), 3u);
+}
+
+// The row in hand of an interrupted pass may have its article appended already: a continued pass
+// does not append it twice, and appends a later row's article as ever.
+TEST_F(AnalysisPassTest, AContinuedPassDoesNotAppendTheRowInHandTwice) {
+    add_row("/a.html", "同名", 120, "否");
+    add_row("/b.html", "同名", 120, "否");
+    write_whole_file(run.site_article_dir / "同名.txt", prose(120) + "\r\n");
+    set_options({.check_index = true, .collect_all = true});
+    run.resumed = RunRecord{};
+    run_pass();
+    EXPECT_EQ(read_whole_file(run.site_article_dir / "同名.txt"),
+              prose(120) + "\r\n" + prose(120) + "\r\n");
+}

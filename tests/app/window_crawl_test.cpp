@@ -12,6 +12,7 @@
 
 #include "crawler/analysis/search_query.h"
 #include "crawler/app/main_window.h"
+#include "crawler/crawl/url_store.h"
 #include "tests/app/app_test_support.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
@@ -171,5 +172,65 @@ TEST(WindowCrawlTest, ABadEnginePatternRefusesTheRun) {
                   "set.ini中[engine]的highlight不是有效的正则表达式，请改正后再开始采集！")});
     EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
     EXPECT_FALSE(window.run_active());
+}
+// An unfinished run of the same input: the start press asks; Yes continues it with its options
+// (shown in the boxes), No starts over with the boxes as they are. Another input is not asked.
+TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo) {
+    test_application();
+    ProgramFolder folder;
+    const std::filesystem::path program_dir = folder.dir();
+    std::ofstream(program_dir / "set.ini") << "[settings]\nlink_retry_wait_ms=0-0\n";
+    SiteServer site({{"/", R"(<a href="/a.html">a</a>)"}, {"/a.html", "no links"}});
+    const Text input = site.url("/");
+    auto leave_unfinished_run = [&] {
+        UrlStore(folder.database())
+            .record_run({.input = input,
+                         .site_host = "127.0.0.1",
+                         .options = {.check_status = true},
+                         .page_in_hand = input});
+    };
+
+    MainWindow window(program_dir);
+    window.set_stop_poll_ms(5);
+    QStringList questions;
+    bool answer = false;
+    window.set_question_hook([&](const QString&, const QString& text) {
+        questions.append(text);
+        return answer;
+    });
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_采集URL"));
+    auto* status_box = window.findChild<QCheckBox*>(QStringLiteral("选择框_查页面状态"));
+    auto* url_edit = window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"));
+    auto run_to_the_list = [&] {
+        button->click();
+        ASSERT_TRUE(wait_for([&] {
+            return button->text() == analysing_caption && button->isEnabled() &&
+                   !window.run_state().crawl_busy;
+        }));
+        button->click();
+    };
+
+    url_edit->setText(QString::fromStdString(site.url("/a.html")));
+    leave_unfinished_run();
+    run_to_the_list();
+    EXPECT_TRUE(questions.empty()); // another input
+
+    url_edit->setText(QString::fromStdString(input));
+    leave_unfinished_run();
+    run_to_the_list();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("上次的采集还没有完成，是否继续？")});
+    EXPECT_FALSE(status_box->isChecked());
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(4), QString()); // no status asked
+
+    answer = true;
+    leave_unfinished_run();
+    run_to_the_list();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(status_box->isChecked());
+    ASSERT_EQ(list->topLevelItemCount(), 2); // the table as the last run left it
+    EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("200"));
+    EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
 }
 } // namespace

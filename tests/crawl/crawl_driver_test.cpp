@@ -336,3 +336,62 @@ TEST(SiteArticleDir, IsTheHostWithoutPortBelowArticles) {
     }
 }
 } // namespace
+
+namespace {
+std::optional<RunRecord> recorded(const ProgramFolder& folder) {
+    return UrlStore(folder.database()).recorded_run();
+}
+} // namespace
+
+// Closed after the k-th page caption, the crawl leaves its run unfinished; continued, it ends
+// with the table of a crawl that was never closed, and the run is then finished.
+TEST_F(CrawlRun, AClosedCrawlContinuesToTheTableOfAnUninterruptedOne) {
+    const Text input = site.url("/");
+    start(input);
+    const std::vector<Row> whole = rows();
+    ASSERT_EQ(recorded(folder)->phase, RecordedPhase::listed);
+    const std::size_t pages = events.all<run_event::CrawlingPage>().size();
+
+    for (std::size_t k = 1; k <= pages; ++k) {
+        events.events.clear();
+        events.on_event = [&, k](const RunEvent& event) {
+            if (std::holds_alternative<run_event::CrawlingPage>(event) &&
+                events.all<run_event::CrawlingPage>().size() == k)
+                state.closing = true;
+        };
+        analysis_calls = 0;
+        start(input);
+        EXPECT_EQ(analysis_calls, 0) << k;
+        ASSERT_EQ(recorded(folder)->phase, RecordedPhase::crawling) << k;
+        ASSERT_TRUE(unfinished_run(run.store(), input)) << k;
+        EXPECT_FALSE(unfinished_run(run.store(), input + "x")) << k;
+
+        events.on_event = nullptr;
+        state.closing = false;
+        RunContext resumed{.events = events, .state = state, .program_dir = folder.dir()};
+        resumed.settings = run.settings;
+        resumed.analysis = run.analysis;
+        ASSERT_TRUE(prepare_resume(resumed, input)) << k;
+        crawl_run(resumed);
+        EXPECT_EQ(rows(), whole) << k;
+        EXPECT_EQ(analysis_calls, 1) << k;
+        EXPECT_EQ(recorded(folder)->phase, RecordedPhase::listed) << k;
+        EXPECT_FALSE(unfinished_run(run.store(), input)) << k;
+    }
+}
+
+TEST_F(CrawlRun, AContinuedRunTakesTheRecordedOptions) {
+    state.options.publish({.check_status = true, .min_words = 12});
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::CrawlingPage>(event))
+            state.closing = true;
+    };
+    start(site.url("/"));
+    state.closing = false;
+    state.options.publish({});
+    RunContext resumed{.events = events, .state = state, .program_dir = folder.dir()};
+    ASSERT_TRUE(prepare_resume(resumed, site.url("/")));
+    EXPECT_EQ(state.options.current(), (RunOptions{.check_status = true, .min_words = 12}));
+    ASSERT_TRUE(resumed.resumed);
+    EXPECT_EQ(resumed.resumed->input, site.url("/"));
+}
