@@ -105,15 +105,18 @@ void run_crawl_calls(UrlStore& store) {
     std::vector<TextList> pages;
     for (int page = 0; page < 1000; ++page)
         pages.push_back(page_links(page, fresh));
+    // One write transaction per page, as the page loop makes it.
     report("whole page step, crawl's path (48 links, dedupe, count, next, mark)",
            time_calls(1000,
                       [&](int i) {
+                          UrlStore::WriteScope write(store);
                           urls.add_links(pages[i]);
                           store.dedupe();
                           store.count_pending();
                           urls.take_next();
+                          write.commit();
                       }),
-           "< 580 us");
+           "<= 300 us");
 }
 
 void run_calls(UrlStore& store) {

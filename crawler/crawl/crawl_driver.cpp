@@ -21,7 +21,7 @@ public:
 
 private:
     bool crawl_from(Text url);
-    void store_links(const TextList& links);
+    std::optional<Text> store_links_and_take_next(const TextList& links);
 
     RunContext& run_;
     CrawlUrls urls_;
@@ -49,9 +49,7 @@ bool PageLoop::crawl_from(Text url) {
         TextList links = extract_links(run_, url);
         if (run_.page_crawled)
             run_.page_crawled(url);
-        store_links(links);
-        run_.events.report(run_event::PendingCount{urls_.pending()});
-        std::optional<Text> next = urls_.take_next();
+        std::optional<Text> next = store_links_and_take_next(links);
         if (!next)
             return false;
         if (next->empty())
@@ -60,10 +58,17 @@ bool PageLoop::crawl_from(Text url) {
     }
 }
 
-void PageLoop::store_links(const TextList& links) {
+// One write for the page: its new links and the taking of the next URL. The events in between
+// touch no table.
+std::optional<Text> PageLoop::store_links_and_take_next(const TextList& links) {
+    UrlStore::WriteScope write(run_.store());
     urls_.add_links(links);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
+    run_.events.report(run_event::PendingCount{urls_.pending()});
+    std::optional<Text> next = urls_.take_next();
+    write.commit();
+    return next;
 }
 
 void wait_while_busy(RunContext& run) {
