@@ -35,6 +35,15 @@ int read_setting(const std::filesystem::path& ini, const CountSetting& setting) 
     return count > 0 ? count : setting.fallback;
 }
 
+bool read_setting(const std::filesystem::path& ini, const FlagSetting& setting) {
+    const Text text = trim_spaces(read_raw(ini, setting.name));
+    if (text == "1")
+        return true;
+    if (text == "0")
+        return false;
+    return setting.fallback;
+}
+
 bool write_setting(const std::filesystem::path& ini, const SettingKey& name, const Text& value) {
     return profile_write(ini, utf8_to_gbk(name.section), utf8_to_gbk(name.key), value);
 }
@@ -52,6 +61,11 @@ SettingDescription describe(const WaitSetting& setting) {
 SettingDescription describe(const CountSetting& setting) {
     return {std::string(setting.name.section), std::string(setting.name.key),
             std::to_string(setting.fallback)};
+}
+
+SettingDescription describe(const FlagSetting& setting) {
+    return {std::string(setting.name.section), std::string(setting.name.key),
+            setting.fallback ? "1" : "0"};
 }
 
 Text read_control_value(const std::filesystem::path& ini, const Text& section,

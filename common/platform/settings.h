@@ -40,9 +40,16 @@ struct CountSetting {
     int fallback;
 };
 
+// On or off: "1" or "0" in the file; anything else reads as `fallback`.
+struct FlagSetting {
+    SettingKey name;
+    bool fallback;
+};
+
 Text read_setting(const std::filesystem::path& ini, const TextSetting& setting);
 WaitRange read_setting(const std::filesystem::path& ini, const WaitSetting& setting);
 int read_setting(const std::filesystem::path& ini, const CountSetting& setting);
+bool read_setting(const std::filesystem::path& ini, const FlagSetting& setting);
 
 // Writes one declared key (its other keys and comments stay). False when it cannot be written.
 bool write_setting(const std::filesystem::path& ini, const SettingKey& name, const Text& value);
@@ -57,6 +64,7 @@ struct SettingDescription {
 SettingDescription describe(const TextSetting& setting);
 SettingDescription describe(const WaitSetting& setting);
 SettingDescription describe(const CountSetting& setting);
+SettingDescription describe(const FlagSetting& setting);
 
 // Window state: one key per control (its name, GBK) in the section of its kind, as the window
 // saves it. A missing key reads as empty.

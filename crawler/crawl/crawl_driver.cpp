@@ -1,6 +1,10 @@
 #include "crawler/crawl/crawl_driver.h"
 
+#include <algorithm>
+
 #include "common/platform/file_names.h"
+#include "common/net/http.h"
+#include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
@@ -11,7 +15,8 @@ namespace {
 // The page loop of one run: fetch a page, store its new links, take the next pending URL.
 class PageLoop {
 public:
-    explicit PageLoop(RunContext& run) : run_(run), urls_(run.store()) {}
+    PageLoop(RunContext& run, CrawlPolicy policy)
+        : run_(run), urls_(run.store()), policy_(std::move(policy)) {}
 
     // Runs the page steps from `start`. False when the database stopped opening.
     bool run_from(const Text& start);
@@ -21,10 +26,14 @@ public:
 
 private:
     bool crawl_from(Text url);
+    // Before each request but the first: the pause, and whether the page cap still allows one.
+    bool may_fetch_another();
     std::optional<Text> store_links_and_take_next(const TextList& links);
 
     RunContext& run_;
     CrawlUrls urls_;
+    CrawlPolicy policy_;
+    long long pages_fetched_ = 0;
 };
 
 bool PageLoop::run_from(const Text& start) {
@@ -34,19 +43,31 @@ bool PageLoop::run_from(const Text& start) {
 bool PageLoop::resume_from(const Text& page_in_hand) {
     if (!urls_.resume())
         return false;
+    // The pages fetched before, but for the page in hand, which is fetched again.
+    const long long done = run_.store().query_number("select count(id) from url where state = 1");
+    pages_fetched_ = std::max(done - (page_in_hand.empty() ? 0 : 1), 0LL);
     if (!page_in_hand.empty())
         return crawl_from(page_in_hand);
     const std::optional<Text> next = urls_.take_next();
     return next && (next->empty() || crawl_from(*next));
 }
 
+bool PageLoop::may_fetch_another() {
+    if (policy_.page_cap_reached(pages_fetched_))
+        return false;
+    if (pages_fetched_ > 0 && policy_.delay_ms() > 0)
+        run_.wait_ms(policy_.delay_ms());
+    return true;
+}
+
 bool PageLoop::crawl_from(Text url) {
     for (;;) {
         run_.events.report(run_event::CrawlingPage{url});
         run_.state.crawl_busy = 1;
-        if (run_.state.stop_requested == 1 || run_.state.closing)
+        if (run_.state.stop_requested == 1 || run_.state.closing || !may_fetch_another())
             return true;
         TextList links = extract_links(run_, url);
+        ++pages_fetched_;
         if (run_.page_crawled)
             run_.page_crawled(url);
         std::optional<Text> next = store_links_and_take_next(links);
@@ -60,7 +81,12 @@ bool PageLoop::crawl_from(Text url) {
 
 // One write for the page: its new links and the taking of the next URL. The events in between
 // touch no table.
-std::optional<Text> PageLoop::store_links_and_take_next(const TextList& links) {
+std::optional<Text> PageLoop::store_links_and_take_next(const TextList& found) {
+    TextList links;
+    links.reserve(found.size());
+    for (const Text& link : found)
+        if (std::optional<Text> stored = policy_.stored_link(link))
+            links.push_back(std::move(*stored));
     UrlStore::WriteScope write(run_.store());
     urls_.add_links(links);
     if (!links.empty() && run_.state.options.current().show_progress)
@@ -191,9 +217,24 @@ bool prepare_resume(RunContext& run, const Text& input) {
     return true;
 }
 
+// robots.txt as the site answers it; anything but a page answered 200 allows everything.
+Bytes fetch_robots(const Text& start) {
+    long status = 0;
+    Bytes body = fetch_page(PageRequest{.url = robots_address(start), .status = &status});
+    return status == 200 ? body : Bytes();
+}
+
+CrawlPolicy policy_of(const RunContext& run) {
+    const Text start = url_with_scheme(run.input);
+    std::optional<CrawlPolicy> policy =
+        CrawlPolicy::make(run.settings.crawl, [&start] { return fetch_robots(start); }, nullptr);
+    // A pattern that does not compile refused the start press already.
+    return policy ? std::move(*policy) : *CrawlPolicy::make({}, {}, nullptr);
+}
+
 void crawl_run(RunContext& run) {
     run.site_host = host_of_url(run.input, false, false);
-    PageLoop loop(run);
+    PageLoop loop(run, policy_of(run));
     if (!run.resumed)
         run.database_failed = !loop.run_from(url_with_scheme(run.input));
     else if (run.resumed->phase == RecordedPhase::crawling)

@@ -15,6 +15,12 @@ std::vector<SettingDescription> crawler_setting_descriptions() {
             describe(piece_wait),
             describe(link_retry_wait),
             describe(verification_retry),
+            describe(crawl_delay),
+            describe(obey_robots_txt),
+            describe(max_pages),
+            describe(include_pattern),
+            describe(exclude_pattern),
+            describe(drop_query_parameters),
             describe(engine_setting::result_block),
             describe(engine_setting::redirect_result_block),
             describe(engine_setting::results_marker),
@@ -77,6 +83,15 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
         .piece_wait = read_setting(ini, piece_wait),
         .link_retry_wait = read_setting(ini, link_retry_wait),
         .verification_retry_ms = read_setting(ini, verification_retry),
+        .crawl =
+            CrawlLimits{
+                .delay_ms = read_setting(ini, crawl_delay),
+                .obey_robots_txt = read_setting(ini, obey_robots_txt),
+                .max_pages = read_setting(ini, max_pages),
+                .include_pattern = read_setting(ini, include_pattern),
+                .exclude_pattern = read_setting(ini, exclude_pattern),
+                .drop_query_parameters = read_setting(ini, drop_query_parameters),
+            },
         .engine = load_engine_markup(ini),
     };
 }

@@ -26,6 +26,14 @@ inline constexpr WaitSetting link_retry_wait{{section, "link_retry_wait_ms"}, {1
 // solve it (headless); each later pause doubles, up to verification_retry_cap_ms.
 inline constexpr CountSetting verification_retry{{section, "verification_retry_ms"}, 60000};
 inline constexpr int verification_retry_cap_ms = 15 * 60 * 1000;
+// The crawl's politeness and scope; at their defaults the crawl is limited by nothing but its
+// site.
+inline constexpr CountSetting crawl_delay{{section, "crawl_delay_ms"}, 0};
+inline constexpr FlagSetting obey_robots_txt{{section, "obey_robots_txt"}, false};
+inline constexpr CountSetting max_pages{{section, "max_pages"}, 0};
+inline constexpr TextSetting include_pattern{{section, "include_pattern"}, ""};
+inline constexpr TextSetting exclude_pattern{{section, "exclude_pattern"}, ""};
+inline constexpr TextSetting drop_query_parameters{{section, "drop_query_parameters"}, ""};
 // Opened by the result list's "打开百度查收录" (+ "#wd=" + address).
 inline constexpr TextSetting index_query_page{
     {section, "index_query_page"}, "https://www.baidu.com/s", true};
@@ -65,6 +73,16 @@ inline constexpr TextSetting highlight{{section, "highlight"}, "<em>(.*?)</em>"}
 // The documented defaults of the keys above, for comparing with the README.
 std::vector<SettingDescription> crawler_setting_descriptions();
 
+// What limits the crawl beyond its site (crawl_policy.h applies it).
+struct CrawlLimits {
+    int delay_ms = 0;            // pause before each page request but the first
+    bool obey_robots_txt = false; // robots.txt of the site read once and obeyed
+    int max_pages = 0;           // pages fetched at most; 0: no limit
+    Text include_pattern{};      // a link is stored when it matches (empty: any)
+    Text exclude_pattern{};      // and does not match this (empty: none)
+    Text drop_query_parameters{}; // "utm_*,ref": query parameters taken out first
+};
+
 // The engine's markup as read from section "engine" (GBK texts).
 struct EngineMarkup {
     Text result_block;
@@ -88,6 +106,7 @@ struct RunSettings {
     // between empty answers of a crawled page
     WaitRange link_retry_wait = crawler_setting::link_retry_wait.fallback;
     int verification_retry_ms = crawler_setting::verification_retry.fallback;
+    CrawlLimits crawl{};
     EngineMarkup engine = default_engine_markup();
     // A query whose address was answered earlier in the run takes that answer unsent. Off only
     // to measure what it saves.

@@ -8,6 +8,7 @@ constexpr TextSetting plain{{"s", "k"}, "fallback"};
 constexpr TextSetting trimmed{{"s", "k"}, "fallback", true};
 constexpr WaitSetting wait{{"s", "k"}, {1000, 2000}};
 constexpr CountSetting count{{"s", "k"}, 300};
+constexpr FlagSetting flag{{"s", "k"}, true};
 
 struct ReadCase {
     const char* file;
@@ -15,6 +16,7 @@ struct ReadCase {
     const char* trimmed; // trimmed
     int count;
     int wait_low;
+    bool flag = true;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) {
@@ -29,6 +31,7 @@ TEST_P(SettingsReadTest, ReadsOrFallsBack) {
     EXPECT_EQ(read_setting(ini_, trimmed), GetParam().trimmed);
     EXPECT_EQ(read_setting(ini_, count), GetParam().count);
     EXPECT_EQ(read_setting(ini_, wait).low, GetParam().wait_low);
+    EXPECT_EQ(read_setting(ini_, flag), GetParam().flag);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"[s]\nk=\n", "fallback", "fallback", 300, 1000},
                       ReadCase{"[s]\nk=12\n", "12", "12", 12, 12},
                       ReadCase{"[s]\nk=5-9\n", "5-9", "5-9", 300, 5},
-                      ReadCase{"[s]\nk=0\n", "0", "0", 300, 0},
+                      ReadCase{"[s]\nk=0\n", "0", "0", 300, 0, false},
+                      ReadCase{"[s]\nk=1\n", "1", "1", 1, 1},
+                      ReadCase{"[s]\nk=\" 0 \"\n", " 0 ", "0", 300, 1000, false},
                       ReadCase{"[s]\nk=1234567\n", "1234567", "1234567", 300, 1234567},
                       ReadCase{"[s]\nk=999999\n", "999999", "999999", 999999, 999999},
                       ReadCase{"[s]\nk=-3\n", "-3", "-3", 300, 1000},
@@ -54,6 +59,7 @@ TEST(SettingDescriptionTest, StatesTheDefaultAsSetIniWritesIt) {
     EXPECT_EQ(describe(plain).default_text, "fallback");
     EXPECT_EQ(describe(wait).default_text, "1000-2000");
     EXPECT_EQ(describe(count).default_text, "300");
+    EXPECT_EQ(describe(flag).default_text, "1");
     EXPECT_EQ(describe(count).section, "s");
     EXPECT_EQ(describe(count).key, "k");
 }

@@ -1,0 +1,47 @@
+#include "crawler/crawl/crawl_policy.h"
+
+#include <algorithm>
+
+#include "common/net/url_parts.h"
+
+namespace sitecrawler {
+
+std::optional<CrawlPolicy> CrawlPolicy::make(const CrawlLimits& limits,
+                                             const std::function<Bytes()>& fetch_robots,
+                                             std::string* bad_key) {
+    std::optional<LinkScope> scope =
+        make_link_scope(limits.include_pattern, limits.exclude_pattern,
+                        limits.drop_query_parameters, bad_key);
+    if (!scope)
+        return std::nullopt;
+    CrawlPolicy policy;
+    policy.scope_ = std::move(*scope);
+    policy.delay_ms_ = std::max(limits.delay_ms, 0);
+    policy.max_pages_ = std::max(limits.max_pages, 0);
+    if (limits.obey_robots_txt) {
+        policy.robots_ = parse_robots(fetch_robots(), robots_user_agent);
+        policy.delay_ms_ = std::max(policy.delay_ms_, policy.robots_->crawl_delay_ms.value_or(0));
+    }
+    return policy;
+}
+
+std::optional<Text> CrawlPolicy::stored_link(const Text& link) const {
+    Text stored = without_dropped_parameters(scope_, link);
+    if (!in_scope(scope_, stored))
+        return std::nullopt;
+    if (robots_) {
+        const std::optional<UrlParts> parts = split_url(stored);
+        if (!parts || !allowed(*robots_, parts->path))
+            return std::nullopt;
+    }
+    return stored;
+}
+
+Text robots_address(const Text& page_url) {
+    const std::optional<UrlParts> parts = split_url(page_url);
+    if (!parts)
+        return {};
+    return Text(parts->https ? "https://" : "http://") + parts->host_part + "/robots.txt";
+}
+
+} // namespace sitecrawler

@@ -1,0 +1,44 @@
+#pragma once
+// What the crawl obeys beyond its site, worked out once per run from the settings: the scope of
+// the links it stores, the site's robots.txt, the pause between its requests and its page cap.
+// With the settings at their defaults it changes nothing.
+#include <optional>
+#include <string_view>
+
+#include "crawler/crawl/link_scope.h"
+#include "crawler/crawl/robots_rules.h"
+#include "crawler/crawl/run_settings.h"
+
+namespace sitecrawler {
+
+// The product token robots.txt groups are matched against.
+inline constexpr std::string_view robots_user_agent = "sitecrawler";
+
+class CrawlPolicy {
+public:
+    // Nothing when a pattern does not compile (`bad_key` names its key). With obey_robots_txt,
+    // `fetch_robots` gives the site's robots.txt body (empty: none, everything allowed).
+    static std::optional<CrawlPolicy> make(const CrawlLimits& limits,
+                                           const std::function<Bytes()>& fetch_robots,
+                                           std::string* bad_key);
+
+    // The link as it is stored (dropped parameters taken out), or nothing when it is out of scope
+    // or robots.txt disallows it.
+    std::optional<Text> stored_link(const Text& link) const;
+    // The pause before each page request but the first: the setting, at least robots.txt's
+    // Crawl-delay.
+    int delay_ms() const { return delay_ms_; }
+    // Whether `pages` fetched reach the cap.
+    bool page_cap_reached(long long pages) const { return max_pages_ > 0 && pages >= max_pages_; }
+
+private:
+    LinkScope scope_{};
+    std::optional<RobotsRules> robots_{};
+    int delay_ms_ = 0;
+    int max_pages_ = 0;
+};
+
+// The address of a site's robots.txt: the scheme, host and port of `page_url` + "/robots.txt".
+Text robots_address(const Text& page_url);
+
+} // namespace sitecrawler
