@@ -54,6 +54,10 @@ std::string listing(const ArticleFiles& files) {
     return lines;
 }
 
+// Requests of a site page in a whole run: the crawl's, the status check's, the title's, the
+// article body's.
+constexpr std::size_t article_fetch = 4;
+
 // Generous for a loaded machine: a whole run takes well under a second alone.
 constexpr int event_deadline_seconds = 120;
 constexpr int run_deadline_seconds = 180;
@@ -224,6 +228,11 @@ protected:
             return;
         case Event::log_line:
         case Event::article_files:
+            // A run must not end before the test saw the file's event and killed it: the last
+            // row's article stays in flight until then.
+            site.server().hold(
+                [](const httplib::Request& request) { return request.path == "/a7.html"; },
+                article_fetch);
             return;
         }
     }
@@ -269,8 +278,8 @@ TEST_P(ResumeKillTest, TheContinuedRunEndsAsAnUninterruptedOne) {
     start_fresh();
     std::vector<std::string> args = whole_run_args();
     for (const KillAt& point : GetParam().kills) {
-        ASSERT_TRUE(kill_run_at(args, point))
-            << "the kill point did not come: " << read_whole_file(folder.path() / "err.txt");
+        ASSERT_TRUE(kill_run_at(args, point)) << "the run ended or stalled before its kill point: "
+                                              << read_whole_file(folder.path() / "err.txt");
         args = resume_args();
     }
     const ProgramOutcome resumed = run_program(program, args, folder.path(), run_deadline_seconds);
@@ -284,10 +293,6 @@ TEST_P(ResumeKillTest, TheContinuedRunEndsAsAnUninterruptedOne) {
                                       << listing(whole_files);
 }
 
-// Requests of a site page in a whole run: the crawl's, the status check's, the title's, the
-// article body's.
-constexpr std::size_t article_fetch = 4;
-
 INSTANTIATE_TEST_SUITE_P(
     KillPoints, ResumeKillTest,
     ::testing::Values(
@@ -299,6 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"SentenceQueryInFlight", {{Event::sentence_query, "", 3}}},
         KillCase{"ArticlePageInFlight", {{Event::page_request, "/a7.html", article_fetch}}},
         KillCase{"AfterTheFirstArticleFile", {{Event::article_files, "", 1}}},
+        // a6's file already ends with its article, a5's copy: the row in hand still appends it.
+        KillCase{"IndexQueryOfTheRepeatedArticle", {{Event::index_query, "/a6.html", 1}}},
         KillCase{"InTheCrawlThenInTheContinuedAnalysis",
                  {{Event::page_request, "/a2.html", 1}, {Event::sentence_query, "", 2}}},
         KillCase{"TwiceInTheAnalysis",
