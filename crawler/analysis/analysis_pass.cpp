@@ -54,6 +54,28 @@ double number_of(const Text& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+const Text analysed_articles_query =
+    "select title, content, yuanchuangdu from url where id in (select id from analysed_rows) "
+    "order by id";
+
+// How many of the articles that this run appended to `file` before the row in hand are, counted
+// back from the last, `content`: the same article at two addresses ends its file twice.
+std::size_t own_last_copies(RunContext& run, const std::filesystem::path& file,
+                            const Text& content) {
+    std::size_t copies = 0;
+    run.store().query_rows(analysed_articles_query, [&](const TextList& row) {
+        if (row.size() < 3 || row[1].empty())
+            return true;
+        // The file was named by the estimate's text, kept as a number.
+        const std::optional<Text> originality =
+            row[2].empty() ? std::nullopt : std::optional<Text>(decimal_text(number_of(row[2]), 4));
+        if (article_file_path(run.site_article_dir, row[0], originality) == file)
+            copies = row[1] == content ? copies + 1 : 0;
+        return true;
+    });
+    return copies;
+}
+
 // The row keeps its article columns whether or not the file can be written; true when written.
 bool store_article(RunContext& run, const ArticleResult& article, bool with_originality,
                    bool row_in_hand, RowResults& results, FileList& unwritten) {
@@ -68,8 +90,10 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
     }
     const std::filesystem::path file =
         article_file_path(run.site_article_dir, article.title, article.yuanchuangdu);
-    // The row in hand of an interrupted run may have been appended before it stopped.
-    if (row_in_hand && file_ends_with_line(file, article.content))
+    // The row in hand of an interrupted run may have been appended before it stopped: then the
+    // file ends with it once more than the rows analysed before left it.
+    if (row_in_hand &&
+        file_ends_with_line(file, article.content, own_last_copies(run, file, article.content) + 1))
         return true;
     if (append_line_to_file(file, article.content))
         return true;

@@ -59,8 +59,10 @@ bool append_line_to_file(const std::filesystem::path& path, const Text& text) {
     return !file.fail();
 }
 
-bool file_ends_with_line(const std::filesystem::path& path, const Text& text) {
-    const Text line = text + "\r\n";
+bool file_ends_with_line(const std::filesystem::path& path, const Text& text, std::size_t copies) {
+    Text line;
+    for (std::size_t k = 0; k < copies; ++k)
+        line += text + "\r\n";
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (size < static_cast<std::streamoff>(line.size()))

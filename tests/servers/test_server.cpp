@@ -71,6 +71,7 @@ void TestServer::start() {
     // Recorded before the handler runs (a silent handler never ends), the body added once read.
     server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         record(request);
+        hold_if_chosen(request);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_->set_post_routing_handler(
@@ -131,6 +132,38 @@ void TestServer::clear_requests() {
 bool TestServer::pause(int ms) {
     std::unique_lock lock(mutex_);
     return !stopping_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped_; });
+}
+
+void TestServer::hold(std::function<bool(const httplib::Request&)> matches,
+                      std::size_t occurrence) {
+    std::lock_guard lock(mutex_);
+    hold_matches_ = std::move(matches);
+    hold_countdown_ = occurrence;
+    held_ = false;
+    released_ = false;
+}
+
+bool TestServer::wait_until_held(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return stopping_.wait_for(lock, limit, [this] { return held_; });
+}
+
+void TestServer::release() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        hold_countdown_ = 0;
+    }
+    stopping_.notify_all();
+}
+
+void TestServer::hold_if_chosen(const httplib::Request& request) {
+    std::unique_lock lock(mutex_);
+    if (hold_countdown_ == 0 || !hold_matches_ || !hold_matches_(request) || --hold_countdown_ > 0)
+        return;
+    held_ = true;
+    stopping_.notify_all();
+    stopping_.wait_for(lock, std::chrono::minutes(5), [this] { return released_ || stopped_; });
 }
 
 void TestServer::record(const httplib::Request& request) {

@@ -5,7 +5,9 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,9 +53,18 @@ public:
     // Sleeps `ms` milliseconds in a handler, cut short when the server stops. False when cut.
     bool pause(int ms);
 
+    // Holds the `occurrence`-th request from now that `matches` (1: the next one) before its
+    // handler runs, until release() or stop() (at most 5 minutes): a test acts while exactly that
+    // request is in flight, e.g. kills the client.
+    void hold(std::function<bool(const httplib::Request&)> matches, std::size_t occurrence);
+    // Whether the held request arrived within `limit`.
+    bool wait_until_held(std::chrono::milliseconds limit);
+    void release(); // the held request goes on; no later one is held
+
 private:
     void record(const httplib::Request& request);
     void record_body(const httplib::Request& request);
+    void hold_if_chosen(const httplib::Request& request);
 
     std::unique_ptr<httplib::Server> server_;
     bool https_ = false;
@@ -64,4 +75,8 @@ private:
     bool stopped_ = false;
     std::vector<RecordedRequest> requests_;
     std::vector<std::pair<const httplib::Request*, std::size_t>> open_requests_;
+    std::function<bool(const httplib::Request&)> hold_matches_;
+    std::size_t hold_countdown_ = 0; // matching requests until the held one; 0: none held
+    bool held_ = false;
+    bool released_ = false;
 };
