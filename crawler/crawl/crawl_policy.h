@@ -2,6 +2,7 @@
 // What the crawl obeys beyond its site, worked out once per run from the settings: the scope of
 // the links it stores, the site's robots.txt, the pause between its requests and its page cap.
 // With the settings at their defaults it changes nothing.
+#include <functional>
 #include <optional>
 #include <string_view>
 

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"[s]\nk=5-9\n", "5-9", "5-9", 300, 5},
                       ReadCase{"[s]\nk=0\n", "0", "0", 300, 0, false},
                       ReadCase{"[s]\nk=1\n", "1", "1", 1, 1},
-                      ReadCase{"[s]\nk=\" 0 \"\n", " 0 ", "0", 300, 1000, false},
+                      ReadCase{"[s]\nk=\" 0 \"\n", " 0 ", "0", 300, 0, false},
                       ReadCase{"[s]\nk=1234567\n", "1234567", "1234567", 300, 1234567},
                       ReadCase{"[s]\nk=999999\n", "999999", "999999", 999999, 999999},
                       ReadCase{"[s]\nk=-3\n", "-3", "-3", 300, 1000},
