@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "common/net/http.h"
+#include "common/platform/file_names.h"
 #include "common/text/charset.h"
 #include "common/text/time_text.h"
 #include "crawler/analysis/article.h"
@@ -50,35 +51,38 @@ run_event::ArticleCollected collected(CollectBranch branch, const ArticleResult&
                                        branch == CollectBranch::not_indexed};
 }
 
+long long size_of(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : static_cast<long long>(size);
+}
+
+// Noted before the append: an interrupted run cannot tell otherwise whether the article of its
+// row in hand reached the file (the same article may end it already, from another address).
+void note_append(UrlStore& store, const std::filesystem::path& file) {
+    store.note_article_append(gbk_from_path(file), size_of(file));
+}
+
+// What the interrupted row in hand appended (wholly or in part) is cut off: that row is
+// analysed again and appends its article again.
+void undo_unsaved_append(UrlStore& store) {
+    const std::optional<std::pair<Text, long long>> noted = store.noted_article_append();
+    if (!noted)
+        return;
+    const std::filesystem::path file = path_from_gbk(noted->first);
+    std::error_code ignored;
+    if (noted->second >= 0 && size_of(file) > noted->second)
+        std::filesystem::resize_file(file, static_cast<std::uintmax_t>(noted->second), ignored);
+    store.forget_article_append();
+}
+
 double number_of(const Text& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-const Text analysed_articles_query =
-    "select title, content, yuanchuangdu from url where id in (select id from analysed_rows) "
-    "order by id";
-
-// How many of the articles that this run appended to `file` before the row in hand are, counted
-// back from the last, `content`: the same article at two addresses ends its file twice.
-std::size_t own_last_copies(RunContext& run, const std::filesystem::path& file,
-                            const Text& content) {
-    std::size_t copies = 0;
-    run.store().query_rows(analysed_articles_query, [&](const TextList& row) {
-        if (row.size() < 3 || row[1].empty())
-            return true;
-        // The file was named by the estimate's text, kept as a number.
-        const std::optional<Text> originality =
-            row[2].empty() ? std::nullopt : std::optional<Text>(decimal_text(number_of(row[2]), 4));
-        if (article_file_path(run.site_article_dir, row[0], originality) == file)
-            copies = row[1] == content ? copies + 1 : 0;
-        return true;
-    });
-    return copies;
-}
-
 // The row keeps its article columns whether or not the file can be written; true when written.
 bool store_article(RunContext& run, const ArticleResult& article, bool with_originality,
-                   bool row_in_hand, RowResults& results, FileList& unwritten) {
+                   RowResults& results, FileList& unwritten) {
     results.title = article.title;
     results.content = article.content;
     if (with_originality)
@@ -90,11 +94,7 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
     }
     const std::filesystem::path file =
         article_file_path(run.site_article_dir, article.title, article.yuanchuangdu);
-    // The row in hand of an interrupted run may have been appended before it stopped: then the
-    // file ends with it once more than the rows analysed before left it.
-    if (row_in_hand &&
-        file_ends_with_line(file, article.content, own_last_copies(run, file, article.content) + 1))
-        return true;
+    note_append(run.store(), file);
     if (append_line_to_file(file, article.content))
         return true;
     note_unwritten(unwritten, file);
@@ -103,8 +103,7 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
 
 // False when the program closed during one of the article's queries: nothing is kept of it.
 bool collect_article(SearchSession& session, const Text& url, CollectBranch branch,
-                     const RunOptions& options, bool row_in_hand, RowResults& results,
-                     FileList& unwritten) {
+                     const RunOptions& options, RowResults& results, FileList& unwritten) {
     const ArticleResult article =
         fetch_article(session, url, options.min_words, true, options.check_originality);
     if (session.engine.interrupted())
@@ -112,25 +111,24 @@ bool collect_article(SearchSession& session, const Text& url, CollectBranch bran
     if (article.content.empty())
         return true;
     RunContext& run = session.run;
-    const bool written =
-        store_article(run, article, options.check_originality, row_in_hand, results, unwritten);
+    const bool written = store_article(run, article, options.check_originality, results, unwritten);
     if (written && options.show_progress)
         run.events.report(collected(branch, article));
     return true;
 }
 
-// The row's update and its mark as analysed in one write, after every request of the row.
+// The row's update, its mark as analysed and the end of its append note in one write, after
+// every request of the row.
 void save_row(UrlStore& store, const Text& url, const std::function<void()>& update) {
     UrlStore::WriteScope write(store);
     update();
     store.mark_analysed(url);
+    store.forget_article_append();
     write.commit();
 }
 
 // A row whose queries the closing program cut short is left as it was, not analysed.
-// `row_in_hand`: the first row of a continued pass, which may have been half done.
-void analyse_row(SearchSession& session, UrlStore& store, const Text& url, bool row_in_hand,
-                 FileList& unwritten) {
+void analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileList& unwritten) {
     RunContext& run = session.run;
     const RunOptions options = run.state.options.current();
     if (!options.check_index) {
@@ -155,7 +153,7 @@ void analyse_row(SearchSession& session, UrlStore& store, const Text& url, bool 
     if (options.check_status)
         results.zhuangtai = winhttp_get_status(url);
     if (auto branch = collect_branch(options, index.shoulu))
-        if (!collect_article(session, url, *branch, options, row_in_hand, results, unwritten))
+        if (!collect_article(session, url, *branch, options, results, unwritten))
             return;
     save_row(store, url, [&] { store.set_results(url, results); });
 }
@@ -234,7 +232,7 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
         // Closing the program ends the pass after the row in hand; a stop press does not.
         if (run.state.closing)
             return;
-        analyse_row(session, store, url, run.resumed && analysed == 0, unwritten);
+        analyse_row(session, store, url, unwritten);
         ++progress_done;
         ++analysed;
         run.events.report(run_event::RowAnalysed{progress_done, row_total,
@@ -295,6 +293,8 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
     if (expressions.empty())
         return;
     FileList unwritten;
+    if (run.resumed)
+        undo_unsaved_append(store);
     SearchSession session(run);
     analyse_rows(session, store, row_query, unwritten);
     const RunOptions options = run.state.options.current();

@@ -59,17 +59,4 @@ bool append_line_to_file(const std::filesystem::path& path, const Text& text) {
     return !file.fail();
 }
 
-bool file_ends_with_line(const std::filesystem::path& path, const Text& text, std::size_t copies) {
-    Text line;
-    for (std::size_t k = 0; k < copies; ++k)
-        line += text + "\r\n";
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size < static_cast<std::streamoff>(line.size()))
-        return false;
-    Text tail(line.size(), '\0');
-    file.seekg(size - static_cast<std::streamoff>(line.size()));
-    return file.read(tail.data(), static_cast<std::streamsize>(tail.size())) && tail == line;
-}
-
 } // namespace sitecrawler

@@ -20,9 +20,4 @@ std::filesystem::path article_file_path(const std::filesystem::path& folder, con
 // Appends `text` and CR LF to the file, creating it (and its folder) when missing.
 bool append_line_to_file(const std::filesystem::path& path, const Text& text);
 
-// Whether the file's last bytes are `copies` times `text` and CR LF: the row in hand of an
-// interrupted run may have been appended before the run stopped.
-bool file_ends_with_line(const std::filesystem::path& path, const Text& text,
-                         std::size_t copies = 1);
-
 } // namespace sitecrawler

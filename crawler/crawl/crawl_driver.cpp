@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/platform/file_names.h"
 #include "common/net/http.h"
+#include "common/platform/file_names.h"
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
@@ -226,8 +226,8 @@ Bytes fetch_robots(const Text& start) {
 
 CrawlPolicy policy_of(const RunContext& run) {
     const Text start = url_with_scheme(run.input);
-    std::optional<CrawlPolicy> policy =
-        CrawlPolicy::make(run.settings.crawl, [&start] { return fetch_robots(start); }, nullptr);
+    std::optional<CrawlPolicy> policy = CrawlPolicy::make(
+        run.settings.crawl, [&start] { return fetch_robots(start); }, nullptr);
     // A pattern that does not compile refused the start press already.
     return policy ? std::move(*policy) : *CrawlPolicy::make({}, {}, nullptr);
 }

@@ -9,9 +9,8 @@ namespace sitecrawler {
 std::optional<CrawlPolicy> CrawlPolicy::make(const CrawlLimits& limits,
                                              const std::function<Bytes()>& fetch_robots,
                                              std::string* bad_key) {
-    std::optional<LinkScope> scope =
-        make_link_scope(limits.include_pattern, limits.exclude_pattern,
-                        limits.drop_query_parameters, bad_key);
+    std::optional<LinkScope> scope = make_link_scope(limits.include_pattern, limits.exclude_pattern,
+                                                     limits.drop_query_parameters, bad_key);
     if (!scope)
         return std::nullopt;
     CrawlPolicy policy;

@@ -75,11 +75,11 @@ std::vector<SettingDescription> crawler_setting_descriptions();
 
 // What limits the crawl beyond its site (crawl_policy.h applies it).
 struct CrawlLimits {
-    int delay_ms = 0;            // pause before each page request but the first
+    int delay_ms = 0;             // pause before each page request but the first
     bool obey_robots_txt = false; // robots.txt of the site read once and obeyed
-    int max_pages = 0;           // pages fetched at most; 0: no limit
-    Text include_pattern{};      // a link is stored when it matches (empty: any)
-    Text exclude_pattern{};      // and does not match this (empty: none)
+    int max_pages = 0;            // pages fetched at most; 0: no limit
+    Text include_pattern{};       // a link is stored when it matches (empty: any)
+    Text exclude_pattern{};       // and does not match this (empty: none)
     Text drop_query_parameters{}; // "utm_*,ref": query parameters taken out first
 };
 

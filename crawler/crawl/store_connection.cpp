@@ -52,6 +52,8 @@ void StoreConnection::add_run_tables() {
         "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
         "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '')");
     run("CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)");
+    run("CREATE TABLE IF NOT EXISTS article_append (id INTEGER PRIMARY KEY CHECK (id = 1), "
+        "file TEXT NOT NULL, size INTEGER NOT NULL)");
 }
 
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)

@@ -69,7 +69,7 @@ public:
     bool set_results(const Text& url, const RowResults& results);
 
     // The run record (run_record.h) and the rows the analysis has done, beside table url.
-    // Replaces the record; no row counts as analysed any more.
+    // Replaces the record; no row counts as analysed any more and no append is noted.
     bool record_run(const RunRecord& record);
     // Nothing when none is kept (or the database cannot be opened).
     std::optional<RunRecord> recorded_run();
@@ -78,6 +78,11 @@ public:
     // Every row of the url counts as analysed.
     bool mark_analysed(const Text& url);
     std::unordered_set<Text> analysed_urls();
+    // The article file (GBK path) and its size before the row in hand appends to it; kept until
+    // that row is saved, so that a continued run can cut off what an interrupted append left.
+    bool note_article_append(const Text& file, long long size);
+    std::optional<std::pair<Text, long long>> noted_article_append();
+    bool forget_article_append();
 
     // One write transaction around the calls made while it lives (say a page's links, the dedupe
     // and the marking of the page): they read the file once and commit together. Rolled back

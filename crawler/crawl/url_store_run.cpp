@@ -16,6 +16,10 @@ const std::string update_phase = "UPDATE run_record SET phase = ?1 WHERE id = 1"
 const std::string update_page_in_hand = "UPDATE run_record SET page_in_hand = ?1 WHERE id = 1";
 const std::string insert_analysed =
     "INSERT OR IGNORE INTO analysed_rows (id) SELECT id FROM url WHERE url = ?1";
+const std::string replace_append =
+    "INSERT OR REPLACE INTO article_append (id, file, size) VALUES (1, ?1, ?2)";
+const std::string select_append = "SELECT file, size FROM article_append WHERE id = 1";
+const std::string forget_append = "DELETE FROM article_append";
 const std::string select_analysed =
     "SELECT url FROM url WHERE id IN (SELECT id FROM analysed_rows)";
 
@@ -30,7 +34,7 @@ bool run_with_text(StoreConnection* connection, const std::string& sql, const Te
 
 bool UrlStore::record_run(const RunRecord& record) {
     StoreConnection* connection = this->connection();
-    if (!connection || !connection->run(forget_analysed))
+    if (!connection || !connection->run(forget_analysed) || !connection->run(forget_append))
         return false;
     StatementUse use(connection->statement(replace_record));
     use.bind(1, db_text_from_gbk(record.input));
@@ -72,6 +76,31 @@ bool UrlStore::record_page_in_hand(const Text& url) {
 
 bool UrlStore::mark_analysed(const Text& url) {
     return run_with_text(connection(), insert_analysed, url);
+}
+
+bool UrlStore::note_article_append(const Text& file, long long size) {
+    StoreConnection* connection = this->connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(replace_append));
+    use.bind(1, db_text_from_gbk(file));
+    use.bind(2, size);
+    return use.run();
+}
+
+std::optional<std::pair<Text, long long>> UrlStore::noted_article_append() {
+    StoreConnection* connection = this->connection();
+    if (!connection)
+        return std::nullopt;
+    StatementUse use(connection->statement(select_append));
+    if (!use.get() || use.step() != SQLITE_ROW)
+        return std::nullopt;
+    return std::pair{column_as_text(use.get(), 0), sqlite3_column_int64(use.get(), 1)};
+}
+
+bool UrlStore::forget_article_append() {
+    StoreConnection* connection = this->connection();
+    return connection && connection->run(forget_append);
 }
 
 std::unordered_set<Text> UrlStore::analysed_urls() {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/platform/file_names.h"
 #include "common/text/time_text.h"
 #include "crawler/analysis/article_file.h"
 #include "crawler/crawl/url_store.h"
@@ -464,15 +465,20 @@ TEST_F(AnalysisPassTest, AContinuedPassSkipsTheRowsAnalysedBefore) {
     EXPECT_EQ(article_files().size(), 3u);
 }
 
-// The row in hand of an interrupted pass may have its article appended already: a continued pass
-// does not append it twice, and appends a later row's article as ever.
-TEST_F(AnalysisPassTest, AContinuedPassDoesNotAppendTheRowInHandTwice) {
+// The row in hand of an interrupted pass noted its file's size before appending: a continued
+// pass cuts off what it left (here half an article) and appends it whole again. The copy of an
+// earlier run before it stays, as does a start over's file.
+TEST_F(AnalysisPassTest, AContinuedPassCutsOffWhatTheRowInHandAppended) {
     add_row("/a.html", "同名", 120, "否");
     add_row("/b.html", "同名", 120, "否");
-    write_whole_file(run.site_article_dir / "同名.txt", prose(120) + "\r\n");
+    const auto file = run.site_article_dir / "同名.txt";
+    const Text earlier = prose(120) + "\r\n";
+    write_whole_file(file, earlier + prose(120).substr(0, 60));
+    ASSERT_TRUE(store().note_article_append(gbk_from_path(file), earlier.size()));
     set_options({.check_index = true, .collect_all = true});
     run.resumed = RunRecord{};
     run_pass();
-    EXPECT_EQ(read_whole_file(run.site_article_dir / "同名.txt"),
-              prose(120) + "\r\n" + prose(120) + "\r\n");
+    EXPECT_EQ(read_whole_file(file), earlier + earlier + earlier);
+    EXPECT_EQ(store().noted_article_append(), std::nullopt);
+    EXPECT_EQ(store().analysed_urls().size(), 2u);
 }

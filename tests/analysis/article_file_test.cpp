@@ -84,18 +84,6 @@ TEST(AppendLineToFile, AppendsTheTextAndCrLfKeepingWhatIsThere) {
     EXPECT_EQ(read_whole_file(path), gbk("第一篇") + "\r\n" + gbk("第二篇") + "\r\n");
 }
 
-// The same article twice in a row at the end: two copies, not three; a missing file ends with none.
-TEST(FileEndsWithLine, CountsTheCopiesAtTheEnd) {
-    TempFolder folder;
-    const auto path = folder.path() / "a.txt";
-    EXPECT_FALSE(file_ends_with_line(path, "B"));
-    write_whole_file(path, "A\r\nB\r\nB\r\n");
-    EXPECT_TRUE(file_ends_with_line(path, "B"));
-    EXPECT_TRUE(file_ends_with_line(path, "B", 2));
-    EXPECT_FALSE(file_ends_with_line(path, "B", 3));
-    EXPECT_FALSE(file_ends_with_line(path, "A"));
-}
-
 TEST(AppendLineToFile, ReportsAFileThatCannotBeWritten) {
     TempFolder folder;
     EXPECT_FALSE(append_line_to_file(folder.path(), "text"));
