@@ -44,55 +44,45 @@ CURLSH* process_share() {
     return share->get();
 }
 
-struct ThreadHandle {
-    CURL* curl = nullptr;
-    ~ThreadHandle() {
-        if (curl != nullptr) {
-            curl_easy_cleanup(curl);
-        }
-    }
-};
-
-struct ThreadMulti {
-    CURLM* multi = nullptr;
-    ~ThreadMulti() {
-        if (multi != nullptr) {
-            curl_multi_cleanup(multi);
-        }
-    }
-};
-
 } // namespace
 
-CURLM* thread_multi() {
-    process_share(); // libcurl's global state first
-    thread_local ThreadMulti stored;
-    if (stored.multi == nullptr) {
-        stored.multi = curl_multi_init();
+EasyHandle shared_handle(CookieMode mode) {
+    CURLSH* share = process_share();
+    EasyHandle handle(curl_easy_init());
+    if (handle == nullptr) {
+        return handle;
     }
-    return stored.multi;
+    if (share != nullptr) {
+        curl_easy_setopt(handle.get(), CURLOPT_SHARE, share);
+    }
+    if (mode == CookieMode::stored) {
+        curl_easy_setopt(handle.get(), CURLOPT_COOKIEFILE, ""); // the engine on, no file
+    }
+    return handle;
+}
+
+MultiHandle new_multi() {
+    process_share(); // libcurl's global state first
+    return MultiHandle(curl_multi_init());
+}
+
+CURLM* thread_multi() {
+    thread_local MultiHandle stored;
+    if (stored == nullptr) {
+        stored = new_multi();
+    }
+    return stored.get();
 }
 
 CURL* thread_handle(CookieMode mode) {
-    CURLSH* share = process_share();
     // Apart, because a handle whose cookie engine was on once cannot switch it off again.
-    thread_local ThreadHandle stored;
-    thread_local ThreadHandle plain;
-    ThreadHandle& handle = mode == CookieMode::stored ? stored : plain;
-    if (handle.curl != nullptr) {
-        return handle.curl;
+    thread_local EasyHandle stored;
+    thread_local EasyHandle plain;
+    EasyHandle& handle = mode == CookieMode::stored ? stored : plain;
+    if (handle == nullptr) {
+        handle = shared_handle(mode);
     }
-    handle.curl = curl_easy_init();
-    if (handle.curl == nullptr) {
-        return nullptr;
-    }
-    if (share != nullptr) {
-        curl_easy_setopt(handle.curl, CURLOPT_SHARE, share);
-    }
-    if (mode == CookieMode::stored) {
-        curl_easy_setopt(handle.curl, CURLOPT_COOKIEFILE, ""); // the engine on, no file
-    }
-    return handle.curl;
+    return handle.get();
 }
 
 const DefaultTrust& default_trust() {

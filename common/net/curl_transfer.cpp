@@ -209,28 +209,33 @@ CURLcode perform_polled(CURL* curl, Received& received, std::chrono::millisecond
 
 } // namespace
 
-TransferResult perform_transfer(const TransferRequest& request) {
-    TransferResult result;
-    CURL* curl = thread_handle(request.cookies);
-    if (curl == nullptr) {
-        return result;
-    }
-    const HttpSettings settings = http_settings();
+struct TransferState {
     HeaderList headers;
+    Received received;
+    std::chrono::milliseconds silence{0}; // of a streamed transfer (see perform_polled)
+    bool ready = false;
+    bool attached = false; // the handle's options point into this state
+};
+
+PreparedTransfer::PreparedTransfer(CURL* curl, const TransferRequest& request)
+    : curl_(curl), state_(std::make_unique<TransferState>()) {
+    const HttpSettings settings = http_settings();
     for (const std::string& line : request.headers) {
-        if (!headers.add(line)) {
-            return result;
+        if (!state_->headers.add(line)) {
+            return;
         }
     }
-    Received received;
+    Received& received = state_->received;
     received.curl = curl;
     received.max_body =
         request.max_body_bytes != 0 ? request.max_body_bytes : settings.max_body_bytes;
     received.keep_body = request.keep_body;
     received.sink = request.sink;
+    state_->silence = std::chrono::milliseconds(
+        or_setting(request.receive_timeout_ms, settings.receive_timeout_ms));
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, state_->headers.list);
     curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
     // "": every coding libcurl can decode; null: none asked for, none decoded.
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, request.accept_encoding ? "" : nullptr);
@@ -244,20 +249,48 @@ TransferResult perform_transfer(const TransferRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    state_->ready = true;
+    state_->attached = true;
+}
 
-    const CURLcode code =
-        request.sink != nullptr
-            ? perform_polled(curl, received,
-                             std::chrono::milliseconds(or_setting(request.receive_timeout_ms,
-                                                                  settings.receive_timeout_ms)))
-            : curl_easy_perform(curl);
-    // The handle outlives this call: nothing may point into it any more.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+PreparedTransfer::~PreparedTransfer() {
+    detach();
+}
+
+bool PreparedTransfer::ready() const {
+    return state_->ready;
+}
+
+CURLcode PreparedTransfer::perform() {
+    if (!state_->ready) {
+        return CURLE_FAILED_INIT;
+    }
+    return state_->received.sink != nullptr
+               ? perform_polled(curl_, state_->received, state_->silence)
+               : curl_easy_perform(curl_);
+}
+
+// The handle outlives the transfer: nothing may point into it any more.
+void PreparedTransfer::detach() {
+    if (!state_->attached) {
+        return;
+    }
+    state_->attached = false;
+    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+}
+
+TransferResult PreparedTransfer::finish(CURLcode code) {
+    TransferResult result;
+    if (!state_->ready) {
+        return result;
+    }
+    detach();
+    Received& received = state_->received;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &result.status);
     // A failure after the whole header block only cuts the body. A redirect limit reached is a
     // failed request, as its last body was never read.
     const bool headers_done = result.status > 0 && received.headers_complete &&
@@ -269,11 +302,23 @@ TransferResult perform_transfer(const TransferRequest& request) {
     }
     result.answered = true;
     const char* final_url = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK && final_url)
+    if (curl_easy_getinfo(curl_, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK && final_url)
         result.final_url = final_url;
     result.headers = std::move(received.headers);
     result.body = std::move(received.body);
     result.body_cut = received.body_cut || code != CURLE_OK;
     result.body_over_limit = received.body_cut;
     return result;
+}
+
+TransferResult perform_transfer(const TransferRequest& request) {
+    CURL* curl = thread_handle(request.cookies);
+    if (curl == nullptr) {
+        return {};
+    }
+    PreparedTransfer transfer(curl, request);
+    if (!transfer.ready()) {
+        return {};
+    }
+    return transfer.finish(transfer.perform());
 }

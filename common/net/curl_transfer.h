@@ -1,8 +1,13 @@
 #pragma once
-// One synchronous libcurl transfer on the calling thread's reused handle: the only place where
-// the handle's limits, protocols, redirects, time-outs, trust, user agent and share are set.
-// Every limit is set on every transfer; nothing is left to libcurl's defaults.
+// One libcurl transfer: the only place where a handle's limits, protocols, redirects, time-outs,
+// trust, user agent and body rules are set (the share is the handle's from curl_share.h). Every
+// limit is set on every transfer; nothing is left to libcurl's defaults. perform_transfer runs
+// one synchronously on the calling thread's reused handle; PreparedTransfer lends the same
+// options to a handle that a multi handle of the caller drives.
+#include <curl/curl.h>
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,3 +67,30 @@ struct TransferResult {
 };
 
 TransferResult perform_transfer(const TransferRequest& request);
+
+struct TransferState;
+
+// The options of one request set on a handle, and what they point at, from before the transfer
+// to its result. It stays in place meanwhile; once destroyed, the handle points at nothing of it.
+// The request must outlive it too: libcurl sends a POST body from where the request holds it.
+class PreparedTransfer {
+public:
+    PreparedTransfer(CURL* curl, const TransferRequest& request);
+    ~PreparedTransfer();
+    PreparedTransfer(const PreparedTransfer&) = delete;
+    PreparedTransfer& operator=(const PreparedTransfer&) = delete;
+
+    // False when a header line could not be stored: no option was set, nothing may be performed.
+    bool ready() const;
+    // The transfer on the calling thread (a streamed one through the thread's multi handle).
+    CURLcode perform();
+    // The result of the transfer that ended with `code` (a multi handle's CURLMSG_DONE result);
+    // the handle points at nothing of this object any more. Called once.
+    TransferResult finish(CURLcode code);
+
+private:
+    void detach();
+
+    CURL* curl_;
+    std::unique_ptr<TransferState> state_;
+};

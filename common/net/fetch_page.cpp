@@ -5,6 +5,7 @@
 #include "common/net/curl_transfer.h"
 #include "common/net/request_headers.h"
 #include "common/net/response_headers.h"
+#include "common/net/simple_request.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/charset_convert.h"
@@ -115,10 +116,9 @@ Bytes fetch_page(const PageRequest& page) {
     }
 }
 
-namespace {
 // The request of fetch_page_simple: the store's cookies, redirects followed, no 301 rule of its
 // own.
-std::optional<TransferResult> simple_transfer(const PageRequest& page) {
+std::optional<TransferRequest> simple_request(const PageRequest& page) {
     const auto parts = split_url(page.url);
     if (!parts) {
         return std::nullopt;
@@ -128,7 +128,16 @@ std::optional<TransferResult> simple_transfer(const PageRequest& page) {
     request.headers = request_lines(user_agent_for(page.extra_headers),
                                     build_header_block(page.extra_headers, page.url, ""));
     request.follow_redirects = true;
-    TransferResult result = perform_transfer(request);
+    return request;
+}
+
+namespace {
+std::optional<TransferResult> simple_transfer(const PageRequest& page) {
+    const std::optional<TransferRequest> request = simple_request(page);
+    if (!request) {
+        return std::nullopt;
+    }
+    TransferResult result = perform_transfer(*request);
     if (!result.answered) {
         return std::nullopt;
     }

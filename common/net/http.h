@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP request layer: synchronous requests on the calling thread. Bodies come back as GBK
 // when the page is UTF-8. Every request is bounded in time, redirects and body size.
+// ConcurrentFetcher (concurrent_fetcher.h) keeps several GETs of fetch_page_bytes in flight.
 #include <cstddef>
 #include <string>
 

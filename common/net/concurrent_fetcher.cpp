@@ -1,0 +1,172 @@
+#include "common/net/concurrent_fetcher.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "common/net/simple_request.h"
+
+namespace {
+
+FetchedPage unanswered(Text url, std::uint64_t tag) {
+    FetchedPage page;
+    page.tag = tag;
+    page.url = std::move(url);
+    return page;
+}
+
+} // namespace
+
+// One connection: a handle made on first use and reused, as a thread's handle is, and the
+// transfer it runs.
+struct ConcurrentFetcher::Slot {
+    EasyHandle curl;
+    TransferRequest request;
+    std::unique_ptr<PreparedTransfer> transfer; // set while it runs
+    Text url;
+    std::uint64_t tag = 0;
+};
+
+ConcurrentFetcher::ConcurrentFetcher(int connections) : multi_(new_multi()) {
+    const int count = std::clamp(connections, 1, max_connections);
+    for (int i = 0; i < count; ++i) {
+        slots_.push_back(std::make_unique<Slot>());
+    }
+}
+
+ConcurrentFetcher::~ConcurrentFetcher() {
+    cancel_all();
+}
+
+void ConcurrentFetcher::add(Text url, std::uint64_t tag) {
+    queue_.emplace_back(std::move(url), tag);
+    start_queued();
+}
+
+std::optional<FetchedPage> ConcurrentFetcher::next(int wait_ms_max,
+                                                   const std::function<bool()>& keep_going) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait_ms_max);
+    while (keep_going()) {
+        perform();
+        start_queued();
+        if (!finished_.empty()) {
+            FetchedPage page = std::move(finished_.front());
+            finished_.pop_front();
+            return page;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (in_flight() == 0 || left <= 0) {
+            return std::nullopt;
+        }
+        curl_multi_poll(multi_.get(), nullptr, 0,
+                        static_cast<int>(std::min<long long>(left, poll_ms)), nullptr);
+    }
+    return std::nullopt;
+}
+
+std::size_t ConcurrentFetcher::in_flight() const {
+    return static_cast<std::size_t>(std::count_if(
+        slots_.begin(), slots_.end(), [](const auto& slot) { return slot->transfer != nullptr; }));
+}
+
+std::size_t ConcurrentFetcher::queued() const {
+    return queue_.size();
+}
+
+bool ConcurrentFetcher::idle() const {
+    return queue_.empty() && finished_.empty() && in_flight() == 0;
+}
+
+void ConcurrentFetcher::cancel_all() {
+    for (auto& slot : slots_) {
+        if (slot->transfer != nullptr) {
+            curl_multi_remove_handle(multi_.get(), slot->curl.get());
+            slot->transfer.reset();
+        }
+    }
+    queue_.clear();
+    finished_.clear();
+}
+
+// A request that cannot start (a URL the layer never requests, libcurl out of handles) is
+// finished at once, unanswered, as fetch_page_bytes gives it back empty.
+void ConcurrentFetcher::start_queued() {
+    for (auto& slot : slots_) {
+        while (slot->transfer == nullptr && !queue_.empty()) {
+            auto [url, tag] = std::move(queue_.front());
+            queue_.pop_front();
+            start(*slot, std::move(url), tag);
+        }
+    }
+}
+
+void ConcurrentFetcher::start(Slot& slot, Text url, std::uint64_t tag) {
+    std::optional<TransferRequest> request = simple_request(PageRequest{.url = url});
+    if (slot.curl == nullptr) {
+        slot.curl = shared_handle(CookieMode::stored);
+    }
+    if (!request || slot.curl == nullptr || multi_ == nullptr) {
+        finished_.push_back(unanswered(std::move(url), tag));
+        return;
+    }
+    slot.request = std::move(*request);
+    auto transfer = std::make_unique<PreparedTransfer>(slot.curl.get(), slot.request);
+    if (!transfer->ready() || curl_multi_add_handle(multi_.get(), slot.curl.get()) != CURLM_OK) {
+        finished_.push_back(unanswered(std::move(url), tag));
+        return;
+    }
+    slot.transfer = std::move(transfer);
+    slot.url = std::move(url);
+    slot.tag = tag;
+}
+
+void ConcurrentFetcher::perform() {
+    if (in_flight() == 0) {
+        return;
+    }
+    int running = 0;
+    if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+        fail_running();
+        return;
+    }
+    take_done();
+}
+
+void ConcurrentFetcher::take_done() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        // The message is gone once its handle leaves the multi handle.
+        CURL* const curl = message->easy_handle;
+        const CURLcode code = message->data.result;
+        for (auto& slot : slots_) {
+            if (slot->transfer != nullptr && slot->curl.get() == curl) {
+                finish(*slot, code);
+                break;
+            }
+        }
+    }
+}
+
+void ConcurrentFetcher::finish(Slot& slot, CURLcode code) {
+    curl_multi_remove_handle(multi_.get(), slot.curl.get());
+    TransferResult result = slot.transfer->finish(code);
+    slot.transfer.reset();
+    FetchedPage page = unanswered(std::move(slot.url), slot.tag);
+    page.answered = result.answered;
+    page.status = result.status;
+    page.body = std::move(result.body);
+    finished_.push_back(std::move(page));
+}
+
+// libcurl could not go on (out of memory): each transfer ends with what it had.
+void ConcurrentFetcher::fail_running() {
+    for (auto& slot : slots_) {
+        if (slot->transfer != nullptr) {
+            finish(*slot, CURLE_FAILED_INIT);
+        }
+    }
+}

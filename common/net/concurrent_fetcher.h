@@ -1,0 +1,65 @@
+#pragma once
+// Up to N page GETs in flight at once on one libcurl multi handle, driven from the calling
+// thread (no thread of its own). Each request is the one fetch_page_bytes sends, with the same
+// options, limits, trust and process-wide share (cookies, DNS, TLS sessions); each result is
+// what fetch_page_bytes would give for it.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "common/net/curl_share.h"
+#include "common/net/curl_transfer.h"
+#include "common/text/text.h"
+
+struct FetchedPage {
+    std::uint64_t tag = 0; // the caller's, as given to add()
+    Text url;              // as given to add()
+    long status = 0;       // of the last response (after redirects); 0 when none came
+    Bytes body;            // as fetch_page_bytes: raw bytes, at most the body cap; empty on failure
+    bool answered = false; // a response came (its body may still be empty)
+};
+
+class ConcurrentFetcher {
+public:
+    static constexpr int max_connections = 32;
+    // The longest single wait for network activity: keep_going is asked at least this often.
+    static constexpr int poll_ms = 50;
+
+    explicit ConcurrentFetcher(int connections); // clamped to 1..max_connections
+    ~ConcurrentFetcher();                        // ends every transfer (cancel_all)
+    ConcurrentFetcher(const ConcurrentFetcher&) = delete;
+    ConcurrentFetcher& operator=(const ConcurrentFetcher&) = delete;
+
+    // Queues a GET of `url`; it starts at once when a connection is free, else in order.
+    void add(Text url, std::uint64_t tag);
+    // The next finished request, in the order they finish. Waits at most wait_ms_max for one,
+    // asking keep_going before each wait. Nothing when that time passed, when none is queued or
+    // in flight (idle()), or when keep_going() returned false; the transfers stay meanwhile.
+    std::optional<FetchedPage> next(int wait_ms_max, const std::function<bool()>& keep_going);
+
+    std::size_t in_flight() const; // transfers running, never more than the connections
+    std::size_t queued() const;    // added, not started yet
+    bool idle() const;             // nothing queued, running or finished but not yet taken
+    // Ends every running transfer and forgets the queued and the finished ones.
+    void cancel_all();
+
+private:
+    struct Slot;
+
+    void start_queued();
+    void start(Slot& slot, Text url, std::uint64_t tag);
+    void perform();
+    void take_done();
+    void finish(Slot& slot, CURLcode code);
+    void fail_running();
+
+    MultiHandle multi_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::deque<std::pair<Text, std::uint64_t>> queue_;
+    std::deque<FetchedPage> finished_;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The transfer of fetch_page_simple and fetch_page_bytes as a request, for a path that runs it on
+// a handle of its own (ConcurrentFetcher): the same header lines, cookies, redirects and
+// time-outs, built in one place.
+#include <optional>
+
+#include "common/net/curl_transfer.h"
+#include "common/net/http.h"
+
+// Nothing for a URL that the layer never requests (not http(s), a line break, no host).
+std::optional<TransferRequest> simple_request(const PageRequest& page);
