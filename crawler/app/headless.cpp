@@ -92,9 +92,10 @@ int run_program(const HeadlessOptions& options) {
                    .settings = load_run_settings(ini),
                    .program_dir = program_dir,
                    .user_answers_notices = false};
-    if (const auto key = bad_engine_pattern(run.settings.engine);
-        key && (values.options.check_index || options.resume) && !options.crawl_only) {
-        view.print(bad_engine_pattern_message(*key));
+    const bool queries_engine =
+        (values.options.check_index || options.resume) && !options.crawl_only;
+    if (const std::optional<SettingKey> key = bad_pattern(run.settings, queries_engine)) {
+        view.print(bad_pattern_message(*key));
         return exit_usage;
     }
     if (options.resume && !prepare_resume(run, values.start_url)) {

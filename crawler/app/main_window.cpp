@@ -183,9 +183,8 @@ void MainWindow::start_run(const Text& input) {
     }
     publish_options();
     RunSettings settings = load_run_settings(settings_file());
-    if (const auto key = bad_engine_pattern(settings.engine);
-        key && state_.options.current().check_index) {
-        show_message(windowTitle(), to_qstring(bad_engine_pattern_message(*key)));
+    if (const auto key = bad_pattern(settings, state_.options.current().check_index)) {
+        show_message(windowTitle(), to_qstring(bad_pattern_message(*key)));
         return;
     }
     url_list()->clear();

@@ -159,8 +159,9 @@ Text query_totals_line(const run_event::QueryTotals& totals) {
            std::to_string(totals.saved) + "次"_gbk + line_end;
 }
 
-Text bad_engine_pattern_message(std::string_view key) {
-    return "set.ini中[engine]的"_gbk + Text(key) + "不是有效的正则表达式，请改正后再开始采集！"_gbk;
+Text bad_pattern_message(const SettingKey& key) {
+    return "set.ini中["_gbk + utf8_to_gbk(key.section) + "]的"_gbk + utf8_to_gbk(key.key) +
+           "不是有效的正则表达式，请改正后再开始采集！"_gbk;
 }
 
 Text continue_question() {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/platform/settings.h"
 #include "crawler/crawl/run_events.h"
 
 namespace sitecrawler {
@@ -43,8 +44,8 @@ UserMessage notice_message(Notice notice);
 
 // "共查询百度N次，重复的查询省去M次": the log's line after the pass (headless: always printed).
 Text query_totals_line(const run_event::QueryTotals& totals);
-// The message that refuses a run whose engine pattern `key` of set.ini does not compile.
-Text bad_engine_pattern_message(std::string_view key);
+// The message that refuses a run whose pattern `key` of set.ini does not compile.
+Text bad_pattern_message(const SettingKey& key);
 
 // Asked at the start press when data.mdb holds an unfinished run of the same input.
 Text continue_question(); // "上次的采集还没有完成，是否继续？"

@@ -97,3 +97,23 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
 }
 
 } // namespace sitecrawler
+
+namespace sitecrawler {
+
+std::optional<SettingKey> bad_pattern(const RunSettings& settings, bool queries_engine) {
+    using namespace crawler_setting;
+    for (const auto& [pattern, setting] :
+         {std::pair{&settings.crawl.include_pattern, &include_pattern},
+          std::pair{&settings.crawl.exclude_pattern, &exclude_pattern}}) {
+        Regex compiled;
+        if (!trim_spaces(*pattern).empty() && !compiled.regex_create(trim_spaces(*pattern), {}))
+            return setting->name;
+    }
+    if (!queries_engine)
+        return std::nullopt;
+    if (const std::optional<std::string_view> key = bad_engine_pattern(settings.engine))
+        return SettingKey{engine_setting::section, *key};
+    return std::nullopt;
+}
+
+} // namespace sitecrawler

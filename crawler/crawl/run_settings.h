@@ -94,7 +94,7 @@ struct EngineMarkup {
 };
 EngineMarkup default_engine_markup(); // the declared defaults
 // The key of the first pattern of `markup` that does not compile, in the order of the
-// declarations; nothing when all do. A run that queries the engine does not start with one.
+// declarations; nothing when all do.
 std::optional<std::string_view> bad_engine_pattern(const EngineMarkup& markup);
 
 struct RunSettings {
@@ -114,5 +114,9 @@ struct RunSettings {
 };
 
 RunSettings load_run_settings(const std::filesystem::path& ini);
+
+// The first pattern of the settings that does not compile: the crawl's include and exclude
+// patterns, and with `queries_engine` the engine's. A run does not start with one.
+std::optional<SettingKey> bad_pattern(const RunSettings& settings, bool queries_engine);
 
 } // namespace sitecrawler

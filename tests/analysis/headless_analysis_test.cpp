@@ -186,3 +186,11 @@ TEST_F(HeadlessAnalysisTest, AVerificationEpisodeMidRunChangesNoResult) {
     EXPECT_TRUE(has(episode.err, "共查询百度" + std::to_string(queries + 3) + "次")) << episode.err;
     EXPECT_EQ(engine.query_count(), 2 * queries + 3);
 }
+
+TEST_F(HeadlessAnalysisTest, ABadScopePatternIsRefusedEvenForACrawlAlone) {
+    std::ofstream(folder.path() / "set.ini", std::ios::app) << "exclude_pattern=a(b\n";
+    const Outcome outcome = run_program(program, {"--crawl-only", site.url("/")}, folder.path());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(has(outcome.err, "[settings]的exclude_pattern不是有效的正则表达式")) << outcome.err;
+    EXPECT_TRUE(site.server().requests().empty());
+}

@@ -395,3 +395,70 @@ TEST_F(CrawlRun, AContinuedRunTakesTheRecordedOptions) {
     ASSERT_TRUE(resumed.resumed);
     EXPECT_EQ(resumed.resumed->input, site.url("/"));
 }
+
+// The crawl's scope and politeness settings; at their defaults the tests above hold unchanged.
+class CrawlPolicyRun : public testing::Test {
+protected:
+    ProgramFolder folder;
+    SiteServer site{{
+        {"/", R"(<a href="/a.html?utm_source=x&id=1">a</a> <a href="/a.html?id=1&ref=y">a2</a>
+                 <a href="/private/p.html">p</a> <a href="/b.html">b</a> <a href="/c.html">c</a>)"},
+        {"/a.html?id=1", "no links"},
+        {"/b.html", R"(<a href="/d.html">d</a>)"},
+        {"/c.html", "no links"},
+        {"/d.html", "no links"},
+        {"/private/p.html", "no links"},
+        {"/robots.txt", "User-agent: *\nDisallow: /private/\n\nUser-agent: sitecrawler\n"
+                        "Disallow: /c.html\nAllow: /private/\n"},
+    }};
+    FakeRunEvents events;
+    RunState state;
+    RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+
+    std::vector<Text> crawl(const CrawlLimits& limits) {
+        run.settings.link_retry_wait = {0, 0};
+        run.settings.crawl = limits;
+        EXPECT_TRUE(prepare_run(run, site.url("/")));
+        crawl_run(run);
+        std::vector<Text> urls;
+        UrlStore(folder.database())
+            .query_rows("select url from url order by id", [this, &urls](const TextList& columns) {
+                urls.push_back(columns.at(0).substr(site.base().size()));
+                return true;
+            });
+        return urls;
+    }
+};
+
+TEST_F(CrawlPolicyRun, ScopeRobotsAndThePageCapLimitWhatIsStoredAndFetched) {
+    const struct {
+        const char* name;
+        CrawlLimits limits;
+        std::vector<Text> urls;
+    } cases[] = {
+        {"defaults",
+         {},
+         {"/", "/a.html?utm_source=x&id=1", "/a.html?id=1&ref=y", "/private/p.html", "/b.html",
+          "/c.html", "/d.html"}},
+        {"dropped parameters fold copies",
+         {.drop_query_parameters = "utm_*,ref"},
+         {"/", "/a.html?id=1", "/private/p.html", "/b.html", "/c.html", "/d.html"}},
+        {"include and exclude",
+         {.include_pattern = R"(\.html)", .exclude_pattern = "^.*/(c|private/)"},
+         {"/", "/a.html?utm_source=x&id=1", "/a.html?id=1&ref=y", "/b.html", "/d.html"}},
+        {"robots.txt, the group of the program",
+         {.obey_robots_txt = true, .drop_query_parameters = "utm_source,ref"},
+         {"/", "/a.html?id=1", "/private/p.html", "/b.html", "/d.html"}},
+        {"the page cap",
+         {.max_pages = 3},
+         {"/", "/a.html?utm_source=x&id=1", "/a.html?id=1&ref=y", "/private/p.html", "/b.html",
+          "/c.html"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(crawl(c.limits), c.urls) << c.name;
+}
+
+TEST_F(CrawlPolicyRun, ThePageCapCountsFetchedPages) {
+    crawl({.max_pages = 3});
+    EXPECT_EQ(site.requested().size(), 3u); // "/" twice (the start row), then the first link
+}
