@@ -72,6 +72,15 @@ bool export_list(ConsoleView& view, const std::filesystem::path& file) {
     return outcome.ok;
 }
 
+void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
+    if (options.connections)
+        crawl.connections = *options.connections;
+    if (options.max_pages)
+        crawl.max_pages = *options.max_pages;
+    if (options.robots)
+        crawl.obey_robots_txt = true;
+}
+
 int run_program(const HeadlessOptions& options) {
     ConsoleView view(stderr, stdout);
     std::filesystem::path program_dir = program_directory();
@@ -92,6 +101,7 @@ int run_program(const HeadlessOptions& options) {
                    .settings = load_run_settings(ini),
                    .program_dir = program_dir,
                    .user_answers_notices = false};
+    apply_crawl_flags(options, run.settings.crawl);
     const bool queries_engine =
         (values.options.check_index || options.resume) && !options.crawl_only;
     if (const std::optional<SettingKey> key = bad_pattern(run.settings, queries_engine)) {

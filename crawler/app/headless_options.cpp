@@ -65,6 +65,21 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
                 return false;
             }
             options.min_words = *value;
+        } else if (arg == "--robots") {
+            options.robots = true;
+        } else if (is_option(arg, "--connections") || is_option(arg, "--max-pages")) {
+            std::string_view name =
+                is_option(arg, "--connections") ? "--connections" : "--max-pages";
+            auto value = option_value(arg, name, argc, argv, i);
+            const bool connections = name == "--connections";
+            const int limit = connections ? 32 : 999999;
+            if (!value || !is_whole_number(*value) || value->size() > 6 ||
+                std::stoi(*value) < (connections ? 1 : 0) || std::stoi(*value) > limit) {
+                error = std::string(name) +
+                        (connections ? " wants a number from 1 to 32" : " wants a whole number");
+                return false;
+            }
+            (connections ? options.connections : options.max_pages) = std::stoi(*value);
         } else if (is_option(arg, "--urls-out") || is_option(arg, "--export")) {
             std::string_view name = is_option(arg, "--urls-out") ? "--urls-out" : "--export";
             auto value = option_value(arg, name, argc, argv, i);
@@ -114,6 +129,10 @@ Options:
   --resume              continue the unfinished run of URL (after a close, a
                         crash or a power cut) with the options it was started
                         with; the flags above then change nothing
+  --connections N       crawl with N requests in flight (1 to 32; set.ini's
+                        crawl_connections for this run)
+  --max-pages N         fetch at most N pages (0: no limit; max_pages)
+  --robots              obey the site's robots.txt (obey_robots_txt)
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   -h, --help            show this text

@@ -20,6 +20,10 @@ struct HeadlessOptions {
     // Check boxes to check, in the order given.
     std::vector<OptionBox> checks;
     std::optional<Text> min_words;
+    // Settings of section "settings" for this run only.
+    std::optional<int> connections; // crawl_connections
+    std::optional<int> max_pages;
+    bool robots = false; // obey_robots_txt
 };
 
 // Reads argv[1..]. False with `error` (UTF-8) on an unknown option or a missing value.

@@ -4,6 +4,7 @@
 
 #include "common/net/http.h"
 #include "common/platform/file_names.h"
+#include "crawler/crawl/concurrent_crawl.h"
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
@@ -20,15 +21,18 @@ public:
 
     // Runs the page steps from `start`. False when the database stopped opening.
     bool run_from(const Text& start);
-    // Runs them on from where an interrupted crawl stopped: its page in hand first (none: the
+    // Runs them on from where an interrupted crawl stopped: its pages in hand first (none: the
     // next pending URL).
-    bool resume_from(const Text& page_in_hand);
+    bool resume_from(const Text& recorded_in_hand);
 
 private:
     bool crawl_from(Text url);
     // Before each request but the first: the pause, and whether the page cap still allows one.
     bool may_fetch_another();
     std::optional<Text> store_links_and_take_next(const TextList& links);
+    // The next pending URL, marked done and recorded as the page in hand.
+    std::optional<Text> take_next();
+    int connections() const { return std::max(run_.settings.crawl.connections, 1); }
 
     RunContext& run_;
     CrawlUrls urls_;
@@ -37,18 +41,27 @@ private:
 };
 
 bool PageLoop::run_from(const Text& start) {
-    return urls_.start(start) && crawl_from(start);
+    if (!urls_.start(start))
+        return false;
+    if (connections() > 1)
+        return crawl_concurrently(run_, urls_, policy_, connections(), {{start}, 0});
+    return crawl_from(start);
 }
 
-bool PageLoop::resume_from(const Text& page_in_hand) {
+bool PageLoop::resume_from(const Text& recorded_in_hand) {
     if (!urls_.resume())
         return false;
-    // The pages fetched before, but for the page in hand, which is fetched again.
+    // The pages fetched before, but for those in hand, which are fetched again.
+    const TextList in_hand = pages_in_hand(recorded_in_hand);
     const long long done = run_.store().query_number("select count(id) from url where state = 1");
-    pages_fetched_ = std::max(done - (page_in_hand.empty() ? 0 : 1), 0LL);
-    if (!page_in_hand.empty())
-        return crawl_from(page_in_hand);
-    const std::optional<Text> next = urls_.take_next();
+    pages_fetched_ = std::max(done - static_cast<long long>(in_hand.size()), 0LL);
+    if (connections() > 1 || in_hand.size() > 1)
+        return crawl_concurrently(run_, urls_, policy_, connections(), {in_hand, pages_fetched_});
+    if (!in_hand.empty())
+        return crawl_from(in_hand.front());
+    UrlStore::WriteScope write(run_.store());
+    const std::optional<Text> next = take_next();
+    write.commit();
     return next && (next->empty() || crawl_from(*next));
 }
 
@@ -82,18 +95,21 @@ bool PageLoop::crawl_from(Text url) {
 // One write for the page: its new links and the taking of the next URL. The events in between
 // touch no table.
 std::optional<Text> PageLoop::store_links_and_take_next(const TextList& found) {
-    TextList links;
-    links.reserve(found.size());
-    for (const Text& link : found)
-        if (std::optional<Text> stored = policy_.stored_link(link))
-            links.push_back(std::move(*stored));
+    const TextList links = policy_.stored_links(found);
     UrlStore::WriteScope write(run_.store());
     urls_.add_links(links);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
-    std::optional<Text> next = urls_.take_next();
+    std::optional<Text> next = take_next();
     write.commit();
+    return next;
+}
+
+std::optional<Text> PageLoop::take_next() {
+    std::optional<Text> next = urls_.take_next();
+    if (next && !next->empty())
+        run_.store().record_page_in_hand(*next);
     return next;
 }
 

@@ -36,6 +36,15 @@ std::optional<Text> CrawlPolicy::stored_link(const Text& link) const {
     return stored;
 }
 
+TextList CrawlPolicy::stored_links(const TextList& found) const {
+    TextList links;
+    links.reserve(found.size());
+    for (const Text& link : found)
+        if (std::optional<Text> stored = stored_link(link))
+            links.push_back(std::move(*stored));
+    return links;
+}
+
 Text robots_address(const Text& page_url) {
     const std::optional<UrlParts> parts = split_url(page_url);
     if (!parts)

@@ -26,6 +26,8 @@ public:
     // The link as it is stored (dropped parameters taken out), or nothing when it is out of scope
     // or robots.txt disallows it.
     std::optional<Text> stored_link(const Text& link) const;
+    // The links of a page as they are stored, those left out dropped.
+    TextList stored_links(const TextList& found) const;
     // The pause before each page request but the first: the setting, at least robots.txt's
     // Crawl-delay.
     int delay_ms() const { return delay_ms_; }

@@ -41,10 +41,7 @@ std::optional<Text> CrawlUrls::take_next() {
     if (taken) // marking it done did not hold: the store no longer writes
         return std::nullopt;
     taken = true;
-    UrlStore::WriteScope write(store_);
     store_.mark_done(next);
-    store_.record_page_in_hand(next);
-    write.commit();
     --pending_;
     return next;
 }

@@ -22,9 +22,9 @@ public:
     bool resume();
     // Stores the links not seen before as pending.
     void add_links(const TextList& links);
-    // The next pending URL, marked done and recorded as the run's page in hand in one write;
-    // empty text when none is left. Nothing when the database failed (it stopped opening, or
-    // marking a URL done did not hold).
+    // The next pending URL, marked done (the caller records it as a page in hand in the same
+    // write); empty text when none is left. Nothing when the database failed (it stopped opening,
+    // or marking a URL done did not hold).
     std::optional<Text> take_next();
     long long pending() const { return pending_; }
 

@@ -1,5 +1,7 @@
 #include "crawler/crawl/run_settings.h"
 
+#include <algorithm>
+
 #include "common/text/charset.h"
 #include "common/text/regex.h"
 
@@ -15,6 +17,7 @@ std::vector<SettingDescription> crawler_setting_descriptions() {
             describe(piece_wait),
             describe(link_retry_wait),
             describe(verification_retry),
+            describe(crawl_connections),
             describe(crawl_delay),
             describe(obey_robots_txt),
             describe(max_pages),
@@ -85,6 +88,8 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
         .verification_retry_ms = read_setting(ini, verification_retry),
         .crawl =
             CrawlLimits{
+                .connections =
+                    std::min(read_setting(ini, crawl_connections), max_crawl_connections),
                 .delay_ms = read_setting(ini, crawl_delay),
                 .obey_robots_txt = read_setting(ini, obey_robots_txt),
                 .max_pages = read_setting(ini, max_pages),

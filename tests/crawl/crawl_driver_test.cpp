@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "common/net/http.h"
 #include "common/text/charset.h"
+#include "crawler/crawl/concurrent_crawl.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
+#include "tests/servers/test_server.h"
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/unwritable_file.h"
@@ -461,4 +464,78 @@ TEST_F(CrawlPolicyRun, ScopeRobotsAndThePageCapLimitWhatIsStoredAndFetched) {
 TEST_F(CrawlPolicyRun, ThePageCapCountsFetchedPages) {
     crawl({.max_pages = 3});
     EXPECT_EQ(site.requested().size(), 3u); // "/" twice (the start row), then the first link
+}
+
+namespace {
+std::vector<Row> sorted(std::vector<Row> rows) {
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.url < b.url; });
+    return rows;
+}
+} // namespace
+
+TEST_F(CrawlRun, SeveralConnectionsEndWithTheTableOfTheSequentialCrawl) {
+    const Text input = "127.0.0.1:" + std::to_string(site.port());
+    start(input);
+    const std::vector<Row> sequential = sorted(rows());
+    for (int connections : {2, 4, 32}) {
+        run.settings.crawl.connections = connections;
+        start(input);
+        EXPECT_EQ(sorted(rows()), sequential) << connections;
+        EXPECT_EQ(recorded(folder)->page_in_hand, "") << connections;
+    }
+}
+
+// While one page is held by the server, the others of the home page are fetched: the requests
+// overlap. The held page's links are still stored once it is let go.
+TEST_F(CrawlRun, WithSeveralConnectionsRequestsOverlap) {
+    run.settings.crawl.connections = 3;
+    site.server().hold([](const httplib::Request& r) { return r.path == "/news/a.html"; }, 1);
+    ASSERT_TRUE(prepare_run(run, site.url("/")));
+    std::thread crawl([this] { crawl_run(run); });
+    ASSERT_TRUE(site.server().wait_until_held(std::chrono::seconds(30)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto requested = [this](const char* path) {
+        const std::vector<std::string> paths = site.requested();
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    };
+    while (!(requested("/about.html") && requested("/abs.html")) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool overlapped = requested("/about.html") && requested("/abs.html");
+    site.server().release();
+    crawl.join();
+    EXPECT_TRUE(overlapped);
+    EXPECT_TRUE(requested("/d.html")); // linked from a page linked by the held one
+}
+
+// Closed, a concurrent crawl finishes the requests in flight and stores their links; continued, it
+// ends with the table of an uninterrupted crawl.
+TEST_F(CrawlRun, AClosedConcurrentCrawlContinues) {
+    const Text input = site.url("/");
+    start(input);
+    const std::vector<Row> whole = sorted(rows());
+    run.settings.crawl.connections = 3;
+    events.on_event = [this](const RunEvent& event) {
+        if (std::holds_alternative<run_event::PendingCount>(event))
+            state.closing = true;
+    };
+    start(input);
+    ASSERT_EQ(recorded(folder)->phase, RecordedPhase::crawling);
+    EXPECT_EQ(recorded(folder)->page_in_hand, "");
+    EXPECT_LT(rows().size(), whole.size());
+    events.on_event = nullptr;
+    state.closing = false;
+    RunContext resumed{.events = events, .state = state, .program_dir = folder.dir()};
+    resumed.settings = run.settings;
+    resumed.analysis = run.analysis;
+    ASSERT_TRUE(prepare_resume(resumed, input));
+    crawl_run(resumed);
+    EXPECT_EQ(sorted(rows()), whole);
+}
+
+TEST(PagesInHand, OneUrlALine) {
+    EXPECT_EQ(pages_in_hand_text({"http://a/1", "http://a/2"}), "http://a/1\nhttp://a/2");
+    EXPECT_EQ(pages_in_hand("http://a/1\nhttp://a/2"), (TextList{"http://a/1", "http://a/2"}));
+    EXPECT_EQ(pages_in_hand("http://a/1"), TextList{"http://a/1"});
+    EXPECT_TRUE(pages_in_hand("").empty());
 }

@@ -34,6 +34,17 @@ TEST(HeadlessOptions, ReadsFlagsValuesAndTheUrl) {
     EXPECT_EQ(options.urls_out, "urls.txt");
     EXPECT_EQ(options.url, utf8_to_gbk("http://中文.com/"));
     EXPECT_FALSE(options.crawl_only);
+    EXPECT_FALSE(options.resume);
+    EXPECT_EQ(options.connections, std::nullopt);
+
+    HeadlessOptions crawl;
+    ASSERT_TRUE(parse({"--resume", "--connections=10", "--max-pages", "0", "--robots", "a.com"},
+                      crawl, error))
+        << error;
+    EXPECT_TRUE(crawl.resume);
+    EXPECT_EQ(crawl.connections, 10);
+    EXPECT_EQ(crawl.max_pages, 0);
+    EXPECT_TRUE(crawl.robots);
 }
 
 TEST(HeadlessOptions, RefusesWhatItDoesNotKnow) {
@@ -43,6 +54,10 @@ TEST(HeadlessOptions, RefusesWhatItDoesNotKnow) {
                                                  {"--min-words", "ten"},
                                                  {"--export"},
                                                  {"--urls-out="},
+                                                 {"--connections", "0"},
+                                                 {"--connections", "33"},
+                                                 {"--connections"},
+                                                 {"--max-pages", "1000000"},
                                                  {"a.com", "b.com"}}) {
         HeadlessOptions options;
         std::string error;

@@ -21,6 +21,7 @@ public:
     std::string url(const std::string& path) const; // base() + path
     // The paths with query of every request received, in order.
     std::vector<std::string> requested() const;
+    TestServer& server() { return *server_; }
 
 private:
     void serve();

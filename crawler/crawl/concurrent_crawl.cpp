@@ -1,0 +1,158 @@
+#include "crawler/crawl/concurrent_crawl.h"
+
+#include <map>
+
+#include "common/net/concurrent_fetcher.h"
+#include "crawler/crawl/host.h"
+#include "crawler/crawl/links.h"
+
+namespace sitecrawler {
+
+namespace {
+// As the sequential crawl gives an empty answer five attempts.
+constexpr int fetch_attempts = 5;
+// The longest single wait for a finished request; the loop looks at the run between waits.
+constexpr int result_wait_ms = 200;
+
+class ConcurrentCrawl {
+public:
+    ConcurrentCrawl(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, int connections,
+                    long long pages_fetched)
+        : run_(run), urls_(urls), policy_(policy), fetcher_(connections),
+          connections_(static_cast<std::size_t>(connections)), pages_fetched_(pages_fetched) {}
+
+    bool run(const TextList& first_pages);
+
+private:
+    bool stopping() const { return run_.state.stop_requested == 1 || run_.state.closing; }
+    bool take_pending();
+    void send(const Text& url);
+    bool store_page(const FetchedPage& page);
+    void record_in_hand();
+
+    RunContext& run_;
+    CrawlUrls& urls_;
+    const CrawlPolicy& policy_;
+    ConcurrentFetcher fetcher_;
+    std::size_t connections_;
+    long long pages_fetched_;
+    std::uint64_t next_tag_ = 0;
+    std::map<std::uint64_t, Text> in_hand_; // in the order sent
+    std::map<Text, int> attempts_;
+    bool pending_left_ = true; // false once no pending row was left at the last look
+};
+
+bool ConcurrentCrawl::run(const TextList& first_pages) {
+    for (const Text& url : first_pages)
+        send(url);
+    record_in_hand();
+    for (;;) {
+        if (!stopping() && pending_left_ && !take_pending())
+            return false;
+        if (fetcher_.idle())
+            return true;
+        std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, [] { return true; });
+        if (page && !store_page(*page))
+            return false;
+    }
+}
+
+// Pending rows in id order until every connection is busy, marked done and recorded as in hand
+// in one write.
+bool ConcurrentCrawl::take_pending() {
+    if (fetcher_.in_flight() + fetcher_.queued() >= connections_)
+        return true;
+    UrlStore::WriteScope write(run_.store());
+    while (fetcher_.in_flight() + fetcher_.queued() < connections_) {
+        if (policy_.page_cap_reached(pages_fetched_)) {
+            pending_left_ = false;
+            break;
+        }
+        std::optional<Text> next = urls_.take_next();
+        if (!next)
+            return false;
+        if (next->empty()) {
+            pending_left_ = false;
+            break;
+        }
+        send(*next);
+    }
+    record_in_hand();
+    write.commit();
+    return true;
+}
+
+void ConcurrentCrawl::send(const Text& url) {
+    run_.events.report(run_event::CrawlingPage{url});
+    run_.state.crawl_busy = 1;
+    if (policy_.delay_ms() > 0 && pages_fetched_ > 0)
+        run_.wait_ms(policy_.delay_ms());
+    ++pages_fetched_;
+    const std::uint64_t tag = next_tag_++;
+    in_hand_.emplace(tag, url);
+    fetcher_.add(url_with_scheme(url), tag);
+}
+
+// The page's links and the pages still in hand in one write. An empty answer goes again (no
+// wait: the other connections keep the site busy meanwhile).
+bool ConcurrentCrawl::store_page(const FetchedPage& page) {
+    const Text url = in_hand_[page.tag];
+    in_hand_.erase(page.tag);
+    if (page.body.empty() && ++attempts_[url] < fetch_attempts && !run_.state.closing) {
+        const std::uint64_t tag = next_tag_++;
+        in_hand_.emplace(tag, url);
+        fetcher_.add(url_with_scheme(url), tag);
+        return true;
+    }
+    attempts_.erase(url);
+    if (run_.page_crawled)
+        run_.page_crawled(url);
+    const Text page_url = url_with_scheme(url);
+    const Text host = run_.site_host.empty() ? host_of_url(page_url, false, false) : run_.site_host;
+    const TextList links = policy_.stored_links(
+        page.body.empty() ? TextList{} : links_of_page(page.body, page_url, host));
+    UrlStore::WriteScope write(run_.store());
+    urls_.add_links(links);
+    if (!links.empty() && run_.state.options.current().show_progress)
+        run_.events.report(run_event::LinksFound{links});
+    run_.events.report(run_event::PendingCount{urls_.pending()});
+    record_in_hand();
+    write.commit();
+    pending_left_ = true;
+    return true;
+}
+
+void ConcurrentCrawl::record_in_hand() {
+    TextList pages;
+    for (const auto& [tag, url] : in_hand_)
+        pages.push_back(url);
+    run_.store().record_page_in_hand(pages_in_hand_text(pages));
+}
+} // namespace
+
+bool crawl_concurrently(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy,
+                        int connections, ConcurrentCrawlStart start) {
+    ConcurrentCrawl crawl(run, urls, policy, connections, start.pages_fetched);
+    return crawl.run(start.first_pages);
+}
+
+Text pages_in_hand_text(const TextList& pages) {
+    Text text;
+    for (const Text& page : pages)
+        text += (text.empty() ? "" : "\n") + page;
+    return text;
+}
+
+TextList pages_in_hand(const Text& text) {
+    TextList pages;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start)
+            pages.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pages;
+}
+
+} // namespace sitecrawler
