@@ -158,6 +158,7 @@ void ConcurrentFetcher::finish(Slot& slot, CURLcode code) {
     FetchedPage page = unanswered(std::move(slot.url), slot.tag);
     page.answered = result.answered;
     page.status = result.status;
+    page.headers = std::move(result.headers);
     page.body = std::move(result.body);
     finished_.push_back(std::move(page));
 }

@@ -20,6 +20,7 @@ struct FetchedPage {
     std::uint64_t tag = 0; // the caller's, as given to add()
     Text url;              // as given to add()
     long status = 0;       // of the last response (after redirects); 0 when none came
+    Text headers;          // the raw headers of that response
     Bytes body;            // as fetch_page_bytes: raw bytes, at most the body cap; empty on failure
     bool answered = false; // a response came (its body may still be empty)
 };

@@ -174,3 +174,16 @@ Bytes fetch_page_bytes(const Text& url) {
     auto result = simple_transfer(PageRequest{.url = url});
     return result ? std::move(result->body) : Bytes();
 }
+
+Bytes fetch_page_bytes(const PageRequest& page) {
+    clear_outputs(page);
+    auto result = simple_transfer(PageRequest{.url = page.url});
+    if (!result) {
+        return {};
+    }
+    note_answer(page, *result);
+    if (page.response_headers != nullptr) {
+        *page.response_headers = result->headers;
+    }
+    return std::move(result->body);
+}

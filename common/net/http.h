@@ -65,6 +65,8 @@ Bytes fetch_page_simple(const Text& url); // a plain GET
 // The GET of fetch_page_simple with the body as its bytes, never converted (crawled pages: the
 // links of a UTF-8 page keep the bytes the site names them with).
 Bytes fetch_page_bytes(const Text& url);
+// The same with the request's `status` and `response_headers` outputs filled in.
+Bytes fetch_page_bytes(const PageRequest& request);
 
 // The status code of a GET that does not follow redirects; 0 on any failure.
 int winhttp_get_status(const Text& url);

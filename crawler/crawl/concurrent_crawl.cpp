@@ -1,8 +1,12 @@
 #include "crawler/crawl/concurrent_crawl.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <map>
 
 #include "common/net/concurrent_fetcher.h"
+#include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
 
@@ -24,9 +28,17 @@ public:
     bool run(const TextList& first_pages);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool stopping() const { return run_.state.stop_requested == 1 || run_.state.closing; }
     bool take_pending();
     void send(const Text& url);
+    // A page answered 429 or 503 goes again after its Retry-After; the crawl keeps one
+    // connection from then on. False once it has had its retries.
+    bool delay_busy_page(const FetchedPage& page, const Text& url);
+    void send_due_pages();
+    // Waits for the first delayed page; false when the run stops meanwhile.
+    bool wait_for_delayed_page();
     bool store_page(const FetchedPage& page);
     void record_in_hand();
 
@@ -39,6 +51,8 @@ private:
     std::uint64_t next_tag_ = 0;
     std::map<std::uint64_t, Text> in_hand_; // in the order sent
     std::map<Text, int> attempts_;
+    std::map<Text, int> busy_answers_;
+    std::vector<std::pair<Clock::time_point, Text>> delayed_; // in the order they are due
     bool pending_left_ = true; // false once no pending row was left at the last look
 };
 
@@ -47,9 +61,10 @@ bool ConcurrentCrawl::run(const TextList& first_pages) {
         send(url);
     record_in_hand();
     for (;;) {
+        send_due_pages();
         if (!stopping() && pending_left_ && !take_pending())
             return false;
-        if (fetcher_.idle())
+        if (fetcher_.idle() && (delayed_.empty() || !wait_for_delayed_page()))
             return true;
         std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, [] { return true; });
         if (page && !store_page(*page))
@@ -98,7 +113,11 @@ void ConcurrentCrawl::send(const Text& url) {
 bool ConcurrentCrawl::store_page(const FetchedPage& page) {
     const Text url = in_hand_[page.tag];
     in_hand_.erase(page.tag);
-    if (page.body.empty() && ++attempts_[url] < fetch_attempts && !run_.state.closing) {
+    if (delay_busy_page(page, url))
+        return true;
+    // A busy answer that had its retries counts as it is.
+    if (page.body.empty() && !is_busy_answer(page.status) && ++attempts_[url] < fetch_attempts &&
+        !run_.state.closing) {
         const std::uint64_t tag = next_tag_++;
         in_hand_.emplace(tag, url);
         fetcher_.add(url_with_scheme(url), tag);
@@ -122,9 +141,45 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
     return true;
 }
 
+bool ConcurrentCrawl::delay_busy_page(const FetchedPage& page, const Text& url) {
+    if (!is_busy_answer(page.status) || run_.state.closing ||
+        busy_answers_[url]++ >= busy_answer_retries)
+        return false;
+    connections_ = 1;
+    const auto due =
+        Clock::now() + std::chrono::milliseconds(busy_wait_ms(page.headers, std::time(nullptr)));
+    const auto later = std::find_if(delayed_.begin(), delayed_.end(),
+                                    [&due](const auto& delayed) { return delayed.first > due; });
+    delayed_.insert(later, {due, url});
+    record_in_hand();
+    return true;
+}
+
+void ConcurrentCrawl::send_due_pages() {
+    while (!delayed_.empty() && delayed_.front().first <= Clock::now() && !run_.state.closing) {
+        const Text url = delayed_.front().second;
+        delayed_.erase(delayed_.begin());
+        const std::uint64_t tag = next_tag_++;
+        in_hand_.emplace(tag, url);
+        fetcher_.add(url_with_scheme(url), tag);
+    }
+}
+
+bool ConcurrentCrawl::wait_for_delayed_page() {
+    if (stopping())
+        return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(delayed_.front().first -
+                                                                            Clock::now());
+    if (left.count() > 0)
+        run_.wait_ms(static_cast<int>(left.count()));
+    return !stopping();
+}
+
 void ConcurrentCrawl::record_in_hand() {
     TextList pages;
     for (const auto& [tag, url] : in_hand_)
+        pages.push_back(url);
+    for (const auto& [due, url] : delayed_)
         pages.push_back(url);
     run_.store().record_page_in_hand(pages_in_hand_text(pages));
 }

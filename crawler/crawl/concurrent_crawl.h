@@ -2,7 +2,8 @@
 // The crawl with several requests in flight (setting crawl_connections above 1): pending rows are
 // taken in id order as connections come free, each finished page's links are stored in one write
 // with the pages still in hand, and the crawl ends with the URLs and the table of the sequential
-// crawl (its rows in another order). A stop press, Ctrl-C or closing sends no new request and
+// crawl (its rows in another order). A page answered 429 or 503 goes again after its Retry-After
+// and leaves the crawl one connection. A stop press, Ctrl-C or closing sends no new request and
 // ends it once the requests in flight have finished.
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"

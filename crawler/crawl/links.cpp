@@ -1,12 +1,14 @@
 #include "crawler/crawl/links.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "common/net/http.h"
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/regex.h"
+#include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/host.h"
 
 namespace sitecrawler {
@@ -97,16 +99,43 @@ bool is_same_site(const Text& link, const Text& site_host) {
     return parts && to_lower_ascii(parts->host) == to_lower_ascii(site_host);
 }
 
-Bytes fetch_with_retries(RunContext& run, const Text& url, const PageFetch& fetch) {
-    for (int attempt = 1; attempt <= fetch_attempts; ++attempt) {
-        Bytes body = fetch(url);
-        if (!body.empty())
-            return body;
+struct PageAnswer {
+    Bytes body;
+    long status = 0;
+    Text headers;
+};
+using AnsweredFetch = std::function<PageAnswer(const Text& url)>;
+
+// An empty answer is asked again (five attempts, the link retry wait after each); a 429 or 503
+// answer after its Retry-After, three times, not counted as attempts; such an answer that still
+// comes counts as it is.
+Bytes fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
+    int busy_retries = 0;
+    for (int attempt = 1; attempt <= fetch_attempts;) {
+        PageAnswer answer = fetch(url);
+        if (is_busy_answer(answer.status)) {
+            if (busy_retries++ == busy_answer_retries || run.state.closing)
+                return std::move(answer.body);
+            run.wait_ms(busy_wait_ms(answer.headers, std::time(nullptr)));
+            continue;
+        }
+        if (!answer.body.empty())
+            return std::move(answer.body);
         if (run.state.closing)
             break;
         run.wait(run.settings.link_retry_wait);
+        ++attempt;
     }
     return {};
+}
+
+TextList links_of(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
+    Text page_url = url_with_scheme(url);
+    Bytes body = fetch_with_retries(run, page_url, fetch);
+    if (body.empty())
+        return {};
+    Text host = run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
+    return links_of_page(body, page_url, host);
 }
 } // namespace
 
@@ -147,16 +176,18 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
 }
 
 TextList extract_links(RunContext& run, const Text& url) {
-    return extract_links(run, url, fetch_page_bytes);
+    return links_of(run, url, [](const Text& page) {
+        PageAnswer answer;
+        answer.body = fetch_page_bytes(PageRequest{
+            .url = page, .response_headers = &answer.headers, .status = &answer.status});
+        return answer;
+    });
 }
 
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch) {
-    Text page_url = url_with_scheme(url);
-    Bytes body = fetch_with_retries(run, page_url, fetch);
-    if (body.empty())
-        return {};
-    Text host = run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
-    return links_of_page(body, page_url, host);
+    return links_of(run, url, [&fetch](const Text& page) {
+        return PageAnswer{fetch(page), 200, {}};
+    });
 }
 
 } // namespace sitecrawler

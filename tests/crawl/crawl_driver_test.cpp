@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <thread>
 
 #include "common/net/http.h"
 #include "common/text/charset.h"
+#include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/concurrent_crawl.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
@@ -538,4 +541,69 @@ TEST(PagesInHand, OneUrlALine) {
     EXPECT_EQ(pages_in_hand("http://a/1\nhttp://a/2"), (TextList{"http://a/1", "http://a/2"}));
     EXPECT_EQ(pages_in_hand("http://a/1"), TextList{"http://a/1"});
     EXPECT_TRUE(pages_in_hand("").empty());
+}
+
+// 429 and 503 answers are asked again after their Retry-After (here 0 s), three times at most,
+// by the sequential and the concurrent crawl alike.
+TEST(BusyAnswers, ArePagesAskedAgainAfterTheirRetryAfter) {
+    for (int connections : {1, 3}) {
+        TestServer server;
+        std::atomic<int> busy_asked{0};
+        server.http().Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"(<a href="/busy.html">b</a> <a href="/down.html">d</a>)",
+                                 "text/html");
+        });
+        server.http().Get("/busy.html",
+                          [&busy_asked](const httplib::Request&, httplib::Response& response) {
+                              if (++busy_asked <= 2) {
+                                  response.status = 429;
+                                  response.set_header("Retry-After", "0");
+                                  return;
+                              }
+                              response.set_content(R"(<a href="/c.html">c</a>)", "text/html");
+                          });
+        server.http().Get("/down.html", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 503;
+            response.set_header("Retry-After", "0");
+        });
+        server.http().Get("/c.html", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("no links", "text/html");
+        });
+        server.start();
+        ProgramFolder folder;
+        FakeRunEvents events;
+        RunState state;
+        RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+        run.settings.link_retry_wait = {0, 0};
+        run.settings.crawl.connections = connections;
+        ASSERT_TRUE(prepare_run(run, server.url("/")));
+        crawl_run(run);
+        std::map<std::string, int> asked;
+        for (const RecordedRequest& request : server.requests())
+            ++asked[request.target];
+        EXPECT_EQ(asked["/busy.html"], 3) << connections;
+        EXPECT_EQ(asked["/down.html"], 1 + busy_answer_retries) << connections;
+        EXPECT_EQ(asked["/c.html"], 1) << connections;
+    }
+}
+
+TEST(BusyWait, ReadsRetryAfterAsSecondsOrADate) {
+    const std::time_t now = 1798675200; // 2026-12-31 00:00:00 GMT
+    const struct {
+        Text headers;
+        int ms;
+    } cases[] = {
+        {"HTTP/1.1 429 Too Many\r\nRetry-After: 7\r\n\r\n", 7000},
+        {"HTTP/1.1 503 x\r\nretry-after:  0 \r\n\r\n", 0},
+        {"HTTP/1.1 503 x\r\nRetry-After: 3600\r\n\r\n", busy_wait_cap_ms},
+        {"HTTP/1.1 503 x\r\nRetry-After: Thu, 31 Dec 2026 00:00:30 GMT\r\n\r\n", 30000},
+        {"HTTP/1.1 503 x\r\nRetry-After: Wed, 30 Dec 2026 00:00:30 GMT\r\n\r\n", 0},
+        {"HTTP/1.1 503 x\r\nRetry-After: soon\r\n\r\n", busy_wait_default_ms},
+        {"HTTP/1.1 503 x\r\n\r\n", busy_wait_default_ms},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(busy_wait_ms(c.headers, now), c.ms) << c.headers;
+    EXPECT_TRUE(is_busy_answer(429));
+    EXPECT_TRUE(is_busy_answer(503));
+    EXPECT_FALSE(is_busy_answer(500));
 }

@@ -1,0 +1,50 @@
+#include "crawler/crawl/busy_answer.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace sitecrawler {
+
+namespace {
+// The value of the last Retry-After line of a raw header block, trimmed; empty when none.
+Text retry_after_value(const Text& headers) {
+    Text value;
+    std::size_t start = 0;
+    while (start < headers.size()) {
+        const std::size_t end = std::min(headers.find('\n', start), headers.size());
+        const Text line = headers.substr(start, end - start);
+        const std::size_t colon = line.find(':');
+        if (colon != Text::npos &&
+            to_lower_ascii(trim_spaces(line.substr(0, colon))) == "retry-after")
+            value = trim_spaces(line.substr(colon + 1));
+        start = end + 1;
+    }
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+        value.pop_back();
+    return value;
+}
+
+// "Wed, 21 Oct 2026 07:28:00 GMT"
+std::optional<std::time_t> http_date(const Text& text) {
+    std::tm parts{};
+    const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    if (end == nullptr || *end != '\0')
+        return std::nullopt;
+    return timegm(&parts);
+}
+} // namespace
+
+bool is_busy_answer(long status) {
+    return status == 429 || status == 503;
+}
+
+int busy_wait_ms(const Text& headers, std::time_t now) {
+    const Text value = retry_after_value(headers);
+    if (!value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == Text::npos)
+        return std::min(std::stoi(value) * 1000LL, static_cast<long long>(busy_wait_cap_ms));
+    if (const std::optional<std::time_t> date = http_date(value))
+        return static_cast<int>(std::clamp<long long>((*date - now) * 1000LL, 0, busy_wait_cap_ms));
+    return busy_wait_default_ms;
+}
+
+} // namespace sitecrawler
