@@ -79,6 +79,8 @@ void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
         crawl.max_pages = *options.max_pages;
     if (options.robots)
         crawl.obey_robots_txt = true;
+    if (options.sitemaps)
+        crawl.use_sitemaps = true;
 }
 
 int run_program(const HeadlessOptions& options) {

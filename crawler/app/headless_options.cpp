@@ -67,6 +67,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             options.min_words = *value;
         } else if (arg == "--robots") {
             options.robots = true;
+        } else if (arg == "--sitemaps") {
+            options.sitemaps = true;
         } else if (is_option(arg, "--connections") || is_option(arg, "--max-pages")) {
             std::string_view name =
                 is_option(arg, "--connections") ? "--connections" : "--max-pages";
@@ -133,6 +135,7 @@ Options:
                         crawl_connections for this run)
   --max-pages N         fetch at most N pages (0: no limit; max_pages)
   --robots              obey the site's robots.txt (obey_robots_txt)
+  --sitemaps            start with the pages of the site's sitemaps (use_sitemaps)
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   -h, --help            show this text

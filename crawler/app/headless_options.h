@@ -23,7 +23,8 @@ struct HeadlessOptions {
     // Settings of section "settings" for this run only.
     std::optional<int> connections; // crawl_connections
     std::optional<int> max_pages;
-    bool robots = false; // obey_robots_txt
+    bool robots = false;   // obey_robots_txt
+    bool sitemaps = false; // use_sitemaps
 };
 
 // Reads argv[1..]. False with `error` (UTF-8) on an unknown option or a missing value.

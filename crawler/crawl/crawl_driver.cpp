@@ -9,6 +9,7 @@
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
+#include "crawler/crawl/sitemap_urls.h"
 
 namespace sitecrawler {
 
@@ -27,6 +28,7 @@ public:
 
 private:
     bool crawl_from(Text url);
+    void add_sitemap_pages(const Text& start);
     // Before each request but the first: the pause, and whether the page cap still allows one.
     bool may_fetch_another();
     std::optional<Text> store_links_and_take_next(const TextList& links);
@@ -43,9 +45,21 @@ private:
 bool PageLoop::run_from(const Text& start) {
     if (!urls_.start(start))
         return false;
+    if (run_.settings.crawl.use_sitemaps)
+        add_sitemap_pages(start);
     if (connections() > 1)
         return crawl_concurrently(run_, urls_, policy_, connections(), {{start}, 0});
     return crawl_from(start);
+}
+
+// The site's sitemap pages are pending after the start URL, as links of it would be.
+void PageLoop::add_sitemap_pages(const Text& start) {
+    const TextList pages =
+        sitemap_page_urls(start, policy_.robots_sitemaps(), run_.site_host,
+                          [](const Text& file) { return fetch_page_bytes(file); });
+    UrlStore::WriteScope write(run_.store());
+    urls_.add_links(policy_.stored_links(pages));
+    write.commit();
 }
 
 bool PageLoop::resume_from(const Text& recorded_in_hand) {

@@ -17,9 +17,13 @@ std::optional<CrawlPolicy> CrawlPolicy::make(const CrawlLimits& limits,
     policy.scope_ = std::move(*scope);
     policy.delay_ms_ = std::max(limits.delay_ms, 0);
     policy.max_pages_ = std::max(limits.max_pages, 0);
+    if (!limits.obey_robots_txt && !limits.use_sitemaps)
+        return policy;
+    RobotsRules robots = parse_robots(fetch_robots(), robots_user_agent);
+    policy.robots_sitemaps_ = robots.sitemaps;
     if (limits.obey_robots_txt) {
-        policy.robots_ = parse_robots(fetch_robots(), robots_user_agent);
-        policy.delay_ms_ = std::max(policy.delay_ms_, policy.robots_->crawl_delay_ms.value_or(0));
+        policy.delay_ms_ = std::max(policy.delay_ms_, robots.crawl_delay_ms.value_or(0));
+        policy.robots_ = std::move(robots);
     }
     return policy;
 }

@@ -607,3 +607,38 @@ TEST(BusyWait, ReadsRetryAfterAsSecondsOrADate) {
     EXPECT_TRUE(is_busy_answer(503));
     EXPECT_FALSE(is_busy_answer(500));
 }
+
+// With use_sitemaps the pages of /sitemap.xml and of robots.txt's Sitemap lines (indexes
+// followed) are pending from the start; pages of other hosts are not.
+TEST(SitemapPages, ArePendingFromTheStart) {
+    SiteServer site{{
+        {"/", "no links"},
+        {"/robots.txt", "User-agent: *\nSitemap: {base}/more.xml\n"},
+        {"/sitemap.xml", "<urlset><url><loc>{base}/orphan.html</loc></url>"
+                         "<url><loc>http://other.test/x.html</loc></url></urlset>"},
+        {"/more.xml", "<sitemapindex><sitemap><loc>{base}/sm3.xml</loc></sitemap></sitemapindex>"},
+        {"/sm3.xml", "<urlset><url><loc>{base}/deep.html?a=1&amp;b=2</loc></url></urlset>"},
+        {"/orphan.html", "no links"},
+        {"/deep.html?a=1&b=2", "no links"},
+    }};
+    for (bool use_sitemaps : {false, true}) {
+        ProgramFolder folder;
+        FakeRunEvents events;
+        RunState state;
+        RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+        run.settings.link_retry_wait = {0, 0};
+        run.settings.crawl.use_sitemaps = use_sitemaps;
+        ASSERT_TRUE(prepare_run(run, site.url("/")));
+        crawl_run(run);
+        std::vector<Text> urls;
+        UrlStore(folder.database())
+            .query_rows("select url from url order by id", [&](const TextList& columns) {
+                urls.push_back(columns.at(0).substr(site.base().size()));
+                return true;
+            });
+        if (use_sitemaps)
+            EXPECT_EQ(urls, (std::vector<Text>{"/", "/orphan.html", "/deep.html?a=1&b=2"}));
+        else
+            EXPECT_EQ(urls, std::vector<Text>{"/"});
+    }
+}

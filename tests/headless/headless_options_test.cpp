@@ -38,13 +38,15 @@ TEST(HeadlessOptions, ReadsFlagsValuesAndTheUrl) {
     EXPECT_EQ(options.connections, std::nullopt);
 
     HeadlessOptions crawl;
-    ASSERT_TRUE(parse({"--resume", "--connections=10", "--max-pages", "0", "--robots", "a.com"},
-                      crawl, error))
+    ASSERT_TRUE(parse(
+        {"--resume", "--connections=10", "--max-pages", "0", "--robots", "--sitemaps", "a.com"},
+        crawl, error))
         << error;
     EXPECT_TRUE(crawl.resume);
     EXPECT_EQ(crawl.connections, 10);
     EXPECT_EQ(crawl.max_pages, 0);
     EXPECT_TRUE(crawl.robots);
+    EXPECT_TRUE(crawl.sitemaps);
 }
 
 TEST(HeadlessOptions, RefusesWhatItDoesNotKnow) {
