@@ -26,7 +26,13 @@ struct ConcurrentFetcher::Slot {
     std::uint64_t tag = 0;
 };
 
-ConcurrentFetcher::ConcurrentFetcher(int connections) : multi_(new_multi()) {
+ConcurrentFetcher::ConcurrentFetcher(int connections)
+    : ConcurrentFetcher(
+          connections, [](const Text& url) { return simple_request(PageRequest{.url = url}); },
+          CookieMode::stored) {}
+
+ConcurrentFetcher::ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies)
+    : build_(std::move(build)), cookies_(cookies), multi_(new_multi()) {
     const int count = std::clamp(connections, 1, max_connections);
     for (int i = 0; i < count; ++i) {
         slots_.push_back(std::make_unique<Slot>());
@@ -102,9 +108,9 @@ void ConcurrentFetcher::start_queued() {
 }
 
 void ConcurrentFetcher::start(Slot& slot, Text url, std::uint64_t tag) {
-    std::optional<TransferRequest> request = simple_request(PageRequest{.url = url});
+    std::optional<TransferRequest> request = build_(url);
     if (slot.curl == nullptr) {
-        slot.curl = shared_handle(CookieMode::stored);
+        slot.curl = shared_handle(cookies_);
     }
     if (!request || slot.curl == nullptr || multi_ == nullptr) {
         finished_.push_back(unanswered(std::move(url), tag));

@@ -31,8 +31,13 @@ public:
     // The longest single wait for network activity: keep_going is asked at least this often.
     static constexpr int poll_ms = 50;
 
+    // How a URL becomes a request (nothing: the URL is never requested) and the cookie store the
+    // handles use: by default fetch_page_bytes's.
+    using RequestBuilder = std::function<std::optional<TransferRequest>(const Text& url)>;
+
     explicit ConcurrentFetcher(int connections); // clamped to 1..max_connections
-    ~ConcurrentFetcher();                        // ends every transfer (cancel_all)
+    ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies);
+    ~ConcurrentFetcher(); // ends every transfer (cancel_all)
     ConcurrentFetcher(const ConcurrentFetcher&) = delete;
     ConcurrentFetcher& operator=(const ConcurrentFetcher&) = delete;
 
@@ -59,6 +64,8 @@ private:
     void finish(Slot& slot, CURLcode code);
     void fail_running();
 
+    RequestBuilder build_;
+    CookieMode cookies_ = CookieMode::stored;
     MultiHandle multi_;
     std::vector<std::unique_ptr<Slot>> slots_;
     std::deque<std::pair<Text, std::uint64_t>> queue_;

@@ -9,3 +9,7 @@
 
 // Nothing for a URL that the layer never requests (not http(s), a line break, no host).
 std::optional<TransferRequest> simple_request(const PageRequest& page);
+
+// The status request of winhttp_get_status (no redirect, no cookie, its own time-outs); nothing
+// for a URL it never requests. A fetcher of this request gives the status that call gives.
+std::optional<TransferRequest> status_request_for(const Text& url);

@@ -3,6 +3,7 @@
 #include "common/net/curl_transfer.h"
 #include "common/net/http.h"
 #include "common/net/response_headers.h"
+#include "common/net/simple_request.h"
 #include "common/net/url_parts.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr int send_ms = 10000;
 constexpr int receive_ms = 5000;
 
 // A GET that follows no redirect, keeps no cookie and reads the body only to finish it.
-TransferResult status_request(const UrlParts& parts, std::vector<std::string> headers) {
+TransferRequest status_transfer(const UrlParts& parts, std::vector<std::string> headers) {
     const HttpSettings settings = http_settings();
     TransferRequest request;
     request.url = curl_url(parts);
@@ -27,22 +28,41 @@ TransferResult status_request(const UrlParts& parts, std::vector<std::string> he
     request.receive_timeout_ms = std::min(receive_ms, settings.receive_timeout_ms);
     request.total_timeout_ms =
         std::min(resolve_ms + connect_ms + send_ms + receive_ms, settings.total_timeout_ms);
-    return perform_transfer(request);
+    return request;
+}
+
+TransferResult status_request(const UrlParts& parts, std::vector<std::string> headers) {
+    return perform_transfer(status_transfer(parts, std::move(headers)));
+}
+
+std::vector<std::string> status_headers() {
+    return {"User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)",
+            "Accept-Language: zh-cn", "Connection: Keep-Alive",
+            "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+            "application/x-shockwave-flash, application/x-silverlight, */*"};
+}
+
+std::optional<UrlParts> status_url(const Text& url) {
+    // Only a URL without any web scheme gets "http://"; an https URL stays https.
+    return split_url(web_scheme_of(url) != WebScheme::none ? url : "http://" + url);
 }
 
 } // namespace
 
+std::optional<TransferRequest> status_request_for(const Text& url) {
+    const auto parts = status_url(url);
+    if (!parts) {
+        return std::nullopt;
+    }
+    return status_transfer(*parts, status_headers());
+}
+
 int winhttp_get_status(const Text& url) {
-    // Only a URL without any web scheme gets "http://"; an https URL stays https.
-    const auto parts = split_url(web_scheme_of(url) != WebScheme::none ? url : "http://" + url);
+    const auto parts = status_url(url);
     if (!parts) {
         return 0;
     }
-    const TransferResult result = status_request(
-        *parts, {"User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1)",
-                 "Accept-Language: zh-cn", "Connection: Keep-Alive",
-                 "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
-                 "application/x-shockwave-flash, application/x-silverlight, */*"});
+    const TransferResult result = status_request(*parts, status_headers());
     return result.answered ? static_cast<int>(result.status) : 0;
 }
 

@@ -5,7 +5,9 @@
 #include <functional>
 #include <unordered_set>
 
+#include "common/net/concurrent_fetcher.h"
 #include "common/net/http.h"
+#include "common/net/simple_request.h"
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
 #include "common/text/time_text.h"
@@ -211,6 +213,34 @@ run_event::AnalysisProgress progress_of(const SearchSession& session, const Prog
     return {done, total, counts.sent, counts.verification_pauses, elapsed, remaining};
 }
 
+// With only the status box checked and several crawl connections, the status requests run that
+// many at a time; each row is saved as its answer comes.
+void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList& urls,
+                               long long done_before, long long row_total) {
+    ConcurrentFetcher fetcher(run.settings.crawl.connections, status_request_for, CookieMode::none);
+    std::size_t next = 0;
+    long long progress_done = done_before;
+    for (;;) {
+        while (!run.state.closing && next < urls.size() &&
+               fetcher.in_flight() + fetcher.queued() <
+                   static_cast<std::size_t>(run.settings.crawl.connections)) {
+            fetcher.add(urls[next], next);
+            ++next;
+        }
+        if (fetcher.idle())
+            return;
+        const std::optional<FetchedPage> answer = fetcher.next(200, [] { return true; });
+        if (!answer)
+            continue;
+        const Text& url = urls[answer->tag];
+        const int status = answer->answered ? static_cast<int>(answer->status) : 0;
+        save_row(store, url, [&] { store.set_status(url, status); });
+        ++progress_done;
+        run.events.report(run_event::RowAnalysed{progress_done, row_total,
+                                                 percent_text(progress_done, row_total)});
+    }
+}
+
 // Rows marked analysed (by the interrupted pass that this one continues) are skipped.
 void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query,
                   FileList& unwritten) {
@@ -221,6 +251,16 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
         return;
     const std::unordered_set<Text> done_before = store.analysed_urls();
     const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
+    const RunOptions options = run.state.options.current();
+    if (options.check_status && !options.check_index && run.settings.crawl.connections > 1) {
+        TextList left;
+        for (const Text& url : *urls)
+            if (!done_before.contains(url))
+                left.push_back(url);
+        ask_statuses_concurrently(run, store, left,
+                                  static_cast<long long>(urls->size() - left.size()), row_total);
+        return;
+    }
     const ProgressClock clock;
     long long progress_done = 0;
     long long analysed = 0;

@@ -90,18 +90,29 @@ protected:
     std::filesystem::path db;
 };
 
+// Also with several connections, which the status requests then use at once.
 TEST_F(AnalysisPassTest, OnlyStatusWritesTheStatusAndNothingElse) {
-    const Text page = add_row("/a.html", "标题", 120, "是");
-    const Text missing = site.url("/missing.html");
-    store().add_if_new(missing, 1);
-    set_options({.check_status = true, .collect_all = true, .check_originality = true});
-    run_pass();
-    EXPECT_EQ(stored(page).zhuangtai, "200");
-    EXPECT_EQ(stored(missing).zhuangtai, "404");
-    EXPECT_EQ(stored(page).shoulu, "");
-    EXPECT_EQ(stored(page).title, "");
-    EXPECT_TRUE(engine.index_queries().empty());
-    EXPECT_TRUE(article_files().empty());
+    for (int connections : {1, 3}) {
+        SCOPED_TRACE(connections);
+        store().clear();
+        const Text page = add_row("/a.html", "标题", 120, "是");
+        const Text missing = site.url("/missing.html");
+        store().add_if_new(missing, 1);
+        for (int i = 0; i < 5; ++i)
+            add_row("/more" + std::to_string(i) + ".html", "更多", 120, "是");
+        set_options({.check_status = true, .collect_all = true, .check_originality = true});
+        run.settings.crawl.connections = connections;
+        state.crawl_busy = 1;
+        run_pass();
+        EXPECT_EQ(store().analysed_urls().size(), 7u);
+        EXPECT_EQ(events.rows_analysed.back().percent, "100%");
+        EXPECT_EQ(stored(page).zhuangtai, "200");
+        EXPECT_EQ(stored(missing).zhuangtai, "404");
+        EXPECT_EQ(stored(page).shoulu, "");
+        EXPECT_EQ(stored(page).title, "");
+        EXPECT_TRUE(engine.index_queries().empty());
+        EXPECT_TRUE(article_files().empty());
+    }
 }
 
 TEST_F(AnalysisPassTest, WithoutTheIndexBoxNoArticleIsFetched) {
