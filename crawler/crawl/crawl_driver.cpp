@@ -17,7 +17,7 @@ namespace {
 class PageLoop {
 public:
     PageLoop(RunContext& run, CrawlPolicy policy)
-        : run_(run), urls_(run.store()), policy_(std::move(policy)) {}
+        : run_(run), urls_(run.store(), run.settings.crawl.max_depth), policy_(std::move(policy)) {}
 
     // Runs the page steps from `start`. False when the database stopped opening.
     bool run_from(const Text& start);
@@ -29,7 +29,7 @@ private:
     bool crawl_from(Text url);
     // Before each request but the first: the pause, and whether the page cap still allows one.
     bool may_fetch_another();
-    std::optional<Text> store_links_and_take_next(const TextList& links);
+    std::optional<Text> store_links_and_take_next(const Text& page, const TextList& links);
     // The next pending URL, marked done and recorded as the page in hand.
     std::optional<Text> take_next();
     int connections() const { return std::max(run_.settings.crawl.connections, 1); }
@@ -83,7 +83,7 @@ bool PageLoop::crawl_from(Text url) {
         ++pages_fetched_;
         if (run_.page_crawled)
             run_.page_crawled(url);
-        std::optional<Text> next = store_links_and_take_next(links);
+        std::optional<Text> next = store_links_and_take_next(url, links);
         if (!next)
             return false;
         if (next->empty())
@@ -94,10 +94,10 @@ bool PageLoop::crawl_from(Text url) {
 
 // One write for the page: its new links and the taking of the next URL. The events in between
 // touch no table.
-std::optional<Text> PageLoop::store_links_and_take_next(const TextList& found) {
+std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const TextList& found) {
     const TextList links = policy_.stored_links(found);
     UrlStore::WriteScope write(run_.store());
-    urls_.add_links(links);
+    urls_.add_links(links, page);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});

@@ -33,6 +33,7 @@ inline constexpr int max_crawl_connections = 32;
 inline constexpr CountSetting crawl_delay{{section, "crawl_delay_ms"}, 0};
 inline constexpr FlagSetting obey_robots_txt{{section, "obey_robots_txt"}, false};
 inline constexpr CountSetting max_pages{{section, "max_pages"}, 0};
+inline constexpr CountSetting max_depth{{section, "max_depth"}, 0};
 inline constexpr TextSetting include_pattern{{section, "include_pattern"}, ""};
 inline constexpr TextSetting exclude_pattern{{section, "exclude_pattern"}, ""};
 inline constexpr TextSetting drop_query_parameters{{section, "drop_query_parameters"}, ""};
@@ -81,6 +82,7 @@ struct CrawlLimits {
     int delay_ms = 0;             // pause before each page request but the first
     bool obey_robots_txt = false; // robots.txt of the site read once and obeyed
     int max_pages = 0;            // pages fetched at most; 0: no limit
+    int max_depth = 0;            // links this many levels below the start page at most; 0: any
     Text include_pattern{};       // a link is stored when it matches (empty: any)
     Text exclude_pattern{};       // and does not match this (empty: none)
     Text drop_query_parameters{}; // "utm_*,ref": query parameters taken out first
