@@ -89,8 +89,9 @@ TextList one_link(int i) {
 // The crawl's path (crawl_urls.h): only a link not seen in the run reaches the store.
 void run_crawl_calls(UrlStore& store) {
     CrawlUrls urls(store);
+    const Text start = page_url(done_rows);
     report("reading the table at the start (CrawlUrls::start)",
-           time_calls(1, [&](int) { urls.start(page_url(done_rows)); }), "-");
+           time_calls(1, [&](int) { urls.start(start); }), "-");
     std::vector<TextList> known;
     std::vector<TextList> fresh_links;
     for (int i = 0; i < 10000; ++i) {
@@ -98,9 +99,9 @@ void run_crawl_calls(UrlStore& store) {
         fresh_links.push_back(one_link(table_rows + i));
     }
     report("URL already pending, crawl's path",
-           time_calls(10000, [&](int i) { urls.add_links(known[i]); }), "<= 5 us");
+           time_calls(10000, [&](int i) { urls.add_links(known[i], start); }), "<= 5 us");
     report("new URL, crawl's path",
-           time_calls(10000, [&](int i) { urls.add_links(fresh_links[i]); }), "<= 100 us");
+           time_calls(10000, [&](int i) { urls.add_links(fresh_links[i], start); }), "<= 100 us");
     int fresh = 3 * table_rows;
     std::vector<TextList> pages;
     for (int page = 0; page < 1000; ++page)
@@ -110,7 +111,7 @@ void run_crawl_calls(UrlStore& store) {
            time_calls(1000,
                       [&](int i) {
                           UrlStore::WriteScope write(store);
-                          urls.add_links(pages[i]);
+                          urls.add_links(pages[i], start);
                           store.dedupe();
                           store.count_pending();
                           urls.take_next();

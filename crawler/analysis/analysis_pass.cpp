@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/net/concurrent_fetcher.h"
@@ -298,20 +300,46 @@ Text shown_cell(const Text& value) {
     return shown.empty() ? value : shown;
 }
 
+// The column of the row's URL: the one titled 链接 (analysis_row_query lists it first).
+std::optional<std::size_t> url_column(const TextList& expressions) {
+    for (std::size_t k = 0; k < expressions.size(); ++k)
+        if (column_title(expressions[k]) == "链接"_gbk)
+            return k;
+    return std::nullopt;
+}
+
+// Every kept link source: the URL and the page that first linked it.
+std::unordered_map<Text, Text> link_sources(UrlStore& store) {
+    std::unordered_map<Text, Text> sources;
+    store.query_rows("select url, source from link_source", [&sources](const TextList& columns) {
+        if (columns.size() == 2)
+            sources.emplace(columns[0], columns[1]);
+        return true;
+    });
+    return sources;
+}
+
 void fill_result_list(RunContext& run, UrlStore& store, const Text& row_query,
                       const TextList& expressions, const std::vector<int>& widths) {
     TextList titles{"序号"_gbk};
     for (const Text& expression : expressions)
         titles.push_back(column_title(expression));
+    const std::optional<std::size_t> url_at = url_column(expressions);
+    const std::unordered_map<Text, Text> found_on = link_sources(store);
     std::vector<TextList> rows;
+    TextList sources;
     store.query_rows(row_query, [&](const TextList& columns) {
         TextList cells{std::to_string(rows.size() + 1)};
         for (std::size_t k = 0; k < expressions.size(); ++k)
             cells.push_back(k < columns.size() ? shown_cell(columns[k]) : Text());
         rows.push_back(std::move(cells));
+        const auto source =
+            url_at && *url_at < columns.size() ? found_on.find(columns[*url_at]) : found_on.end();
+        sources.push_back(source == found_on.end() ? Text() : source->second);
         return true;
     });
-    run.events.report(run_event::ResultList{std::move(titles), widths, std::move(rows)});
+    run.events.report(
+        run_event::ResultList{std::move(titles), widths, std::move(rows), std::move(sources)});
 }
 } // namespace
 

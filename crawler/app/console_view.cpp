@@ -52,6 +52,11 @@ std::vector<TextList> ConsoleView::list_rows() const {
     return rows_;
 }
 
+TextList ConsoleView::list_sources() const {
+    std::lock_guard lock(mutex_);
+    return sources_;
+}
+
 bool ConsoleView::articles_unwritten() const {
     std::lock_guard lock(mutex_);
     return articles_unwritten_;
@@ -89,6 +94,7 @@ void ConsoleView::print_list(const run_event::ResultList& list) {
     std::lock_guard lock(mutex_);
     titles_ = list.titles;
     rows_ = list.rows;
+    sources_ = list.sources;
     write(list_, joined_cells(list.titles));
     for (const TextList& row : list.rows)
         write(list_, joined_cells(row));

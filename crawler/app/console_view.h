@@ -22,6 +22,7 @@ public:
     // What the last ResultList held.
     TextList list_titles() const;
     std::vector<TextList> list_rows() const;
+    TextList list_sources() const; // for each row the page that first linked its URL
     // Whether the run reported article files that it could not write.
     bool articles_unwritten() const;
 
@@ -40,6 +41,7 @@ private:
     std::FILE* list_;
     TextList titles_;
     std::vector<TextList> rows_;
+    TextList sources_;
     bool articles_unwritten_ = false;
 };
 

@@ -65,11 +65,24 @@ void run_crawl_thread(ConsoleView& view, RunContext& run) {
 }
 
 bool export_list(ConsoleView& view, const std::filesystem::path& file) {
-    ExportOutcome outcome = export_table(file, view.list_titles(), view.list_rows());
+    const TextList sources = view.list_sources();
+    ExportOutcome outcome = export_table(file, view.list_titles(), view.list_rows(), &sources);
     if (!outcome.ok)
         view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
                                            : outcome.message);
     return outcome.ok;
+}
+
+// A line of --urls-out for each fetched page; with its source, read on the crawl thread, which
+// owns the run's store, between the page's fetch and the write of its links.
+std::function<void(const Text&)> url_line_writer(std::ofstream& out, RunContext& run,
+                                                 bool with_source) {
+    if (!with_source)
+        return [&out](const Text& url) { out << gbk_to_utf8(url) << '\n'; };
+    return [&out, &run](const Text& url) {
+        const std::optional<LinkSource> found = run.store().link_source(url);
+        out << gbk_to_utf8(url) << '\t' << gbk_to_utf8(found ? found->source : Text()) << '\n';
+    };
 }
 
 void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
@@ -125,7 +138,7 @@ int run_program(const HeadlessOptions& options) {
             view.print("无法写入文件："_gbk + utf8_to_gbk(options.urls_out.string()));
             return exit_failure;
         }
-        run.page_crawled = [&urls_out](const Text& url) { urls_out << gbk_to_utf8(url) << '\n'; };
+        run.page_crawled = url_line_writer(urls_out, run, options.with_source);
     }
     if (!options.crawl_only)
         run.analysis = run_analysis;

@@ -69,6 +69,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             options.robots = true;
         } else if (arg == "--sitemaps") {
             options.sitemaps = true;
+        } else if (arg == "--with-source") {
+            options.with_source = true;
         } else if (is_option(arg, "--connections") || is_option(arg, "--max-pages")) {
             std::string_view name =
                 is_option(arg, "--connections") ? "--connections" : "--max-pages";
@@ -101,12 +103,16 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             have_url = true;
         }
     }
+    if (options.with_source && options.urls_out.empty()) {
+        error = "--with-source wants --urls-out";
+        return false;
+    }
     return true;
 }
 
 std::string headless_usage() {
     return R"(Usage: sitecrawler --headless [options] URL
-       sitecrawler --crawl-only URL [--urls-out FILE]
+       sitecrawler --crawl-only URL [--urls-out FILE [--with-source]]
 
 Crawls every same-site page reachable from URL (a domain or start URL; a bare
 host gets "http://"), then analyses the URLs found as the options ask, without
@@ -127,7 +133,9 @@ Options:
   --progress            check 选择框_开启进度显示 (log every found link, and
                         a progress line with the time left every 10 rows)
   --export FILE         after the run, save the result list to FILE
-                        (.xls, .xlsx or .csv by its extension)
+                        (.xls, .xlsx or .csv by its extension; .xlsx and
+                        .csv end each row with 来源页, the page that first
+                        linked its URL)
   --resume              continue the unfinished run of URL (after a close, a
                         crash or a power cut) with the options it was started
                         with; the flags above then change nothing
@@ -138,6 +146,8 @@ Options:
   --sitemaps            start with the pages of the site's sitemaps (use_sitemaps)
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
+  --with-source         with --urls-out: each line is the URL, a tab and the
+                        page that first linked it (empty for the start page)
   -h, --help            show this text
 
 Output: captions, found links and messages go to standard error; the result

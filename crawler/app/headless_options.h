@@ -16,6 +16,7 @@ struct HeadlessOptions {
     bool resume = false;            // continue the unfinished run of the URL
     Text url;                       // GBK; empty: the last input saved in set.ini
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
+    bool with_source = false;       // each line of urls_out: URL, a tab, the page that linked it
     std::filesystem::path export_file;
     // Check boxes to check, in the order given.
     std::vector<OptionBox> checks;
@@ -27,7 +28,8 @@ struct HeadlessOptions {
     bool sitemaps = false; // use_sitemaps
 };
 
-// Reads argv[1..]. False with `error` (UTF-8) on an unknown option or a missing value.
+// Reads argv[1..]. False with `error` (UTF-8) on an unknown option, a missing value or
+// --with-source without --urls-out.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).

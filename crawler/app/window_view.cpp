@@ -12,6 +12,7 @@
 
 #include "common/qt/qt_text.h"
 #include "crawler/app/control_names.h"
+#include "crawler/app/result_list/list_snapshot.h"
 
 namespace sitecrawler {
 
@@ -66,7 +67,7 @@ bool is_web_address(const QUrl& url) {
 }
 
 void fill_tree(QTreeWidget* tree, const QStringList& titles, const std::vector<int>& widths,
-               const QList<QStringList>& rows) {
+               const QList<QStringList>& rows, const QStringList& sources) {
     tree->setUpdatesEnabled(false);
     tree->clear();
     tree->setColumnCount(0);
@@ -76,8 +77,12 @@ void fill_tree(QTreeWidget* tree, const QStringList& titles, const std::vector<i
         tree->setColumnWidth(static_cast<int>(i), widths[i]);
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
-    for (const QStringList& row : rows)
-        items.append(new QTreeWidgetItem(row));
+    for (const QStringList& row : rows) {
+        auto* item = new QTreeWidgetItem(row);
+        if (items.size() < sources.size())
+            item->setData(0, link_source_role, sources[items.size()]);
+        items.append(item);
+    }
     tree->insertTopLevelItems(0, items);
     tree->setUpdatesEnabled(true);
 }
@@ -225,11 +230,11 @@ void WindowView::fill_list(const run_event::ResultList& list) {
     cells.reserve(static_cast<qsizetype>(list.rows.size()));
     for (const TextList& row : list.rows)
         cells.append(qstrings(row));
-    queue_apply(
-        [this, titles = qstrings(list.titles), widths = list.widths, cells = std::move(cells)] {
-            if (auto* tree = qobject_cast<QTreeWidget*>(control(control::result_list)))
-                fill_tree(tree, titles, widths, cells);
-        });
+    queue_apply([this, titles = qstrings(list.titles), widths = list.widths,
+                 cells = std::move(cells), sources = qstrings(list.sources)] {
+        if (auto* tree = qobject_cast<QTreeWidget*>(control(control::result_list)))
+            fill_tree(tree, titles, widths, cells, sources);
+    });
 }
 
 void WindowView::detach() {

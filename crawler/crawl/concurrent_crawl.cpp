@@ -131,7 +131,7 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
     const TextList links = policy_.stored_links(
         page.body.empty() ? TextList{} : links_of_page(page.body, page_url, host));
     UrlStore::WriteScope write(run_.store());
-    urls_.add_links(links);
+    urls_.add_links(links, url);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});

@@ -18,7 +18,7 @@ namespace {
 class PageLoop {
 public:
     PageLoop(RunContext& run, CrawlPolicy policy)
-        : run_(run), urls_(run.store()), policy_(std::move(policy)) {}
+        : run_(run), urls_(run.store(), run.settings.crawl.max_depth), policy_(std::move(policy)) {}
 
     // Runs the page steps from `start`. False when the database stopped opening.
     bool run_from(const Text& start);
@@ -31,7 +31,7 @@ private:
     void add_sitemap_pages(const Text& start);
     // Before each request but the first: the pause, and whether the page cap still allows one.
     bool may_fetch_another();
-    std::optional<Text> store_links_and_take_next(const TextList& links);
+    std::optional<Text> store_links_and_take_next(const Text& page, const TextList& links);
     // The next pending URL, marked done and recorded as the page in hand.
     std::optional<Text> take_next();
     int connections() const { return std::max(run_.settings.crawl.connections, 1); }
@@ -52,13 +52,14 @@ bool PageLoop::run_from(const Text& start) {
     return crawl_from(start);
 }
 
-// The site's sitemap pages are pending after the start URL, as links of it would be.
+// The site's sitemap pages are pending after the start URL, each found on its sitemap (depth 1).
 void PageLoop::add_sitemap_pages(const Text& start) {
-    const TextList pages =
+    const std::vector<SitemapPage> pages =
         sitemap_page_urls(start, policy_.robots_sitemaps(), run_.site_host,
                           [](const Text& file) { return fetch_page_bytes(file); });
     UrlStore::WriteScope write(run_.store());
-    urls_.add_links(policy_.stored_links(pages));
+    for (const SitemapPage& page : pages)
+        urls_.add_links(policy_.stored_links({page.url}), page.sitemap);
     write.commit();
 }
 
@@ -97,7 +98,7 @@ bool PageLoop::crawl_from(Text url) {
         ++pages_fetched_;
         if (run_.page_crawled)
             run_.page_crawled(url);
-        std::optional<Text> next = store_links_and_take_next(links);
+        std::optional<Text> next = store_links_and_take_next(url, links);
         if (!next)
             return false;
         if (next->empty())
@@ -108,10 +109,10 @@ bool PageLoop::crawl_from(Text url) {
 
 // One write for the page: its new links and the taking of the next URL. The events in between
 // touch no table.
-std::optional<Text> PageLoop::store_links_and_take_next(const TextList& found) {
+std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const TextList& found) {
     const TextList links = policy_.stored_links(found);
     UrlStore::WriteScope write(run_.store());
-    urls_.add_links(links);
+    urls_.add_links(links, page);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});

@@ -2,7 +2,8 @@
 // The URLs of one crawl over the URL store. Every URL of table url is kept in memory, so that a
 // link costs one hash lookup and only a new link reaches the database: the store's duplicate
 // rules then have nothing to remove, and the pending count follows from the inserts and the URLs
-// taken.
+// taken. Each new URL's source (the page that first linked it) is stored with it, and its depth
+// kept here, so that links deeper than max_depth are left out.
 #include <optional>
 #include <unordered_map>
 
@@ -12,16 +13,18 @@ namespace sitecrawler {
 
 class CrawlUrls {
 public:
-    explicit CrawlUrls(UrlStore& store) : store_(store) {}
+    // max_depth 0: no limit.
+    explicit CrawlUrls(UrlStore& store, int max_depth = 0) : store_(store), max_depth_(max_depth) {}
 
-    // Stores `start` as pending (unless it is) and reads the table. False when the database
-    // cannot be opened.
+    // Stores `start` as pending (unless it is), at depth 0 without a source, and reads the table.
+    // False when the database cannot be opened.
     bool start(const Text& start);
-    // Reads the table as an interrupted crawl left it: its done rows count as taken. False when
-    // the database cannot be opened.
+    // Reads the table as an interrupted crawl left it: its done rows count as taken, and the
+    // depths kept hold on. False when the database cannot be opened.
     bool resume();
-    // Stores the links not seen before as pending.
-    void add_links(const TextList& links);
+    // Stores the links of page `source` not seen before as pending, each with its source, one
+    // level deeper than the page; none when that level is deeper than max_depth.
+    void add_links(const TextList& links, const Text& source);
     // The next pending URL, marked done (the caller records it as a page in hand in the same
     // write); empty text when none is left. Nothing when the database failed (it stopped opening,
     // or marking a URL done did not hold).
@@ -29,8 +32,14 @@ public:
     long long pending() const { return pending_; }
 
 private:
+    struct Known {
+        bool taken = false; // taken from the pending rows
+        int depth = 0;
+    };
+
     UrlStore& store_;
-    std::unordered_map<Text, bool> taken_; // every URL of the table: taken from the pending rows?
+    int max_depth_;
+    std::unordered_map<Text, Known> known_; // every URL of the table
     long long pending_ = 0;
 };
 

@@ -72,6 +72,9 @@ struct ResultList { // the table as the list shows it
     TextList titles;
     std::vector<int> widths;
     std::vector<TextList> rows;
+    // For each row the page that first linked its URL (empty: the start page, or none kept), for
+    // the exported files; the list shows no such column.
+    TextList sources{};
 };
 struct UnwrittenArticles { // after the pass, only when some article files could not be written
     std::vector<std::filesystem::path> files; // each once, in the order of the first failure

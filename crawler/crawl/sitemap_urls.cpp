@@ -22,13 +22,14 @@ Text site_sitemap(const Text& start_url) {
 }
 } // namespace
 
-TextList sitemap_page_urls(const Text& start_url, const TextList& robots_sitemaps,
-                           const Text& site_host, const std::function<Bytes(const Text&)>& fetch) {
+std::vector<SitemapPage> sitemap_page_urls(const Text& start_url, const TextList& robots_sitemaps,
+                                           const Text& site_host,
+                                           const std::function<Bytes(const Text&)>& fetch) {
     std::deque<Text> files{site_sitemap(start_url)};
     files.insert(files.end(), robots_sitemaps.begin(), robots_sitemaps.end());
     std::unordered_set<Text> seen_files;
     std::unordered_set<Text> seen_pages;
-    TextList pages;
+    std::vector<SitemapPage> pages;
     while (!files.empty() && seen_files.size() < sitemap_file_limit) {
         const Text file = std::move(files.front());
         files.pop_front();
@@ -38,7 +39,7 @@ TextList sitemap_page_urls(const Text& start_url, const TextList& robots_sitemap
             if (entry.is_sitemap)
                 files.push_back(entry.location);
             else if (on_host(entry.location, site_host) && seen_pages.insert(entry.location).second)
-                pages.push_back(entry.location);
+                pages.push_back({entry.location, file});
         }
     }
     return pages;

@@ -54,6 +54,8 @@ void StoreConnection::add_run_tables() {
     run("CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)");
     run("CREATE TABLE IF NOT EXISTS article_append (id INTEGER PRIMARY KEY CHECK (id = 1), "
         "file TEXT NOT NULL, size INTEGER NOT NULL)");
+    run("CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
+        "depth INTEGER NOT NULL)");
 }
 
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)

@@ -19,6 +19,14 @@ class StoreConnection;
 // The text given in place of a value when the database cannot be opened.
 Text db_open_failed_text(); // "数据库打开失败！"
 
+// Where a URL was first found (table link_source): the page that first linked it, empty for the
+// start page, and its depth (the start page 0, a link of a page of depth d: d + 1).
+struct LinkSource {
+    Text source;
+    int depth = 0;
+    bool operator==(const LinkSource&) const = default;
+};
+
 struct RowResults {
     Text shoulu;
     std::optional<Text> kuaizhao;
@@ -48,6 +56,7 @@ public:
     // database cannot be opened or the select fails.
     bool query_rows(const Text& select, const std::function<bool(const TextList& columns)>& row);
 
+    // Empties table url and the link sources.
     bool clear();
     // Only a pending row counts as present: a URL whose rows are all done is inserted again, and
     // the next dedupe() removes the newer copy.
@@ -83,6 +92,11 @@ public:
     bool note_article_append(const Text& file, long long size);
     std::optional<std::pair<Text, long long>> noted_article_append();
     bool forget_article_append();
+
+    // Keeps the first source noted for a url; a later one is ignored.
+    bool note_link_source(const Text& url, const LinkSource& found);
+    // Nothing when none is kept (or the database cannot be opened).
+    std::optional<LinkSource> link_source(const Text& url);
 
     // One write transaction around the calls made while it lives (say a page's links, the dedupe
     // and the marking of the page): they read the file once and commit together. Rolled back

@@ -16,7 +16,9 @@ struct ExportOutcome {
 };
 
 // Writes titles (row 0) and rows to `file`; the extension decides the format (.xls, .xlsx, .csv).
+// With `sources` (for each row the page that first linked its URL) the .xlsx and .csv files end
+// each row with it under the title 来源页; the .xls file keeps the table's columns alone.
 ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
-                           const std::vector<TextList>& rows);
+                           const std::vector<TextList>& rows, const TextList* sources = nullptr);
 
 } // namespace sitecrawler

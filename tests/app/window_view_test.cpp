@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text/charset.h"
+#include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/app/window_view.h"
 #include "tests/app/app_test_support.h"
 
@@ -135,6 +136,22 @@ TEST_F(WindowViewTest, FillListReplacesColumnsAndRows) {
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("http://a.test/"));
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("否"));
+}
+
+// The sources go with the rows for the export; the list shows no column of them.
+TEST_F(WindowViewTest, FillListKeepsTheRowsSourcesBesideItsColumns) {
+    auto* list = fixture.control<QTreeWidget>("超级列表框_采集URL");
+    on_crawl_thread([&] {
+        view.report(run_event::ResultList{{"序号"_gbk, "链接"_gbk},
+                                          {50, 420},
+                                          {{"1", "http://a.test/"}, {"2", "http://a.test/新"_gbk}},
+                                          {"", "http://a.test/"}});
+    });
+    view.apply_pending();
+    EXPECT_EQ(list->columnCount(), 2);
+    const ListSnapshot snapshot = read_list(*list);
+    EXPECT_EQ(snapshot.sources, QStringList({"", "http://a.test/"}));
+    EXPECT_EQ(snapshot.rows.at(1), QStringList({"2", "http://a.test/新"}));
 }
 
 TEST_F(WindowViewTest, DetachedViewNeverWaitsForTheWindowThread) {

@@ -24,7 +24,7 @@ TEST(HeadlessOptions, ReadsFlagsValuesAndTheUrl) {
     HeadlessOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--index", "--min-words", "300", "--export=out.xls",
-                       "--urls-out", "urls.txt", "--progress", "http://中文.com/"},
+                       "--urls-out", "urls.txt", "--with-source", "--progress", "http://中文.com/"},
                       options, error))
         << error;
     EXPECT_EQ(options.checks,
@@ -32,6 +32,7 @@ TEST(HeadlessOptions, ReadsFlagsValuesAndTheUrl) {
     EXPECT_EQ(options.min_words, "300");
     EXPECT_EQ(options.export_file, "out.xls");
     EXPECT_EQ(options.urls_out, "urls.txt");
+    EXPECT_TRUE(options.with_source);
     EXPECT_EQ(options.url, utf8_to_gbk("http://中文.com/"));
     EXPECT_FALSE(options.crawl_only);
     EXPECT_FALSE(options.resume);
@@ -56,6 +57,7 @@ TEST(HeadlessOptions, RefusesWhatItDoesNotKnow) {
                                                  {"--min-words", "ten"},
                                                  {"--export"},
                                                  {"--urls-out="},
+                                                 {"--with-source", "a.com"},
                                                  {"--connections", "0"},
                                                  {"--connections", "33"},
                                                  {"--connections"},

@@ -146,6 +146,43 @@ TEST_F(Headless, ExportsTheResultList) {
     EXPECT_NE(read_whole_file(file).find(site.url("/c.html")), std::string::npos);
 }
 
+TEST_F(Headless, UrlsOutWithSourceNamesThePageThatFirstLinkedEachUrl) {
+    fs::path urls = folder.dir() / "urls.txt";
+    Outcome outcome =
+        run({"--crawl-only", site.base(), "--urls-out", urls.string(), "--with-source"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines_of(read_whole_file(urls)),
+              (std::set<std::string>{site.base() + "\t", site.url("/a.html") + "\t" + site.base(),
+                                     site.url("/news/b.html") + "\t" + site.base(),
+                                     site.url("/") + "\t" + site.url("/a.html"),
+                                     site.url("/c.html") + "\t" + site.url("/a.html"),
+                                     site.url("/news/c.html") + "\t" + site.url("/news/b.html")}));
+}
+
+// The .csv export ends each row with 来源页; the list printed keeps its five columns.
+TEST_F(Headless, CsvExportEndsEachRowWithItsSource) {
+    fs::path file = folder.dir() / "result.csv";
+    Outcome outcome = run({"--headless", "--export", file.string(), site.url("/a.html")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read_whole_file(file), "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,来源页\r\n"
+                                     "1," +
+                                         site.url("/a.html") +
+                                         ",,,,\r\n"
+                                         "2," +
+                                         site.url("/") + ",,,," + site.url("/a.html") +
+                                         "\r\n"
+                                         "3," +
+                                         site.url("/c.html") + ",,,," + site.url("/a.html") +
+                                         "\r\n"
+                                         "4," +
+                                         site.url("/news/b.html") + ",,,," + site.url("/") +
+                                         "\r\n"
+                                         "5," +
+                                         site.url("/news/c.html") + ",,,," +
+                                         site.url("/news/b.html") + "\r\n");
+    EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), "序号\t链接\t收录状态\t快照\t状态码");
+}
+
 TEST_F(Headless, MissingDatabaseIsAnError) {
     fs::remove(folder.database());
     Outcome outcome = run({"--headless", site.base()});

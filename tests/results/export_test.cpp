@@ -129,6 +129,34 @@ TEST(ExportTable, CsvIsUtf8WithByteOrderMarkAndQuotedFields) {
                                      "2,\"say \"\"hi\"\"\",\"line\nbreak\",,\r\n");
 }
 
+// The sources of the rows close each row of the .xlsx and .csv files; the .xls file is the one
+// written without them, byte for byte.
+TEST(ExportTable, SourcesEndTheRowsOfXlsxAndCsvButNotOfXls) {
+    TempFolder folder;
+    const std::vector<TextList> rows = result_rows(2);
+    const TextList sources = {"", "http://www.example.cn/新闻/"_gbk};
+    ASSERT_TRUE(export_table(folder / "with.csv", result_titles(), rows, &sources).ok);
+    EXPECT_EQ(read_whole_file(folder / "with.csv"),
+              "\xEF\xBB\xBF"
+              "序号,链接,收录状态,快照,状态码,来源页\r\n"
+              "1,http://www.example.cn/news/1.html,已收录,2026-12-30,200,\r\n"
+              "2,http://www.example.cn/news/2.html,已收录,2026-12-30,200,http://www.example.cn/"
+              "新闻/\r\n");
+
+    ASSERT_TRUE(export_table(folder / "with.xlsx", result_titles(), rows, &sources).ok);
+    const std::string sheet = zip_entry(folder / "with.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"F1\" t=\"inlineStr\"><is><t>来源页</t>"), std::string::npos)
+        << sheet;
+    EXPECT_EQ(sheet.find("<c r=\"F2\""), std::string::npos) << sheet; // the start page: none
+    EXPECT_NE(sheet.find("<c r=\"F3\" t=\"inlineStr\"><is><t>http://www.example.cn/新闻/</t>"),
+              std::string::npos)
+        << sheet;
+
+    ASSERT_TRUE(export_table(folder / "with.xls", result_titles(), rows, &sources).ok);
+    ASSERT_TRUE(export_table(folder / "without.xls", result_titles(), rows).ok);
+    EXPECT_EQ(read_whole_file(folder / "with.xls"), read_whole_file(folder / "without.xls"));
+}
+
 TEST(CsvField, TextThatWouldRunAsAFormulaIsDisarmed) {
     struct Case {
         const char* in;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/platform/profile.h"
+#include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/results/export.h"
 #include "tests/results/results_files.h"
 
@@ -176,6 +177,28 @@ TEST_F(ResultMenuTest, ExportWritesTheListAndSaysDone) {
     TempFolder reference;
     ASSERT_TRUE(export_table(reference / "same.xls", result_titles(), rows).ok);
     EXPECT_EQ(read_whole_file(folder / "结果.xls"), read_whole_file(reference / "same.xls"));
+}
+
+// The rows' sources (kept beside the list's columns) end the rows of a .csv file; an .xls file
+// is written as without them.
+TEST_F(ResultMenuTest, CsvExportEndsEachRowWithItsSourceAndXlsHasNone) {
+    attach();
+    fill(2);
+    list.topLevelItem(1)->setData(0, link_source_role, QStringLiteral("http://www.example.cn/"));
+    for (const char* name : {"out.csv", "out.xls"}) {
+        answer = qs(folder / name);
+        messages.clear();
+        trigger(2);
+        ASSERT_TRUE(wait_for([&] { return !messages.isEmpty(); })) << name;
+    }
+    EXPECT_EQ(
+        read_whole_file(folder / "out.csv"),
+        "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,来源页\r\n"
+        "1,http://www.example.cn/news/1.html,已收录,2026-12-30,200,\r\n"
+        "2,http://www.example.cn/news/2.html,已收录,2026-12-30,200,http://www.example.cn/\r\n");
+    TempFolder reference;
+    ASSERT_TRUE(export_table(reference / "same.xls", result_titles(), result_rows(2)).ok);
+    EXPECT_EQ(read_whole_file(folder / "out.xls"), read_whole_file(reference / "same.xls"));
 }
 
 TEST_F(ResultMenuTest, CancelledDialogStillSaysDoneAndWritesNothing) {

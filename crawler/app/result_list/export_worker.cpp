@@ -23,8 +23,9 @@ bool ExportWorker::start(QObject* receiver, std::filesystem::path file, ListSnap
     busy_ = true;
     thread_ = std::thread([this, receiver, file = std::move(file), snapshot = std::move(snapshot),
                            done = std::move(done)]() mutable {
+        const TextList sources = to_texts(snapshot.sources);
         const ExportOutcome outcome =
-            export_table(file, to_texts(snapshot.titles), to_texts(snapshot.rows));
+            export_table(file, to_texts(snapshot.titles), to_texts(snapshot.rows), &sources);
         // The one hop back to the window thread: queued, so `done` runs in the receiver's event
         // loop. If the receiver is destroyed first, Qt drops the call.
         QMetaObject::invokeMethod(

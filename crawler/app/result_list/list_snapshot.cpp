@@ -16,6 +16,7 @@ ListSnapshot read_list(const QTreeWidget& list) {
     }
     const int rows = list.topLevelItemCount();
     snapshot.rows.reserve(static_cast<std::size_t>(rows));
+    snapshot.sources.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         const QTreeWidgetItem* item = list.topLevelItem(row);
         QStringList& cells = snapshot.rows.emplace_back();
@@ -23,6 +24,7 @@ ListSnapshot read_list(const QTreeWidget& list) {
         for (int column = 0; column < columns; ++column) {
             cells.append(item->text(column));
         }
+        snapshot.sources.append(item->data(0, link_source_role).toString());
     }
     return snapshot;
 }

@@ -3,6 +3,7 @@
 // touches the widget (the list may change or go away while the file is written).
 #include <QString>
 #include <QStringList>
+#include <Qt>
 #include <vector>
 
 #include "common/text/text.h"
@@ -11,12 +12,17 @@ class QTreeWidget;
 
 namespace sitecrawler {
 
+// Where a row keeps the page that first linked its URL (data of its first column): the exported
+// files show it, the list does not.
+inline constexpr int link_source_role = Qt::UserRole;
+
 struct ListSnapshot {
     QStringList titles;
     std::vector<QStringList> rows;
+    QStringList sources; // one a row
 };
 
-// The column titles and, for every top-level row, the text of every column.
+// The column titles and, for every top-level row, the text of every column and its source.
 ListSnapshot read_list(const QTreeWidget& list);
 
 // The texts in GBK, for the export writers (safe on any thread: QString copies are independent).
