@@ -32,14 +32,16 @@ private:
     // Before each request but the first: the pause, and whether the page cap still allows one.
     bool may_fetch_another();
     std::optional<Text> store_links_and_take_next(const Text& page, const TextList& links);
-    // The next pending URL, marked done and recorded as the page in hand.
+    // The next pending URL, marked done: the page in hand.
     std::optional<Text> take_next();
+    TextList last_taken_page();
     int connections() const { return std::max(run_.settings.crawl.connections, 1); }
 
     RunContext& run_;
     CrawlUrls urls_;
     CrawlPolicy policy_;
     long long pages_fetched_ = 0;
+    bool in_hand_left_to_table_ = false; // the record names no page in hand any more
 };
 
 bool PageLoop::run_from(const Text& start) {
@@ -63,11 +65,22 @@ void PageLoop::add_sitemap_pages(const Text& start) {
     write.commit();
 }
 
+TextList PageLoop::last_taken_page() {
+    TextList page;
+    run_.store().query_rows("select url from url where state = 1 order by id desc limit 1",
+                            [&page](const TextList& columns) {
+                                page = {columns.at(0)};
+                                return false;
+                            });
+    return page;
+}
+
 bool PageLoop::resume_from(const Text& recorded_in_hand) {
     if (!urls_.resume())
         return false;
     // The pages fetched before, but for those in hand, which are fetched again.
-    const TextList in_hand = pages_in_hand(recorded_in_hand);
+    const TextList in_hand =
+        recorded_in_hand.empty() ? last_taken_page() : pages_in_hand(recorded_in_hand);
     const long long done = run_.store().query_number("select count(id) from url where state = 1");
     pages_fetched_ = std::max(done - static_cast<long long>(in_hand.size()), 0LL);
     if (connections() > 1 || in_hand.size() > 1)
@@ -121,10 +134,14 @@ std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const 
     return next;
 }
 
+// One page at a time, the page in hand is always the last URL taken: the done row with the
+// highest id (rows are taken in id order), which a continued run reads back. The record names
+// the start URL only until the first URL is taken, and a concurrent crawl's pages in hand until
+// this loop takes over.
 std::optional<Text> PageLoop::take_next() {
     std::optional<Text> next = urls_.take_next();
-    if (next && !next->empty())
-        run_.store().record_page_in_hand(*next);
+    if (next && !next->empty() && !in_hand_left_to_table_)
+        in_hand_left_to_table_ = run_.store().record_page_in_hand({});
     return next;
 }
 
