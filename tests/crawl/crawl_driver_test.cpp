@@ -642,3 +642,31 @@ TEST(SitemapPages, ArePendingFromTheStart) {
             EXPECT_EQ(urls, std::vector<Text>{"/"});
     }
 }
+
+// A crawler trap: every calendar page links the next day, without end. max_pages ends it, with
+// one connection or several.
+TEST(CrawlerTrap, EndsAtThePageCap) {
+    TestServer server;
+    server.http().Get(R"(/day/(\d+))",
+                      [](const httplib::Request& request, httplib::Response& response) {
+                          const long day = std::stol(request.matches[1]);
+                          response.set_content("<a href=\"/day/" + std::to_string(day + 1) +
+                                                   "\">next</a> <a href=\"/day/" +
+                                                   std::to_string(day + 2) + "\">after</a>",
+                                               "text/html");
+                      });
+    server.start();
+    for (int connections : {1, 4}) {
+        server.clear_requests();
+        ProgramFolder folder;
+        FakeRunEvents events;
+        RunState state;
+        RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+        run.settings.link_retry_wait = {0, 0};
+        run.settings.crawl = {.connections = connections, .max_pages = 25};
+        ASSERT_TRUE(prepare_run(run, server.url("/day/1")));
+        crawl_run(run);
+        EXPECT_EQ(server.request_count(), 25u) << connections;
+        EXPECT_EQ(events.all<run_event::CrawlEnded>().back().why, RunEnd::finished);
+    }
+}
