@@ -161,3 +161,10 @@ ServerAddress split_server_address(const Text& address) {
 std::string ServerAddress::url() const {
     return (https ? "https://" : "http://") + host + "/" + object_path;
 }
+
+Text site_file_url(const Text& url, std::string_view path) {
+    const std::optional<UrlParts> parts = split_url(url);
+    if (!parts)
+        return {};
+    return Text(parts->https ? "https://" : "http://") + parts->host_part + Text(path);
+}

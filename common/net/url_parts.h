@@ -29,6 +29,10 @@ std::optional<UrlParts> split_url(const Text& url);
 // the path percent-encoded, as libcurl takes no such byte in a URL; everything else as written.
 Text curl_url(const UrlParts& parts);
 
+// The address of `path` ("/robots.txt") on the scheme, host and port of `url`; empty when `url`
+// is no web address.
+Text site_file_url(const Text& url, std::string_view path);
+
 // The absolute URL that `location` names from `current`: kept when it has its own http(s)
 // scheme, else resolved against the current scheme, host and path. Empty when the location
 // names another scheme or is empty.

@@ -3,27 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/net/response_headers.h"
+
 namespace sitecrawler {
 
 namespace {
-// The value of the last Retry-After line of a raw header block, trimmed; empty when none.
-Text retry_after_value(const Text& headers) {
-    Text value;
-    std::size_t start = 0;
-    while (start < headers.size()) {
-        const std::size_t end = std::min(headers.find('\n', start), headers.size());
-        const Text line = headers.substr(start, end - start);
-        const std::size_t colon = line.find(':');
-        if (colon != Text::npos &&
-            to_lower_ascii(trim_spaces(line.substr(0, colon))) == "retry-after")
-            value = trim_spaces(line.substr(colon + 1));
-        start = end + 1;
-    }
-    while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
-        value.pop_back();
-    return value;
-}
-
 // "Wed, 21 Oct 2026 07:28:00 GMT"
 std::optional<std::time_t> http_date(const Text& text) {
     std::tm parts{};
@@ -39,7 +23,7 @@ bool is_busy_answer(long status) {
 }
 
 int busy_wait_ms(const Text& headers, std::time_t now) {
-    const Text value = retry_after_value(headers);
+    const Text value = response_header(headers, "Retry-After");
     if (!value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == Text::npos)
         return std::min(std::stoi(value) * 1000LL, static_cast<long long>(busy_wait_cap_ms));
     if (const std::optional<std::time_t> date = http_date(value))

@@ -50,10 +50,7 @@ TextList CrawlPolicy::stored_links(const TextList& found) const {
 }
 
 Text robots_address(const Text& page_url) {
-    const std::optional<UrlParts> parts = split_url(page_url);
-    if (!parts)
-        return {};
-    return Text(parts->https ? "https://" : "http://") + parts->host_part + "/robots.txt";
+    return site_file_url(page_url, "/robots.txt");
 }
 
 } // namespace sitecrawler

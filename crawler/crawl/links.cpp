@@ -91,14 +91,6 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
-// Same-site means the link's own host, whatever its path or query holds: share buttons carry the
-// page address in their query, and a page must not steer the crawl to another address that way.
-// Host names compare without case; the port does not count.
-bool is_same_site(const Text& link, const Text& site_host) {
-    const std::optional<UrlParts> parts = split_url(link);
-    return parts && to_lower_ascii(parts->host) == to_lower_ascii(site_host);
-}
-
 struct PageAnswer {
     Bytes body;
     long status = 0;
@@ -188,6 +180,14 @@ TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch)
     return links_of(run, url, [&fetch](const Text& page) {
         return PageAnswer{fetch(page), 200, {}};
     });
+}
+
+// Same-site means the link's own host, whatever its path or query holds: share buttons carry the
+// page address in their query, and a page must not steer the crawl to another address that way.
+// Host names compare without case; the port does not count.
+bool is_same_site(const Text& link, const Text& site_host) {
+    const std::optional<UrlParts> parts = split_url(link);
+    return parts && to_lower_ascii(parts->host) == to_lower_ascii(site_host);
 }
 
 } // namespace sitecrawler

@@ -4,28 +4,15 @@
 #include <unordered_set>
 
 #include "common/net/url_parts.h"
+#include "crawler/crawl/links.h"
 #include "crawler/crawl/sitemap.h"
 
 namespace sitecrawler {
 
-namespace {
-bool on_host(const Text& url, const Text& site_host) {
-    const std::optional<UrlParts> parts = split_url(url);
-    return parts && to_lower_ascii(parts->host) == to_lower_ascii(site_host);
-}
-
-Text site_sitemap(const Text& start_url) {
-    const std::optional<UrlParts> parts = split_url(start_url);
-    if (!parts)
-        return {};
-    return Text(parts->https ? "https://" : "http://") + parts->host_part + "/sitemap.xml";
-}
-} // namespace
-
 std::vector<SitemapPage> sitemap_page_urls(const Text& start_url, const TextList& robots_sitemaps,
                                            const Text& site_host,
                                            const std::function<Bytes(const Text&)>& fetch) {
-    std::deque<Text> files{site_sitemap(start_url)};
+    std::deque<Text> files{site_file_url(start_url, "/sitemap.xml")};
     files.insert(files.end(), robots_sitemaps.begin(), robots_sitemaps.end());
     std::unordered_set<Text> seen_files;
     std::unordered_set<Text> seen_pages;
@@ -38,7 +25,8 @@ std::vector<SitemapPage> sitemap_page_urls(const Text& start_url, const TextList
         for (const SitemapEntry& entry : parse_sitemap(fetch(file)).entries) {
             if (entry.is_sitemap)
                 files.push_back(entry.location);
-            else if (on_host(entry.location, site_host) && seen_pages.insert(entry.location).second)
+            else if (is_same_site(entry.location, site_host) &&
+                     seen_pages.insert(entry.location).second)
                 pages.push_back({entry.location, file});
         }
     }
