@@ -9,6 +9,7 @@
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
+#include "crawler/crawl/links_ahead.h"
 #include "crawler/crawl/sitemap_urls.h"
 
 namespace sitecrawler {
@@ -28,9 +29,12 @@ public:
 
 private:
     bool crawl_from(Text url);
+    bool fetch_pages_from(Text url);
     void add_sitemap_pages(const Text& start);
     // Before each request but the first: the pause, and whether the page cap still allows one.
     bool may_fetch_another();
+    // Begins fetching `next`, the URL just taken, while the page's write is committed.
+    void fetch_ahead(const Text& next);
     std::optional<Text> store_links_and_take_next(const Text& page, const TextList& links);
     // The next pending URL, marked done: the page in hand.
     std::optional<Text> take_next();
@@ -42,6 +46,7 @@ private:
     CrawlPolicy policy_;
     long long pages_fetched_ = 0;
     bool in_hand_left_to_table_ = false; // the record names no page in hand any more
+    std::optional<LinksAhead> ahead_;    // the one-connection crawl's fetches
 };
 
 bool PageLoop::run_from(const Text& start) {
@@ -101,13 +106,30 @@ bool PageLoop::may_fetch_another() {
     return true;
 }
 
+// The next page's fetch begins before the write of this one is committed, unless a pause must
+// come first or the page cap or the stop press ends the crawl here.
+void PageLoop::fetch_ahead(const Text& next) {
+    if (next.empty() || policy_.delay_ms() > 0 || policy_.page_cap_reached(pages_fetched_) ||
+        run_.state.stop_requested == 1 || run_.state.closing)
+        return;
+    ahead_->start(next);
+}
+
+// A request still sent ahead when the crawl ends is ended with it.
 bool PageLoop::crawl_from(Text url) {
+    ahead_.emplace(run_);
+    const bool stored = fetch_pages_from(std::move(url));
+    ahead_.reset();
+    return stored;
+}
+
+bool PageLoop::fetch_pages_from(Text url) {
     for (;;) {
         run_.events.report(run_event::CrawlingPage{url});
         run_.state.crawl_busy = 1;
         if (run_.state.stop_requested == 1 || run_.state.closing || !may_fetch_another())
             return true;
-        TextList links = extract_links(run_, url);
+        TextList links = ahead_->links_of(url);
         ++pages_fetched_;
         if (run_.page_crawled)
             run_.page_crawled(url);
@@ -130,6 +152,8 @@ std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const 
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
     std::optional<Text> next = take_next();
+    if (next && ahead_)
+        fetch_ahead(*next);
     write.commit();
     return next;
 }

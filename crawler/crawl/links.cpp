@@ -91,13 +91,6 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
-struct PageAnswer {
-    Bytes body;
-    long status = 0;
-    Text headers;
-};
-using AnsweredFetch = std::function<PageAnswer(const Text& url)>;
-
 // An empty answer is asked again (five attempts, the link retry wait after each); a 429 or 503
 // answer after its Retry-After, three times, not counted as attempts; such an answer that still
 // comes counts as it is.
@@ -174,6 +167,10 @@ TextList extract_links(RunContext& run, const Text& url) {
             .url = page, .response_headers = &answer.headers, .status = &answer.status});
         return answer;
     });
+}
+
+TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
+    return links_of(run, url, fetch);
 }
 
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch) {

@@ -23,10 +23,20 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
 // or empty bytes on any failure; fetch_page_bytes unless a test hands in its own.
 using PageFetch = std::function<Bytes(const Text& url)>;
 
+// One answer of the site: the body's bytes (empty on any failure), the status of the last
+// response (0: none came) and its raw headers.
+struct PageAnswer {
+    Bytes body;
+    long status = 0;
+    Text headers;
+};
+using AnsweredFetch = std::function<PageAnswer(const Text& url)>;
+
 // Fetches `url` (up to five attempts, waiting run.settings.link_retry_wait after each empty
 // answer) and gives its links. The same-site host is run.site_host, or the page's own host when
 // that is empty.
 TextList extract_links(RunContext& run, const Text& url);
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch);
+TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch);
 
 } // namespace sitecrawler
