@@ -199,6 +199,23 @@ TEST_F(CrawlRun, StopPressStoresTheLinksOfThePageInHandThenAnalyses) {
     EXPECT_EQ(state.stop_requested, 0);
 }
 
+// With one connection the next page's request is already out when that page comes up: the
+// server holds it until the crawl thread, reporting the page, has seen it arrive.
+TEST_F(CrawlRun, NextPageIsRequestedBeforeItsTurn) {
+    site.server().hold([](const httplib::Request& r) { return r.path == "/news/a.html"; }, 1);
+    bool sent_before_its_turn = false;
+    events.on_event = [&](const RunEvent& event) {
+        const auto* page = std::get_if<run_event::CrawlingPage>(&event);
+        if (!page || page->url != site.url("/news/a.html"))
+            return;
+        sent_before_its_turn = site.server().wait_until_held(std::chrono::seconds(10));
+        site.server().release();
+    };
+    start(site.url("/"));
+    EXPECT_TRUE(sent_before_its_turn);
+    EXPECT_EQ(rows().size(), 7u);
+}
+
 TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
     events.on_event = [this](const RunEvent& event) {
         if (!std::holds_alternative<run_event::PendingCount>(event))
