@@ -134,7 +134,7 @@ TEST(ExportTable, CsvIsUtf8WithByteOrderMarkAndQuotedFields) {
 TEST(ExportTable, SourcesEndTheRowsOfXlsxAndCsvButNotOfXls) {
     TempFolder folder;
     const std::vector<TextList> rows = result_rows(2);
-    const TextList sources = {"", "http://www.example.cn/新闻/"_gbk};
+    const FileColumns sources = {{"来源页"_gbk}, {{""}, {"http://www.example.cn/新闻/"_gbk}}};
     ASSERT_TRUE(export_table(folder / "with.csv", result_titles(), rows, &sources).ok);
     EXPECT_EQ(read_whole_file(folder / "with.csv"),
               "\xEF\xBB\xBF"
