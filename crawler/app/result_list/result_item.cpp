@@ -12,6 +12,7 @@ namespace sitecrawler {
 namespace {
 
 enum class SortKind { number, date, text };
+using Group = SortKey::Group;
 
 SortKind sort_kind(const QString& title) {
     if (title == QStringLiteral("序号") || title == QStringLiteral("状态码"))
@@ -20,14 +21,6 @@ SortKind sort_kind(const QString& title) {
         return SortKind::date;
     return SortKind::text;
 }
-
-// Cells sort by group first: a value of the column's kind, other text, empty.
-enum class Group { value, other_text, empty };
-
-struct SortKey {
-    Group group = Group::empty;
-    double value = 0; // of a number or date
-};
 
 // 2024-05-03 08:05:09 as 20240503080509: the order of the dates.
 std::optional<double> date_value(const QString& cell) {
@@ -39,41 +32,48 @@ std::optional<double> date_value(const QString& cell) {
     return day * 1000000 + date->hour * 10000 + date->minute * 100 + date->second;
 }
 
-SortKey sort_key(SortKind kind, const QString& cell) {
-    if (cell.isEmpty())
-        return {Group::empty};
-    if (kind == SortKind::number) {
+SortKey sort_key(SortKind kind, const QString& cell, bool ascending) {
+    SortKey key{Group::other_text, 0, cell, ascending};
+    std::optional<double> value;
+    if (cell.isEmpty()) {
+        key.group = Group::empty;
+    } else if (kind == SortKind::number) {
         bool ok = false;
-        const double number = cell.toDouble(&ok);
-        return ok ? SortKey{Group::value, number} : SortKey{Group::other_text};
+        value = cell.toDouble(&ok);
+        value = ok ? value : std::nullopt;
+    } else if (kind == SortKind::date) {
+        value = date_value(cell);
     }
-    if (kind == SortKind::date) {
-        const std::optional<double> date = date_value(cell);
-        return date ? SortKey{Group::value, *date} : SortKey{Group::other_text};
+    if (value) {
+        key.group = Group::value;
+        key.value = *value;
     }
-    return {Group::other_text};
+    return key;
+}
+
+void sort_list(QTreeWidget& list, int column, Qt::SortOrder order) {
+    const SortKind kind = sort_kind(list.headerItem()->text(column));
+    const bool ascending = order == Qt::AscendingOrder;
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list.topLevelItem(row);
+        if (item->type() == ResultItem::item_type)
+            static_cast<ResultItem*>(item)->set_sort_key(
+                sort_key(kind, item->text(column), ascending));
+    }
+    list.sortItems(column, order);
 }
 
 } // namespace
 
 bool ResultItem::operator<(const QTreeWidgetItem& other) const {
-    const QTreeWidget* list = treeWidget();
-    if (!list)
+    if (other.type() != item_type)
         return QTreeWidgetItem::operator<(other);
-    const int column = list->sortColumn();
-    const SortKind kind = sort_kind(list->headerItem()->text(column));
-    const QString mine_text = text(column);
-    const QString other_text = other.text(column);
-    const SortKey mine = sort_key(kind, mine_text);
-    const SortKey theirs = sort_key(kind, other_text);
-    if (mine.group != theirs.group) {
-        // A descending sort asks the other way round; the groups keep their places.
-        const bool ascending = list->header()->sortIndicatorOrder() == Qt::AscendingOrder;
-        return (mine.group < theirs.group) == ascending;
-    }
-    if (mine.group == Group::value)
-        return mine.value < theirs.value;
-    return QString::compare(mine_text, other_text) < 0;
+    const SortKey& theirs = static_cast<const ResultItem&>(other).key_;
+    if (key_.group != theirs.group) // a descending sort asks the other way round
+        return (key_.group < theirs.group) == key_.ascending;
+    if (key_.group == Group::value)
+        return key_.value < theirs.value;
+    return QString::compare(key_.text, theirs.text) < 0;
 }
 
 void make_sortable(QTreeWidget& list) {
@@ -83,7 +83,7 @@ void make_sortable(QTreeWidget& list) {
     header->setSortIndicator(0, Qt::AscendingOrder);
     // Not setSortingEnabled: that would sort again on every row filled in and every cell changed.
     QObject::connect(header, &QHeaderView::sortIndicatorChanged, &list,
-                     [&list](int column, Qt::SortOrder order) { list.sortItems(column, order); });
+                     [&list](int column, Qt::SortOrder order) { sort_list(list, column, order); });
 }
 
 } // namespace sitecrawler
