@@ -6,6 +6,7 @@
 // that are. A row keeps its 序号: the number is a cell of the row, never renumbered.
 #include <QString>
 #include <QTreeWidgetItem>
+#include <utility>
 
 namespace sitecrawler {
 
