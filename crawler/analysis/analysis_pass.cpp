@@ -4,7 +4,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "common/net/concurrent_fetcher.h"
@@ -12,11 +11,11 @@
 #include "common/net/simple_request.h"
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
-#include "common/text/time_text.h"
 #include "crawler/analysis/article.h"
 #include "crawler/analysis/article_file.h"
 #include "crawler/analysis/index_check.h"
 #include "crawler/analysis/number_text.h"
+#include "crawler/analysis/result_table.h"
 #include "crawler/analysis/search_session.h"
 #include "crawler/crawl/url_store.h"
 
@@ -162,22 +161,6 @@ void analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileL
     save_row(store, url, [&] { store.set_results(url, results); });
 }
 
-// The column expressions between "select" and "from": "url as 链接", ...
-TextList column_expressions(const Text& row_query) {
-    const Text columns = text_between(row_query, "select", "from");
-    TextList expressions;
-    if (columns.empty())
-        return expressions;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = columns.find(',', start);
-        expressions.push_back(columns.substr(start, comma - start));
-        if (comma == Text::npos)
-            return expressions;
-        start = comma + 1;
-    }
-}
-
 // The URLs are read first, so that no record set stays open over the network work.
 std::optional<TextList> read_row_urls(UrlStore& store, const Text& row_query) {
     TextList urls;
@@ -284,63 +267,6 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
     }
 }
 
-Text column_title(const Text& expression) {
-    const Text trimmed = trim_spaces(expression);
-    const std::size_t as = trimmed.find("as ");
-    return as == Text::npos ? trimmed : trimmed.substr(as + 3);
-}
-
-Text shown_cell(const Text& value) {
-    if (value.find("年"_gbk) == Text::npos)
-        return value;
-    const std::optional<DateTime> date = parse_date_time(value);
-    if (!date)
-        return value;
-    Text shown = 时间_到文本(*date, time_layout_date);
-    return shown.empty() ? value : shown;
-}
-
-// The column of the row's URL: the one titled 链接 (analysis_row_query lists it first).
-std::optional<std::size_t> url_column(const TextList& expressions) {
-    for (std::size_t k = 0; k < expressions.size(); ++k)
-        if (column_title(expressions[k]) == "链接"_gbk)
-            return k;
-    return std::nullopt;
-}
-
-// Every kept link source: the URL and the page that first linked it.
-std::unordered_map<Text, Text> link_sources(UrlStore& store) {
-    std::unordered_map<Text, Text> sources;
-    store.query_rows("select url, source from link_source", [&sources](const TextList& columns) {
-        if (columns.size() == 2)
-            sources.emplace(columns[0], columns[1]);
-        return true;
-    });
-    return sources;
-}
-
-void fill_result_list(RunContext& run, UrlStore& store, const Text& row_query,
-                      const TextList& expressions, const std::vector<int>& widths) {
-    TextList titles{"序号"_gbk};
-    for (const Text& expression : expressions)
-        titles.push_back(column_title(expression));
-    const std::optional<std::size_t> url_at = url_column(expressions);
-    const std::unordered_map<Text, Text> found_on = link_sources(store);
-    std::vector<TextList> rows;
-    TextList sources;
-    store.query_rows(row_query, [&](const TextList& columns) {
-        TextList cells{std::to_string(rows.size() + 1)};
-        for (std::size_t k = 0; k < expressions.size(); ++k)
-            cells.push_back(k < columns.size() ? shown_cell(columns[k]) : Text());
-        rows.push_back(std::move(cells));
-        const auto source =
-            url_at && *url_at < columns.size() ? found_on.find(columns[*url_at]) : found_on.end();
-        sources.push_back(source == found_on.end() ? Text() : source->second);
-        return true;
-    });
-    run.events.report(
-        run_event::ResultList{std::move(titles), widths, std::move(rows), std::move(sources)});
-}
 } // namespace
 
 Text analysis_row_query() {
@@ -357,8 +283,7 @@ const std::vector<int>& analysis_column_widths() {
 void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
                    const std::vector<int>& column_widths) {
     BusyCleared busy{run.state};
-    const TextList expressions = column_expressions(row_query);
-    if (expressions.empty())
+    if (column_expressions(row_query).empty())
         return;
     FileList unwritten;
     if (run.resumed)
@@ -370,7 +295,7 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
         const QueryCounts& counts = session.engine.counts();
         run.events.report(run_event::QueryTotals{counts.sent, counts.saved, options.show_progress});
     }
-    fill_result_list(run, store, row_query, expressions, column_widths);
+    run.events.report(read_result_list(store, row_query, column_widths));
     if (!unwritten.empty())
         run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});
 }

@@ -52,9 +52,9 @@ std::vector<TextList> ConsoleView::list_rows() const {
     return rows_;
 }
 
-TextList ConsoleView::list_sources() const {
+FileColumns ConsoleView::list_file_columns() const {
     std::lock_guard lock(mutex_);
-    return sources_;
+    return file_columns_;
 }
 
 bool ConsoleView::articles_unwritten() const {
@@ -94,7 +94,7 @@ void ConsoleView::print_list(const run_event::ResultList& list) {
     std::lock_guard lock(mutex_);
     titles_ = list.titles;
     rows_ = list.rows;
-    sources_ = list.sources;
+    file_columns_ = {list.file_titles, list.file_cells};
     write(list_, joined_cells(list.titles));
     for (const TextList& row : list.rows)
         write(list_, joined_cells(row));

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "crawler/app/run_captions.h"
+#include "crawler/results/export.h"
 
 namespace sitecrawler {
 
@@ -22,7 +23,7 @@ public:
     // What the last ResultList held.
     TextList list_titles() const;
     std::vector<TextList> list_rows() const;
-    TextList list_sources() const; // for each row the page that first linked its URL
+    FileColumns list_file_columns() const; // what only the exported files show
     // Whether the run reported article files that it could not write.
     bool articles_unwritten() const;
 
@@ -41,7 +42,7 @@ private:
     std::FILE* list_;
     TextList titles_;
     std::vector<TextList> rows_;
-    TextList sources_;
+    FileColumns file_columns_;
     bool articles_unwritten_ = false;
 };
 

@@ -65,8 +65,8 @@ void run_crawl_thread(ConsoleView& view, RunContext& run) {
 }
 
 bool export_list(ConsoleView& view, const std::filesystem::path& file) {
-    const TextList sources = view.list_sources();
-    ExportOutcome outcome = export_table(file, view.list_titles(), view.list_rows(), &sources);
+    const FileColumns file_columns = view.list_file_columns();
+    ExportOutcome outcome = export_table(file, view.list_titles(), view.list_rows(), &file_columns);
     if (!outcome.ok)
         view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
                                            : outcome.message);

@@ -73,6 +73,8 @@ public:
     void start_memory_timer();
     void show_version_in_title(const QString& version); // title + "版本" + version ("1.0")
     void open_announcement();
+    // When data.mdb holds the rows of a finished run, the list shows them as the run left it.
+    void show_finished_run();
 
     // The click of 按钮_开始采集 (also Enter in 编辑框_待采集URL).
     void on_start_clicked();

@@ -26,7 +26,7 @@ bool hand_off(MainWindow& window) {
 } // namespace
 
 // The steps in this order: the data.mdb check, the settings, the skin, the update check, the
-// memory timer, the version in the title, the announcement page.
+// memory timer, the version in the title, the announcement page, the list of a finished run.
 StartUp start_up(MainWindow& window) {
     if (!window.database_present()) {
         window.show_message(window.windowTitle(),
@@ -41,6 +41,7 @@ StartUp start_up(MainWindow& window) {
     window.start_memory_timer();
     window.show_version_in_title(to_qstring(current_version()));
     window.open_announcement();
+    window.show_finished_run();
     return StartUp::ready;
 }
 

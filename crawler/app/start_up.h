@@ -11,7 +11,7 @@ enum class StartUp {
 };
 
 // The start-up of the created window, in order: the data.mdb check, the settings, the skin, the
-// update check, the memory timer, the title, the page.
+// update check, the memory timer, the title, the page, the list of a finished run.
 StartUp start_up(MainWindow& window);
 
 } // namespace sitecrawler

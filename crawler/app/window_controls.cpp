@@ -10,6 +10,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include "crawler/app/result_list/result_item.h"
+
 namespace sitecrawler {
 
 namespace {
@@ -61,6 +63,7 @@ QTreeWidget* report_list(QWidget& window) {
     list->header()->setStretchLastSection(false);
     list->setColumnCount(0);
     list->setHeaderLabels({});
+    make_sortable(*list);
     return list;
 }
 

@@ -66,27 +66,6 @@ bool is_web_address(const QUrl& url) {
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-void fill_tree(QTreeWidget* tree, const QStringList& titles, const std::vector<int>& widths,
-               const QList<QStringList>& rows, const QStringList& sources) {
-    tree->setUpdatesEnabled(false);
-    tree->clear();
-    tree->setColumnCount(0);
-    tree->setColumnCount(static_cast<int>(titles.size()));
-    tree->setHeaderLabels(titles);
-    for (std::size_t i = 0; i < widths.size() && i < static_cast<std::size_t>(titles.size()); ++i)
-        tree->setColumnWidth(static_cast<int>(i), widths[i]);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const QStringList& row : rows) {
-        auto* item = new QTreeWidgetItem(row);
-        if (items.size() < sources.size())
-            item->setData(0, link_source_role, sources[items.size()]);
-        items.append(item);
-    }
-    tree->insertTopLevelItems(0, items);
-    tree->setUpdatesEnabled(true);
-}
-
 // "有2个文章文件无法写入（磁盘已满或没有权限），请检查文件夹：" and each folder on a line.
 QString unwritten_articles_message(const std::vector<std::filesystem::path>& files) {
     QStringList folders;
@@ -226,14 +205,16 @@ void WindowView::open_address(const Text& url) {
 }
 
 void WindowView::fill_list(const run_event::ResultList& list) {
-    QList<QStringList> cells;
-    cells.reserve(static_cast<qsizetype>(list.rows.size()));
+    ListSnapshot contents{qstrings(list.titles), {}, qstrings(list.file_titles), {}};
+    contents.rows.reserve(list.rows.size());
     for (const TextList& row : list.rows)
-        cells.append(qstrings(row));
-    queue_apply([this, titles = qstrings(list.titles), widths = list.widths,
-                 cells = std::move(cells), sources = qstrings(list.sources)] {
+        contents.rows.push_back(qstrings(row));
+    contents.file_cells.reserve(list.file_cells.size());
+    for (const TextList& cells : list.file_cells)
+        contents.file_cells.push_back(qstrings(cells));
+    queue_apply([this, contents = std::move(contents), widths = list.widths] {
         if (auto* tree = qobject_cast<QTreeWidget*>(control(control::result_list)))
-            fill_tree(tree, titles, widths, cells, sources);
+            show_list(*tree, contents, widths);
     });
 }
 

@@ -72,9 +72,11 @@ struct ResultList { // the table as the list shows it
     TextList titles;
     std::vector<int> widths;
     std::vector<TextList> rows;
-    // For each row the page that first linked its URL (empty: the start page, or none kept), for
-    // the exported files; the list shows no such column.
-    TextList sources{};
+    // Columns that only the exported .xlsx and .csv files show, after the list's own: their
+    // titles and, for each row, its cells (an empty cell: no value). The list phase gives 标题,
+    // 字数, 原创度, 飘红 from the table and 来源页, the page that first linked the row's URL.
+    TextList file_titles{};
+    std::vector<TextList> file_cells{};
 };
 struct UnwrittenArticles { // after the pass, only when some article files could not be written
     std::vector<std::filesystem::path> files; // each once, in the order of the first failure

@@ -42,15 +42,18 @@ ExportOutcome save_xls(const std::filesystem::path& file, const TextList& titles
     return writer.save(file);
 }
 
-// The table with the sources as its last column; a row without one gets an empty cell.
-std::pair<TextList, std::vector<TextList>>
-with_sources(const TextList& titles, const std::vector<TextList>& rows, const TextList& sources) {
+// The table with the file columns after its own; every row as wide as all the titles.
+std::pair<TextList, std::vector<TextList>> with_file_columns(const TextList& titles,
+                                                             const std::vector<TextList>& rows,
+                                                             const FileColumns& more) {
     std::pair<TextList, std::vector<TextList>> table{titles, rows};
-    table.first.push_back("来源页"_gbk);
+    table.first.insert(table.first.end(), more.titles.begin(), more.titles.end());
     for (std::size_t row = 0; row < table.second.size(); ++row) {
         TextList& cells = table.second[row];
         cells.resize(std::max(cells.size(), titles.size())); // under its title
-        cells.push_back(row < sources.size() ? sources[row] : Text());
+        if (row < more.rows.size())
+            cells.insert(cells.end(), more.rows[row].begin(), more.rows[row].end());
+        cells.resize(std::max(cells.size(), table.first.size()));
     }
     return table;
 }
@@ -58,17 +61,17 @@ with_sources(const TextList& titles, const std::vector<TextList>& rows, const Te
 } // namespace
 
 ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
-                           const std::vector<TextList>& rows, const TextList* sources) {
+                           const std::vector<TextList>& rows, const FileColumns* file_columns) {
     const std::string extension = lower_extension(file);
     if (extension == ".xls") {
         return save_xls(file, titles, rows);
     }
     if (extension == ".xlsx" || extension == ".csv") {
         const auto save = extension == ".xlsx" ? save_xlsx : save_csv;
-        if (!sources) {
+        if (!file_columns) {
             return save(file, titles, rows);
         }
-        const auto [all_titles, all_rows] = with_sources(titles, rows, *sources);
+        const auto [all_titles, all_rows] = with_file_columns(titles, rows, *file_columns);
         return save(file, all_titles, all_rows);
     }
     return {false, "导出失败：文件名须以 .xls、.xlsx 或 .csv 结尾"_gbk};

@@ -15,10 +15,18 @@ struct ExportOutcome {
     Text message; // GBK, for the user on failure
 };
 
+// Columns that the .xlsx and .csv files add after the table's own: their titles and, for each
+// row, its cells (a row without them, or with fewer, gets empty cells).
+struct FileColumns {
+    TextList titles;
+    std::vector<TextList> rows;
+};
+
 // Writes titles (row 0) and rows to `file`; the extension decides the format (.xls, .xlsx, .csv).
-// With `sources` (for each row the page that first linked its URL) the .xlsx and .csv files end
-// each row with it under the title 来源页; the .xls file keeps the table's columns alone.
+// The .xlsx and .csv files end each row with `file_columns`; the .xls file keeps the table's
+// columns alone.
 ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
-                           const std::vector<TextList>& rows, const TextList* sources = nullptr);
+                           const std::vector<TextList>& rows,
+                           const FileColumns* file_columns = nullptr);
 
 } // namespace sitecrawler

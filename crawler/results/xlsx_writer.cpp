@@ -1,6 +1,10 @@
 #include "crawler/results/xlsx_writer.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <xlsxwriter.h>
@@ -33,18 +37,79 @@ std::string cell_utf8(const Text& gbk) {
     return utf8;
 }
 
-bool write_row(lxw_worksheet* sheet, std::size_t row, const TextList& cells) {
+// Column widths in characters: the widest cell (a GBK byte is one character width, so a
+// Chinese character counts two), within these bounds.
+constexpr std::size_t narrowest_column = 6;
+constexpr std::size_t widest_column = 60;
+
+// The columns whose cells are numbers wherever they read as one.
+bool is_number_column(const Text& title) {
+    static const TextList titles = {"序号"_gbk, "状态码"_gbk, "字数"_gbk, "原创度"_gbk, "飘红"_gbk};
+    return std::find(titles.begin(), titles.end(), title) != titles.end();
+}
+
+// The whole text as a decimal number ("200", "0.6667", "-3"); nothing for anything else ("inf"
+// included).
+std::optional<double> number_in(const Text& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::vector<double> column_widths(const TextList& titles, const std::vector<TextList>& rows) {
+    std::vector<std::size_t> widest(titles.size());
+    auto widen = [&widest](const TextList& cells) {
+        for (std::size_t column = 0; column < cells.size() && column < widest.size(); ++column)
+            widest[column] = std::max(widest[column], cells[column].size());
+    };
+    widen(titles);
+    for (const TextList& row : rows)
+        widen(row);
+    std::vector<double> widths;
+    for (std::size_t width : widest)
+        widths.push_back(
+            static_cast<double>(std::clamp(width + 2, narrowest_column, widest_column)));
+    return widths;
+}
+
+bool write_cell(lxw_worksheet* sheet, std::size_t row, std::size_t column, const Text& cell,
+                bool number_column) {
+    const auto at_row = static_cast<lxw_row_t>(row);
+    const auto at_column = static_cast<lxw_col_t>(column);
+    if (const std::optional<double> number = number_column ? number_in(cell) : std::nullopt)
+        return worksheet_write_number(sheet, at_row, at_column, *number, nullptr) == LXW_NO_ERROR;
+    const std::string text = cell_utf8(cell);
+    return worksheet_write_string(sheet, at_row, at_column, text.c_str(), nullptr) == LXW_NO_ERROR;
+}
+
+// `numbers`: for each column whether its cells are written as numbers where they read as one.
+bool write_row(lxw_worksheet* sheet, std::size_t row, const TextList& cells,
+               const std::vector<bool>& numbers) {
     for (std::size_t column = 0; column < cells.size(); ++column) {
         if (cells[column].empty()) {
             continue;
         }
-        const std::string text = cell_utf8(cells[column]);
-        if (worksheet_write_string(sheet, static_cast<lxw_row_t>(row),
-                                   static_cast<lxw_col_t>(column), text.c_str(),
-                                   nullptr) != LXW_NO_ERROR) {
+        const bool number_column = column < numbers.size() && numbers[column];
+        if (!write_cell(sheet, row, column, cells[column], number_column)) {
             return false;
         }
     }
+    return true;
+}
+
+// Widths for every column and the title row frozen, so that it stays in view while scrolling.
+bool lay_out(lxw_worksheet* sheet, const TextList& titles, const std::vector<TextList>& rows) {
+    const std::vector<double> widths = column_widths(titles, rows);
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        const auto at = static_cast<lxw_col_t>(column);
+        if (worksheet_set_column(sheet, at, at, widths[column], nullptr) != LXW_NO_ERROR) {
+            return false;
+        }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
     return true;
 }
 
@@ -68,9 +133,13 @@ ExportOutcome save_xlsx(const std::filesystem::path& file, const TextList& title
     if (!sheet) {
         return {false, message_cannot_create(file)};
     }
-    bool written = write_row(sheet, 0, titles);
+    std::vector<bool> numbers;
+    for (const Text& title : titles) {
+        numbers.push_back(is_number_column(title));
+    }
+    bool written = lay_out(sheet, titles, rows) && write_row(sheet, 0, titles, {});
     for (std::size_t row = 0; written && row < rows.size(); ++row) {
-        written = write_row(sheet, row + 1, rows[row]);
+        written = write_row(sheet, row + 1, rows[row], numbers);
     }
     const lxw_error closed = workbook_close(workbook.release());
     if (!written || closed != LXW_NO_ERROR) {

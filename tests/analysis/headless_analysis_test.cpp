@@ -91,6 +91,33 @@ TEST_F(HeadlessAnalysisTest, EveryOptionTakesEffect) {
     EXPECT_EQ(piaohong, "1");
 }
 
+// The export holds what the analysis wrote to the table: b's title, word count, originality and
+// highlights after its list cells.
+TEST_F(HeadlessAnalysisTest, TheExportHoldsTheArticleColumnsOfTheTable) {
+    const fs::path file = folder.path() / "result.csv";
+    const Outcome outcome =
+        run_program(program,
+                    {"--headless", "--index", "--status", "--collect-all", "--originality",
+                     "--min-words", "50", "--export", file.string(), site.url("/")},
+                    folder.path());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    TextList stored;
+    UrlStore(folder.path() / "data.mdb")
+        .query_rows("select title, zishu, yuanchuangdu, piaohong from url where url = '" +
+                        site.url("/b.html") + "'",
+                    [&stored](const TextList& row) {
+                        stored = row;
+                        return false;
+                    });
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0], gbk("乙文章"));
+    EXPECT_EQ(stored[2], "0.3333");
+    const std::string line = "," + site.url("/b.html") + ",否,,200,乙文章," +
+                             gbk_to_utf8(stored[1]) + ",0.3333," + gbk_to_utf8(stored[3]) + "," +
+                             site.url("/") + "\r\n";
+    EXPECT_TRUE(has(read_whole_file(file), line)) << read_whole_file(file);
+}
+
 // A file where the site's article folder should be: the run names every article file it could not
 // write, logs none as collected, keeps the rows' article columns and fails.
 TEST_F(HeadlessAnalysisTest, ArticleFilesThatCannotBeWrittenFailTheRun) {

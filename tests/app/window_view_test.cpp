@@ -138,19 +138,22 @@ TEST_F(WindowViewTest, FillListReplacesColumnsAndRows) {
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("否"));
 }
 
-// The sources go with the rows for the export; the list shows no column of them.
-TEST_F(WindowViewTest, FillListKeepsTheRowsSourcesBesideItsColumns) {
+// The file columns go with the rows for the export; the list shows no column of them.
+TEST_F(WindowViewTest, FillListKeepsTheRowsFileColumnsBesideItsColumns) {
     auto* list = fixture.control<QTreeWidget>("超级列表框_采集URL");
     on_crawl_thread([&] {
         view.report(run_event::ResultList{{"序号"_gbk, "链接"_gbk},
                                           {50, 420},
                                           {{"1", "http://a.test/"}, {"2", "http://a.test/新"_gbk}},
-                                          {"", "http://a.test/"}});
+                                          {"标题"_gbk, "来源页"_gbk},
+                                          {{"首页"_gbk, ""}, {"", "http://a.test/"}}});
     });
     view.apply_pending();
     EXPECT_EQ(list->columnCount(), 2);
     const ListSnapshot snapshot = read_list(*list);
-    EXPECT_EQ(snapshot.sources, QStringList({"", "http://a.test/"}));
+    EXPECT_EQ(snapshot.file_titles, QStringList({"标题", "来源页"}));
+    EXPECT_EQ(snapshot.file_cells,
+              (std::vector<QStringList>{{"首页", ""}, {"", "http://a.test/"}}));
     EXPECT_EQ(snapshot.rows.at(1), QStringList({"2", "http://a.test/新"}));
 }
 

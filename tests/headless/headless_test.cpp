@@ -160,26 +160,20 @@ TEST_F(Headless, UrlsOutWithSourceNamesThePageThatFirstLinkedEachUrl) {
 }
 
 // The .csv export ends each row with 来源页; the list printed keeps its five columns.
-TEST_F(Headless, CsvExportEndsEachRowWithItsSource) {
+// Without the analysis' options the table's 标题, 字数, 原创度 and 飘红 are empty.
+TEST_F(Headless, CsvExportEndsEachRowWithTheTablesColumnsAndItsSource) {
     fs::path file = folder.dir() / "result.csv";
     Outcome outcome = run({"--headless", "--export", file.string(), site.url("/a.html")});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(read_whole_file(file), "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,来源页\r\n"
-                                     "1," +
-                                         site.url("/a.html") +
-                                         ",,,,\r\n"
-                                         "2," +
-                                         site.url("/") + ",,,," + site.url("/a.html") +
-                                         "\r\n"
-                                         "3," +
-                                         site.url("/c.html") + ",,,," + site.url("/a.html") +
-                                         "\r\n"
-                                         "4," +
-                                         site.url("/news/b.html") + ",,,," + site.url("/") +
-                                         "\r\n"
-                                         "5," +
-                                         site.url("/news/c.html") + ",,,," +
-                                         site.url("/news/b.html") + "\r\n");
+    auto line = [&](int n, const char* page, const char* source) {
+        return std::to_string(n) + "," + site.url(page) + ",,,,,,,," +
+               (source ? site.url(source) : "") + "\r\n";
+    };
+    EXPECT_EQ(read_whole_file(file),
+              "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页\r\n" +
+                  line(1, "/a.html", nullptr) + line(2, "/", "/a.html") +
+                  line(3, "/c.html", "/a.html") + line(4, "/news/b.html", "/") +
+                  line(5, "/news/c.html", "/news/b.html"));
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), "序号\t链接\t收录状态\t快照\t状态码");
 }
 

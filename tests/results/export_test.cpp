@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <regex>
+
 #include "crawler/results/csv_writer.h"
 #include "crawler/results/xls_writer.h"
 #include "tests/platform/full_disk.h"
@@ -134,7 +136,7 @@ TEST(ExportTable, CsvIsUtf8WithByteOrderMarkAndQuotedFields) {
 TEST(ExportTable, SourcesEndTheRowsOfXlsxAndCsvButNotOfXls) {
     TempFolder folder;
     const std::vector<TextList> rows = result_rows(2);
-    const TextList sources = {"", "http://www.example.cn/新闻/"_gbk};
+    const FileColumns sources = {{"来源页"_gbk}, {{""}, {"http://www.example.cn/新闻/"_gbk}}};
     ASSERT_TRUE(export_table(folder / "with.csv", result_titles(), rows, &sources).ok);
     EXPECT_EQ(read_whole_file(folder / "with.csv"),
               "\xEF\xBB\xBF"
@@ -155,6 +157,103 @@ TEST(ExportTable, SourcesEndTheRowsOfXlsxAndCsvButNotOfXls) {
     ASSERT_TRUE(export_table(folder / "with.xls", result_titles(), rows, &sources).ok);
     ASSERT_TRUE(export_table(folder / "without.xls", result_titles(), rows).ok);
     EXPECT_EQ(read_whole_file(folder / "with.xls"), read_whole_file(folder / "without.xls"));
+}
+
+// The columns of a full export: the list's five, then what the table adds.
+FileColumns table_columns(std::vector<TextList> rows) {
+    return {{"标题"_gbk, "字数"_gbk, "原创度"_gbk, "飘红"_gbk, "来源页"_gbk}, std::move(rows)};
+}
+
+const std::vector<TextList> full_rows = {
+    {"1", "http://a.cn/1.html", "是"_gbk, "2024-05-03", "200"},
+    {"2", "http://a.cn/2.html", "", "", ""},
+    {"3", "http://a.cn/3.html", "否"_gbk, "", "数据库打开失败！"_gbk},
+};
+const FileColumns full_file_columns = table_columns({
+    {"甲文章"_gbk, "523", "0.6667", "4", ""},
+    {},
+    {"2024", "12.5", "", "0", "http://a.cn/"},
+});
+
+// Each case: a cell of the sheet and how it is written ("" when it is not written at all).
+TEST(ExportTable, XlsxWritesTheNumbersOfTheNumberColumnsAsNumbers) {
+    TempFolder folder;
+    ASSERT_TRUE(
+        export_table(folder / "full.xlsx", result_titles(), full_rows, &full_file_columns).ok);
+    const std::string sheet = zip_entry(folder / "full.xlsx", "xl/worksheets/sheet1.xml");
+    struct Case {
+        const char* cell;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"A1", "<c r=\"A1\" t=\"inlineStr\"><is><t>序号</t></is></c>"},
+        {"J1", "<c r=\"J1\" t=\"inlineStr\"><is><t>来源页</t></is></c>"},
+        {"A2", "<c r=\"A2\"><v>1</v></c>"},
+        {"E2", "<c r=\"E2\"><v>200</v></c>"},
+        {"F2", "<c r=\"F2\" t=\"inlineStr\"><is><t>甲文章</t></is></c>"},
+        {"G2", "<c r=\"G2\"><v>523</v></c>"},
+        {"H2", "<c r=\"H2\"><v>0.6667</v></c>"},
+        {"I2", "<c r=\"I2\"><v>4</v></c>"},
+        {"J2", ""}, // the start page has no source
+        {"A3", "<c r=\"A3\"><v>2</v></c>"},
+        {"E3", ""},
+        {"G3", ""},
+        {"E4", "<c r=\"E4\" t=\"inlineStr\"><is><t>数据库打开失败！</t></is></c>"},
+        {"F4", "<c r=\"F4\" t=\"inlineStr\"><is><t>2024</t></is></c>"}, // a title stays text
+        {"G4", "<c r=\"G4\"><v>12.5</v></c>"},
+        {"H4", ""},
+        {"I4", "<c r=\"I4\"><v>0</v></c>"},
+        {"J4", "<c r=\"J4\" t=\"inlineStr\"><is><t>http://a.cn/</t></is></c>"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t at = sheet.find("<c r=\"" + std::string(c.cell) + "\"");
+        if (*c.written == '\0') {
+            EXPECT_EQ(at, std::string::npos) << c.cell;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << c.cell << "\n" << sheet;
+        EXPECT_EQ(sheet.substr(at, sheet.find("</c>", at) + 4 - at), c.written);
+    }
+}
+
+// The title row stays in view, and every column is as wide as its widest text (6 to 60).
+TEST(ExportTable, XlsxFreezesTheTitleRowAndSetsTheColumnWidths) {
+    TempFolder folder;
+    std::vector<TextList> rows = full_rows;
+    rows[1][1] = "http://a.cn/" + std::string(200, 'x');
+    ASSERT_TRUE(export_table(folder / "full.xlsx", result_titles(), rows, &full_file_columns).ok);
+    const std::string sheet = zip_entry(folder / "full.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                         "state=\"frozen\"/>"),
+              std::string::npos)
+        << sheet;
+    std::vector<double> widths;
+    const std::regex col("<col min=\"(\\d+)\" max=\"\\1\" width=\"([0-9.]+)\"");
+    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), col);
+         it != std::sregex_iterator(); ++it) {
+        widths.push_back(std::stod((*it)[2]));
+    }
+    ASSERT_EQ(widths.size(), 10u) << sheet;
+    // libxlsxwriter stores a width of n characters as n + 0.71 (the cell padding).
+    const double expected[] = {6, 60, 10, 12, 18, 8, 6, 8, 6, 14};
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        EXPECT_NEAR(widths[column], expected[column] + 0.71, 0.01) << "column " << column;
+    }
+}
+
+TEST(ExportTable, CsvWritesTheTablesColumnsAfterTheListsAndXlsNone) {
+    TempFolder folder;
+    ASSERT_TRUE(
+        export_table(folder / "full.csv", result_titles(), full_rows, &full_file_columns).ok);
+    EXPECT_EQ(read_whole_file(folder / "full.csv"),
+              "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页\r\n"
+              "1,http://a.cn/1.html,是,2024-05-03,200,甲文章,523,0.6667,4,\r\n"
+              "2,http://a.cn/2.html,,,,,,,,\r\n"
+              "3,http://a.cn/3.html,否,,数据库打开失败！,2024,12.5,,0,http://a.cn/\r\n");
+    ASSERT_TRUE(
+        export_table(folder / "full.xls", result_titles(), full_rows, &full_file_columns).ok);
+    ASSERT_TRUE(export_table(folder / "list.xls", result_titles(), full_rows).ok);
+    EXPECT_EQ(read_whole_file(folder / "full.xls"), read_whole_file(folder / "list.xls"));
 }
 
 TEST(CsvField, TextThatWouldRunAsAFormulaIsDisarmed) {

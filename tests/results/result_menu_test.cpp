@@ -150,12 +150,13 @@ TEST_F(ResultMenuTest, OnlyWebAddressesAreOpenedDirectly) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(ResultMenuTest, ExportOfAnEmptyListDoesNothingAndShowsNothing) {
+TEST_F(ResultMenuTest, ExportOfAnEmptyListSaysSoAndAsksForNoFile) {
     attach();
     trigger(2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(asked_folders.isEmpty());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList({"没有可以保存的结果！"}));
+    EXPECT_EQ(folder.entries(), 0u);
 }
 
 TEST_F(ResultMenuTest, ExportWritesTheListAndSaysDone) {
@@ -184,7 +185,8 @@ TEST_F(ResultMenuTest, ExportWritesTheListAndSaysDone) {
 TEST_F(ResultMenuTest, CsvExportEndsEachRowWithItsSourceAndXlsHasNone) {
     attach();
     fill(2);
-    list.topLevelItem(1)->setData(0, link_source_role, QStringLiteral("http://www.example.cn/"));
+    list.headerItem()->setData(0, file_columns_role, QStringList({"来源页"}));
+    list.topLevelItem(1)->setData(0, file_columns_role, QStringList({"http://www.example.cn/"}));
     for (const char* name : {"out.csv", "out.xls"}) {
         answer = qs(folder / name);
         messages.clear();

@@ -23,9 +23,10 @@ bool ExportWorker::start(QObject* receiver, std::filesystem::path file, ListSnap
     busy_ = true;
     thread_ = std::thread([this, receiver, file = std::move(file), snapshot = std::move(snapshot),
                            done = std::move(done)]() mutable {
-        const TextList sources = to_texts(snapshot.sources);
+        const FileColumns file_columns{to_texts(snapshot.file_titles),
+                                       to_texts(snapshot.file_cells)};
         const ExportOutcome outcome =
-            export_table(file, to_texts(snapshot.titles), to_texts(snapshot.rows), &sources);
+            export_table(file, to_texts(snapshot.titles), to_texts(snapshot.rows), &file_columns);
         // The one hop back to the window thread: queued, so `done` runs in the receiver's event
         // loop. If the receiver is destroyed first, Qt drops the call.
         QMetaObject::invokeMethod(

@@ -61,7 +61,12 @@ private:
     }
 
     void export_all() {
-        if (list_->topLevelItemCount() == 0 || worker_.busy()) {
+        if (worker_.busy()) {
+            return;
+        }
+        if (list_->topLevelItemCount() == 0) {
+            hooks_.show_message(list_->window(), QStringLiteral("没有可以保存的结果！"),
+                                QMessageBox::Information);
             return;
         }
         ListSnapshot snapshot = read_list(*list_);

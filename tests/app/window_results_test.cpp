@@ -1,0 +1,116 @@
+// The window's list at start-up: the rows of the finished run that data.mdb holds, as the run's
+// list phase left them, ready for the popup menu's export.
+#include <filesystem>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "common/text/charset.h"
+#include "crawler/app/result_list/list_snapshot.h"
+#include "crawler/app/start_up.h"
+#include "crawler/crawl/url_store.h"
+#include "tests/app/app_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/test_database.h"
+
+using namespace sitecrawler;
+
+namespace {
+
+class WindowResultsTest : public ::testing::Test {
+protected:
+    // data.mdb with two rows of a run in `phase`, the second one analysed.
+    void SetUp() override {
+        std::filesystem::remove(db());
+        ASSERT_TRUE(create_database(db()));
+        store.add_if_new("http://a.cn/", 1);
+        store.add_if_new("http://a.cn/1.html", 1);
+        ASSERT_TRUE(store.note_link_source("http://a.cn/1.html", {"http://a.cn/", 1}));
+        RowResults results;
+        results.shoulu = "是"_gbk;
+        results.kuaizhao = "2024年5月3日"_gbk;
+        results.zhuangtai = 200;
+        results.title = "甲文章"_gbk;
+        results.content = "正文"_gbk;
+        results.yuanchuangdu = 0.5;
+        results.zishu = 320;
+        results.piaohong = 2;
+        ASSERT_TRUE(store.set_results("http://a.cn/1.html", results));
+    }
+
+    void record(RecordedPhase phase) {
+        RunRecord run;
+        run.input = "a.cn";
+        run.phase = phase;
+        ASSERT_TRUE(store.record_run(run));
+    }
+
+    std::filesystem::path db() const { return fixture.program_dir() / "data.mdb"; }
+    QTreeWidget* list() const { return fixture.control<QTreeWidget>("超级列表框_采集URL"); }
+
+    WindowFixture fixture;
+    UrlStore store{db()};
+};
+
+TEST_F(WindowResultsTest, AFinishedRunIsShownAtStartUp) {
+    record(RecordedPhase::listed);
+    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    const ListSnapshot shown = read_list(*list());
+    EXPECT_EQ(shown.titles, QStringList({"序号", "链接", "收录状态", "快照", "状态码"}));
+    EXPECT_EQ(shown.rows,
+              (std::vector<QStringList>{{"1", "http://a.cn/", "", "", ""},
+                                        {"2", "http://a.cn/1.html", "是", "2024-05-03", "200"}}));
+    EXPECT_EQ(shown.file_titles, QStringList({"标题", "字数", "原创度", "飘红", "来源页"}));
+    EXPECT_EQ(shown.file_cells.at(1), QStringList({"甲文章", "320", "0.5", "2", "http://a.cn/"}));
+    EXPECT_EQ(list()->columnWidth(1), 420);
+}
+
+TEST_F(WindowResultsTest, AnUnfinishedRunIsNotShown) {
+    for (RecordedPhase phase : {RecordedPhase::crawling, RecordedPhase::analysing}) {
+        record(phase);
+        fixture.open_window();
+        ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+        EXPECT_EQ(list()->topLevelItemCount(), 0);
+        EXPECT_EQ(list()->columnCount(), 0);
+    }
+}
+
+// A database written before runs were recorded: its analysed rows are those of a finished run.
+TEST_F(WindowResultsTest, AnalysedRowsWithoutARunRecordAreShown) {
+    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+}
+
+// The popup menu's save after a restart, through the real dialog and message box.
+TEST_F(WindowResultsTest, TheListShownAtStartUpExportsInFull) {
+    record(RecordedPhase::listed);
+    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    const std::filesystem::path file = fixture.program_dir() / "结果.csv";
+    QString box_text;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box_text = box->text();
+            box->accept();
+        }
+    });
+    answerer.start(5);
+    list()->findChild<QMenu*>(QStringLiteral("右键"))->actions().at(2)->trigger();
+    ASSERT_TRUE(wait_for([&] { return !box_text.isEmpty(); }));
+    EXPECT_EQ(box_text, QStringLiteral("导出完成"));
+    EXPECT_EQ(read_whole_file(file),
+              "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页\r\n"
+              "1,http://a.cn/,,,,,,,,\r\n"
+              "2,http://a.cn/1.html,是,2024-05-03,200,甲文章,320,0.5,2,http://a.cn/\r\n");
+}
+
+} // namespace
