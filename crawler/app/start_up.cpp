@@ -17,8 +17,8 @@
 namespace sitecrawler {
 
 namespace {
-// When the update information names another version: its message, then `update` is started
-// from the program folder. An installed copy only tells of it and starts as usual.
+// When the update information names another version: its message, then `update` is started. An
+// installed copy only tells of it and starts as usual.
 bool hand_off(MainWindow& window) {
     const bool may_update = updater::may_replace_program_files(program_directory());
     const auto show = [&window, may_update](const updater::UpdateCheck& check) {
@@ -27,8 +27,9 @@ bool hand_off(MainWindow& window) {
             message += "\r\n\r\n"_gbk + updater::package_manager_update_text();
         window.show_message(window.windowTitle(), to_qstring(message));
     };
-    const auto start = [may_update](const std::filesystem::path&) {
-        return may_update && updater::start_updater(program_directory());
+    // `update` is started from the window's folder: the program folder of a portable copy.
+    const auto start = [may_update](const std::filesystem::path& folder) {
+        return may_update && updater::start_updater(folder);
     };
     return updater::hand_off_to_updater(window.program_dir(), current_version(),
                                         program_file_name(), show, start);
