@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "common/net/http.h"
+#include "common/platform/program_dir.h"
 #include "common/qt/qt_text.h"
 #include "crawler/crawl/run_settings.h"
 
@@ -14,8 +15,21 @@ QString setting(const std::filesystem::path& ini, const TextSetting& key) {
     return to_qstring(read_setting(ini, key));
 }
 
+// A page of the data folder, else the one the program folder ships (an installed copy's data
+// folder holds none); `name` itself when neither has it.
+std::filesystem::path page_file(const std::filesystem::path& data_dir,
+                                const std::filesystem::path& name) {
+    std::error_code error;
+    for (const std::filesystem::path& folder : {data_dir, program_directory()}) {
+        if (std::filesystem::is_regular_file(folder / name, error))
+            return folder / name;
+    }
+    return data_dir / name;
+}
+
 QString local_page(const std::filesystem::path& program_dir) {
-    const std::filesystem::path shipped = program_dir / crawler_setting::shipped_announcement;
+    const std::filesystem::path shipped =
+        page_file(program_dir, crawler_setting::shipped_announcement);
     std::error_code error;
     if (std::filesystem::is_regular_file(shipped, error))
         return QUrl::fromLocalFile(QString::fromStdString(shipped.string())).toString();
@@ -26,11 +40,11 @@ bool is_web_address(const QUrl& url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-// A relative name is a file in the program folder; anything else is taken as an address.
+// A relative name is a file of the data or program folder; anything else is an address.
 QUrl page_address(const QString& page_url, const std::filesystem::path& program_dir) {
     const QUrl url(page_url);
     if (url.isRelative()) {
-        const std::filesystem::path file = program_dir / page_url.toStdString();
+        const std::filesystem::path file = page_file(program_dir, page_url.toStdString());
         return QUrl::fromLocalFile(QString::fromStdString(file.string()));
     }
     return url;

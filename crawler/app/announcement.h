@@ -1,8 +1,9 @@
 #pragma once
 // The hyperlink and the announcement page of the main window, addressed from section "settings"
 // of set.ini: `homepage_text`, `homepage_url` (the hyperlink) and `announcement_url` (the page).
-// The page is a local file by default (announcement.html in the program folder, else the copy
-// among the resources); a web address is fetched on a worker thread, never on the window thread.
+// The page is a local file by default (announcement.html in the data or program folder, else the
+// copy among the resources); a web address is fetched on a worker thread, never on the window
+// thread.
 #include <filesystem>
 #include <thread>
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/net/http_profile.h"
+#include "common/platform/data_dir.h"
 #include "common/platform/interrupt_watcher.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
@@ -20,6 +21,7 @@
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/results/export.h"
+#include "updater/installed_copy.h"
 #include "updater/update_check.h"
 
 namespace sitecrawler {
@@ -45,11 +47,16 @@ void on_interrupt(ConsoleView& view, RunContext& run, int presses) {
 }
 
 // An unattended run never ends itself for an update: it says that one is available and goes on.
-void report_update(ConsoleView& view, const std::filesystem::path& program_dir) {
+// An installed copy is updated by the package manager, not by `update`.
+void report_update(ConsoleView& view, const std::filesystem::path& data_dir) {
     const updater::UpdateCheck check =
-        updater::check_for_update(program_dir, current_version(), program_file_name());
-    if (check.update_due)
-        view.print("有新版本可用，请运行 update 更新。"_gbk + "\r\n" + update_due_message(check));
+        updater::check_for_update(data_dir, current_version(), program_file_name());
+    if (!check.update_due)
+        return;
+    const Text how = updater::may_replace_program_files(program_directory())
+                         ? "有新版本可用，请运行 update 更新。"_gbk
+                         : "有新版本可用。"_gbk + updater::package_manager_update_text();
+    view.print(how + "\r\n" + update_due_message(check));
 }
 
 void run_analysis(RunContext& run) {
@@ -98,14 +105,14 @@ void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
 
 int run_program(const HeadlessOptions& options) {
     ConsoleView view(stderr, stdout);
-    std::filesystem::path program_dir = program_directory();
-    if (!std::filesystem::exists(program_dir / "data.mdb")) {
+    std::filesystem::path data_dir = data_directory();
+    if (!std::filesystem::exists(data_dir / "data.mdb")) {
         view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
         return exit_failure;
     }
-    std::filesystem::path ini = settings_file(program_dir);
+    std::filesystem::path ini = settings_file(data_dir);
     http_configure_from_profile(ini);
-    report_update(view, program_dir);
+    report_update(view, data_dir);
     HeadlessValues values = load_control_values(ini);
     apply_options(values, options);
 
@@ -114,7 +121,7 @@ int run_program(const HeadlessOptions& options) {
     RunContext run{.events = view,
                    .state = state,
                    .settings = load_run_settings(ini),
-                   .program_dir = program_dir,
+                   .program_dir = data_dir,
                    .user_answers_notices = false};
     apply_crawl_flags(options, run.settings.crawl);
     const bool queries_engine =

@@ -59,6 +59,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // `program_dir` is where the data lives (data_directory(): the program folder when portable).
     explicit MainWindow(std::filesystem::path program_dir, CrawlDriver driver = crawl_driver());
     ~MainWindow() override;
 

@@ -7,21 +7,32 @@
 #include "common/platform/program_version.h"
 #include "common/qt/qt_text.h"
 #include "common/qt/skin.h"
+#include "common/text/charset.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/settings_io.h"
 #include "crawler/app/update_message.h"
+#include "updater/installed_copy.h"
 #include "updater/update_check.h"
 
 namespace sitecrawler {
 
 namespace {
-// When the update information names another version: its message, then `update` is started.
+// When the update information names another version: its message, then `update` is started. An
+// installed copy only tells of it and starts as usual.
 bool hand_off(MainWindow& window) {
-    const auto show = [&window](const updater::UpdateCheck& check) {
-        window.show_message(window.windowTitle(), to_qstring(update_due_message(check)));
+    const bool may_update = updater::may_replace_program_files(program_directory());
+    const auto show = [&window, may_update](const updater::UpdateCheck& check) {
+        Text message = update_due_message(check);
+        if (!may_update)
+            message += "\r\n\r\n"_gbk + updater::package_manager_update_text();
+        window.show_message(window.windowTitle(), to_qstring(message));
+    };
+    // `update` is started from the window's folder: the program folder of a portable copy.
+    const auto start = [may_update](const std::filesystem::path& folder) {
+        return may_update && updater::start_updater(folder);
     };
     return updater::hand_off_to_updater(window.program_dir(), current_version(),
-                                        program_file_name(), show);
+                                        program_file_name(), show, start);
 }
 } // namespace
 

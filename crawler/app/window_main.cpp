@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "common/platform/program_dir.h"
+#include "common/platform/data_dir.h"
 #include "common/qt/qt_translation.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/start_up.h"
@@ -37,7 +37,7 @@ int run_window(int argc, char** argv) {
     QTranslator translator;
     load_qt_translation(app, translator);
 
-    MainWindow window(program_directory());
+    MainWindow window(data_directory());
     switch (start_up(window)) {
     case StartUp::missing_database:
         return 1;

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -18,7 +20,9 @@
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
+#include "tests/support/files.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/unwritable_file.h"
 
 using namespace sitecrawler;
@@ -50,10 +54,13 @@ using Outcome = ProgramOutcome;
 class Headless : public testing::Test {
 protected:
     ProgramFolder folder;
+    TempFolder
+        user_data; // XDG_DATA_HOME, the data folder's parent when the copy is no portable one
     SiteServer site{small_site()};
     fs::path program = folder.dir() / "sitecrawler";
 
     void SetUp() override {
+        ::setenv("XDG_DATA_HOME", user_data.path().c_str(), 1); // the programs run here inherit it
         fs::copy_file(SITECRAWLER_PROGRAM, program);
         write_ini("[settings]\nlink_retry_wait_ms=0-0\n");
     }
@@ -78,9 +85,11 @@ protected:
 
     Outcome run(const std::vector<std::string>& args) { return finish(spawn(args)); }
 
-    std::set<std::string> table_urls() {
+    std::set<std::string> table_urls() { return table_urls_of(folder.database()); }
+
+    static std::set<std::string> table_urls_of(const fs::path& database) {
         std::set<std::string> urls;
-        UrlStore(folder.database()).query_rows("select url from url", [&urls](const TextList& row) {
+        UrlStore(database).query_rows("select url from url", [&urls](const TextList& row) {
             urls.insert(gbk_to_utf8(row.at(0)));
             return true;
         });
@@ -184,6 +193,35 @@ TEST_F(Headless, MissingDatabaseIsAnError) {
     EXPECT_NE(outcome.err.find("data.mdb数据库文件不存在，请联系作者获取！！！"),
               std::string::npos);
     EXPECT_TRUE(site.requested().empty());
+}
+
+// Each file below `folder` with its size and time of change.
+std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> listing(const fs::path& folder) {
+    std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path()] = {entry.is_regular_file() ? entry.file_size() : 0,
+                               entry.last_write_time()};
+    return files;
+}
+
+// A copy installed by a package keeps its data in $XDG_DATA_HOME/sitecrawler, made at the first
+// start with the shipped data.mdb; nothing is written in its program folder.
+TEST_F(Headless, AnInstalledCopyKeepsItsDataInTheUsersDataFolder) {
+    write_whole_file(folder.dir() / "installed-copy", "");
+    const fs::path data = user_data / "sitecrawler";
+    fs::create_directories(data);
+    fs::rename(folder.dir() / "set.ini", data / "set.ini");
+    const auto before = listing(folder.dir());
+    TempFolder output; // the program's standard output and error, outside its folder
+    Outcome outcome = finish_program(
+        spawn_program(program, {"--headless", site.url("/news/b.html")}, output.path()),
+        output.path(), 30);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(table_urls_of(data / "data.mdb"),
+              (std::set<std::string>{site.url("/news/b.html"), site.url("/news/c.html")}));
+    EXPECT_TRUE(fs::is_directory(data / "articles" / "127.0.0.1"));
+    EXPECT_EQ(listing(folder.dir()), before);
+    EXPECT_TRUE(table_urls().empty()); // the shipped data.mdb stays empty
 }
 
 // An unwritable data.mdb still holds the rows of an earlier run: they must not be printed or

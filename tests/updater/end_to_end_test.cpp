@@ -105,6 +105,22 @@ TEST_F(UpdateEndToEnd, UpdatesSitecrawlerFrom1_0To1_1) {
     EXPECT_EQ(server_->ranges(), std::vector<std::string>{"bytes=0-"});
 }
 
+// A copy installed by a package is its package manager's to update: the start-up check still
+// tells of 1.1, but `update` replaces nothing and downloads nothing.
+TEST_F(UpdateEndToEnd, AnInstalledCopyRefusesToReplaceItsFiles) {
+    const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
+    serve(archive, sha256_of(archive));
+    write_whole_file(program_ / "installed-copy", "");
+    start_up_check();
+
+    const ProcessRun updater = run_updater();
+    EXPECT_EQ(updater.exit_code, 1) << updater.output;
+    EXPECT_NE(updater.output.find("请用系统的软件包管理器（如 apt）更新"), std::string::npos)
+        << updater.output;
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);
+    EXPECT_TRUE(server_->ranges().empty());
+}
+
 // set.ini's ca_file names a private certificate authority: the start-up check (after the
 // configuration that sitecrawler's start-up does) and the updater's download both trust it.
 TEST_F(UpdateEndToEnd, UpdatesOverHttpsFromAPrivateCertificateAuthority) {

@@ -3,17 +3,23 @@
 #include "common/net/http_profile.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
+#include "updater/installed_copy.h"
 #include "updater/replacement.h"
 #include "updater/window/headless_update.h"
+#include "updater/window/installed_refusal.h"
 #include "updater/window/update_window.h"
 
 int main(int argc, char** argv) {
+    const bool headless = updater::wants_headless_update(argc, argv);
+    // An installed copy's files are its package's: nothing is recovered or replaced there.
+    if (!updater::may_replace_program_files(program_directory()))
+        return updater::refuse_installed_copy(headless, argc, argv);
     // An install that a kill cut short is finished or undone before anything else; when that
     // fails, every install refuses to begin, so the backup stays.
     updater::recover_interrupted_install(program_directory());
     // Every request trusts set.ini's ca_file, as sitecrawler's do.
     http_configure_from_profile(settings_file(program_directory()));
-    if (updater::wants_headless_update(argc, argv)) {
+    if (headless) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         const int code = updater::run_headless_update();
         curl_global_cleanup();

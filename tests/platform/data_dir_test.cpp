@@ -1,0 +1,96 @@
+// Where the data lives: the program folder when it is portable, else the user's data folder.
+#include "common/platform/data_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class DataDir : public testing::Test {
+protected:
+    TempFolder root;
+    fs::path program = root / "program";
+    fs::path home = root / "home";
+
+    void SetUp() override {
+        fs::create_directories(program);
+        fs::create_directories(home);
+        write_whole_file(program / "data.mdb", "shipped");
+    }
+    void mark_installed() { write_whole_file(program / installed_copy_mark, ""); }
+    DataEnvironment home_only() const { return {"", home.string()}; }
+};
+
+TEST_F(DataDir, APortableFolderKeepsItsData) {
+    EXPECT_TRUE(is_portable_folder(program));
+    EXPECT_FALSE(is_installed_copy(program));
+    EXPECT_EQ(prepare_data_directory(program, home_only()), program);
+    EXPECT_TRUE(fs::is_empty(home));
+}
+
+struct Case {
+    const char* name;
+    std::string xdg; // "{root}" stands for the test's folder
+    bool with_home;
+    const char* expected; // below the test's folder; "program" for the program folder
+};
+
+class InstalledCopy : public DataDir, public testing::WithParamInterface<Case> {};
+
+TEST_P(InstalledCopy, TakesTheUsersDataFolder) {
+    mark_installed();
+    std::string xdg = GetParam().xdg;
+    if (const auto at = xdg.find("{root}"); at != std::string::npos)
+        xdg.replace(at, 6, root.path().string());
+    const DataEnvironment environment{xdg, GetParam().with_home ? home.string() : ""};
+    EXPECT_TRUE(is_installed_copy(program));
+    EXPECT_FALSE(is_portable_folder(program));
+    EXPECT_EQ(data_directory_for(program, environment), root / GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataDir, InstalledCopy,
+                         testing::Values(Case{"xdg", "{root}/xdg", true, "xdg/sitecrawler"},
+                                         Case{"home", "", true, "home/.local/share/sitecrawler"},
+                                         Case{"relative_xdg", "xdg", true,
+                                              "home/.local/share/sitecrawler"},
+                                         Case{"nothing", "", false, "program"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataDir, FirstStartMakesTheFolderWithTheShippedDatabase) {
+    mark_installed();
+    const fs::path data = prepare_data_directory(program, home_only());
+    EXPECT_EQ(data, home / ".local/share/sitecrawler");
+    EXPECT_EQ(read_whole_file(data / "data.mdb"), "shipped");
+    EXPECT_EQ(fs::directory_iterator(data)->path().filename(), "data.mdb"); // nothing else
+}
+
+TEST_F(DataDir, ALaterStartKeepsTheUsersDatabase) {
+    mark_installed();
+    const fs::path data = prepare_data_directory(program, home_only());
+    write_whole_file(data / "data.mdb", "rows of a run");
+    EXPECT_EQ(prepare_data_directory(program, home_only()), data);
+    EXPECT_EQ(read_whole_file(data / "data.mdb"), "rows of a run");
+}
+
+TEST_F(DataDir, AFolderWithoutDatabaseIsNoPortableOne) {
+    fs::remove(program / "data.mdb");
+    EXPECT_FALSE(is_portable_folder(program));
+    const fs::path data = prepare_data_directory(program, home_only());
+    EXPECT_EQ(data, home / ".local/share/sitecrawler");
+    EXPECT_FALSE(fs::exists(data / "data.mdb"));
+}
+
+TEST_F(DataDir, AnUnwritableFolderIsNoPortableOne) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes in any folder";
+    fs::permissions(program, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(is_portable_folder(program));
+    EXPECT_EQ(prepare_data_directory(program, home_only()), home / ".local/share/sitecrawler");
+    fs::permissions(program, fs::perms::owner_write, fs::perm_options::add);
+}
+} // namespace
