@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/net/http_profile.h"
+#include "common/platform/instance_lock.h"
 #include "common/platform/interrupt_watcher.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
@@ -99,6 +100,11 @@ void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
 int run_program(const HeadlessOptions& options) {
     ConsoleView view(stderr, stdout);
     std::filesystem::path program_dir = program_directory();
+    const InstanceLock lock(program_dir);
+    if (!lock.held()) {
+        view.print(instance_running_message());
+        return exit_failure;
+    }
     if (!std::filesystem::exists(program_dir / "data.mdb")) {
         view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
         return exit_failure;

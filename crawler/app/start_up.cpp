@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "common/net/http_profile.h"
+#include "common/platform/instance_lock.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/program_version.h"
 #include "common/qt/qt_text.h"
@@ -16,18 +17,26 @@ namespace sitecrawler {
 
 namespace {
 // When the update information names another version: its message, then `update` is started.
-bool hand_off(MainWindow& window) {
+bool hand_off(MainWindow& window, InstanceLock& lock) {
     const auto show = [&window](const updater::UpdateCheck& check) {
         window.show_message(window.windowTitle(), to_qstring(update_due_message(check)));
     };
+    const auto start = [&lock](const std::filesystem::path& program_dir) {
+        lock.release(); // this program touches no file any more; update must not find it held
+        return updater::start_updater(program_dir);
+    };
     return updater::hand_off_to_updater(window.program_dir(), current_version(),
-                                        program_file_name(), show);
+                                        program_file_name(), show, start);
 }
 } // namespace
 
-// The steps in this order: the data.mdb check, the settings, the skin, the update check, the
-// memory timer, the version in the title, the announcement page.
-StartUp start_up(MainWindow& window) {
+// The steps in this order: the lock, the data.mdb check, the settings, the skin, the update check,
+// the memory timer, the version in the title, the announcement page.
+StartUp start_up(MainWindow& window, InstanceLock& lock) {
+    if (!lock.held()) {
+        window.show_message(window.windowTitle(), to_qstring(instance_running_message()));
+        return StartUp::already_running;
+    }
     if (!window.database_present()) {
         window.show_message(window.windowTitle(),
                             QStringLiteral("data.mdb数据库文件不存在，请联系作者获取！！！"));
@@ -36,7 +45,7 @@ StartUp start_up(MainWindow& window) {
     load_settings(window, window.settings_file());
     http_configure_from_profile(window.settings_file());
     attach_skin(*qApp);
-    if (hand_off(window))
+    if (hand_off(window, lock))
         return StartUp::handed_off;
     window.start_memory_timer();
     window.show_version_in_title(to_qstring(current_version()));

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "common/platform/instance_lock.h"
 #include "common/platform/program_dir.h"
 #include "common/qt/qt_translation.h"
 #include "crawler/app/main_window.h"
@@ -37,9 +38,11 @@ int run_window(int argc, char** argv) {
     QTranslator translator;
     load_qt_translation(app, translator);
 
+    InstanceLock lock(program_directory()); // before the window reads a file of the folder
     MainWindow window(program_directory());
-    switch (start_up(window)) {
+    switch (start_up(window, lock)) {
     case StartUp::missing_database:
+    case StartUp::already_running:
         return 1;
     case StartUp::handed_off:
         return 0;

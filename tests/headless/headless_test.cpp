@@ -14,6 +14,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/crawl/url_store.h"
+#include "tests/servers/lock_holder.h"
 #include "tests/servers/program_run.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
@@ -214,6 +215,24 @@ TEST_F(Headless, InputWithoutHostIsAnError) {
         EXPECT_EQ(outcome.status, 1) << input;
         EXPECT_NE(outcome.err.find("请输入域名或者URL"), std::string::npos) << input;
     }
+}
+
+// A second program on the folder leaves it alone until the first has ended, however it ended.
+TEST_F(Headless, AnotherRunningProgramLeavesTheFolderAlone) {
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    LockHolder running(folder.dir());
+    ASSERT_TRUE(running.holds());
+    const Outcome refused = run({"--headless", site.base()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("sitecrawler或update已经在这个文件夹运行，请先关闭它！！！"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(site.requested().empty());
+    EXPECT_EQ(table_urls(), std::set<std::string>{"http://old.test/"});
+
+    running.kill();
+    EXPECT_EQ(run({"--headless", site.base()}).status, 0);
+    EXPECT_EQ(table_urls(), site_pages());
 }
 
 TEST_F(Headless, WrongCommandLineAndHelp) {

@@ -47,6 +47,11 @@ bool wants_headless_update(int argc, char** argv) {
     return false;
 }
 
+int refuse_headless_update(const Text& message) {
+    std::fprintf(stderr, "%s\n", gbk_to_utf8(message).c_str());
+    return 1;
+}
+
 int run_headless_update() {
     const auto program_dir = program_directory();
     ConsoleView view;
