@@ -147,6 +147,23 @@ TEST_F(UpdateEndToEnd, AnotherRunningProgramInTheFolderLeavesItAlone) {
     EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_1);
 }
 
+// Neither reads a display: without one, Qt would end the program.
+TEST_F(UpdateEndToEnd, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
+    const auto without_display = [this](const std::string& arg) {
+        return run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                   (program_ / "update").string() + "' " + arg);
+    };
+    const ProcessRun help = without_display("--help");
+    EXPECT_EQ(help.exit_code, 0) << help.output;
+    EXPECT_NE(help.output.find("--headless"), std::string::npos) << help.output;
+    const ProcessRun version = without_display("--version");
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.output, "update 1.0\n");
+    const ProcessRun wrong = without_display("--bogus");
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_EQ(wrong.output, "update: unknown argument --bogus (see --help)\n");
+}
+
 TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
     const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
     serve(archive, std::string(64, 'e'));
