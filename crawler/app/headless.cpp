@@ -17,6 +17,8 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
+#include "crawler/app/output_file_check.h"
+#include "crawler/app/start_input_check.h"
 #include "crawler/app/update_message.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
@@ -55,6 +57,18 @@ void report_update(ConsoleView& view, const std::filesystem::path& program_dir) 
 
 void run_analysis(RunContext& run) {
     analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
+}
+
+// The checks that need no request: the input, then every output file. The message, or empty.
+Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
+    if (!options.resume)
+        if (Text error = start_input_error(start_url); !error.empty())
+            return error;
+    for (const std::filesystem::path& file : {options.export_file, options.urls_out})
+        if (!file.empty())
+            if (Text error = output_file_error(file); !error.empty())
+                return error;
+    return {};
 }
 
 // Runs the crawl thread to its end, Ctrl-C handed to the run meanwhile.
@@ -110,10 +124,14 @@ int run_program(const HeadlessOptions& options) {
         return exit_failure;
     }
     std::filesystem::path ini = settings_file(program_dir);
-    http_configure_from_profile(ini);
-    report_update(view, program_dir);
     HeadlessValues values = load_control_values(ini);
     apply_options(values, options);
+    if (const Text error = command_line_error(options, values.start_url); !error.empty()) {
+        view.print(error);
+        return exit_usage;
+    }
+    http_configure_from_profile(ini);
+    report_update(view, program_dir);
 
     RunState state;
     state.options.publish(values.options);
@@ -169,7 +187,8 @@ int run_program(const HeadlessOptions& options) {
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h")
+        if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h" ||
+            arg == "--version")
             return true;
     }
     return false;
@@ -184,6 +203,10 @@ int run_headless(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << headless_usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "sitecrawler " << gbk_to_utf8(current_version()) << '\n';
         return 0;
     }
     return run_program(options);

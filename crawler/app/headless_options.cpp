@@ -52,6 +52,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             continue;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--crawl-only") {
             options.crawl_only = true;
         } else if (arg == "--resume") {
@@ -110,6 +112,23 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
     return true;
 }
 
+std::string window_arguments_error(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--screenshot" && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        char* one[] = {argv[0], argv[i]};
+        HeadlessOptions ignored;
+        std::string error;
+        if (!parse_headless_options(2, one, ignored, error) && error.starts_with("unknown"))
+            return error;
+        return std::string(arg) + " works with --headless only";
+    }
+    return {};
+}
+
 std::string headless_usage() {
     return R"(Usage: sitecrawler --headless [options] URL
        sitecrawler --crawl-only URL [--urls-out FILE [--with-source]]
@@ -148,6 +167,7 @@ Options:
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the
                         page that first linked it (empty for the start page)
+  --version             print the version
   -h, --help            show this text
 
 Output: captions, found links and messages go to standard error; the result
@@ -157,12 +177,15 @@ Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
 URLs found so far are analysed. A second Ctrl-C ends the run as soon as the
 request in hand is done; a third ends the program at once.
 
-Exit status: 0 when the run completed; 1 when data.mdb is missing or cannot be
-opened or written, the input names no host, the database stopped opening
-during the run or a file (an article, the URL list or the export) could not be
-written; 2 for a wrong command line, an engine pattern of set.ini that does
-not compile (with --index) or --resume without an unfinished run of URL; 130
-when ended by Ctrl-C twice (the run is then unfinished: --resume continues it).
+Exit status: 0 when the run completed; 1 when sitecrawler or update runs in
+this program folder already, data.mdb is missing or cannot be opened or
+written, the database stopped opening during the run or a file (an article,
+the URL list or the export) could not be written; 2 for a wrong command line
+(an unknown option, an input that is no http or https address with a host, an
+output file whose folder is missing or cannot be written), an engine pattern
+of set.ini that does not compile (with --index) or --resume without an
+unfinished run of URL; 130 when ended by Ctrl-C twice (the run is then
+unfinished: --resume continues it).
 
 When the search engine shows its verification page, the message is printed once
 and the same query is retried after 1, 2, 4, ... minutes (at most 15) until it

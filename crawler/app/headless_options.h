@@ -12,6 +12,7 @@ namespace sitecrawler {
 
 struct HeadlessOptions {
     bool help = false;
+    bool version = false;
     bool crawl_only = false;        // the crawl alone: no analysis, no list
     bool resume = false;            // continue the unfinished run of the URL
     Text url;                       // GBK; empty: the last input saved in set.ini
@@ -34,5 +35,9 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
 
 // The --help text (UTF-8).
 std::string headless_usage();
+
+// Without --headless (the window) only `--screenshot FILE` is taken: empty, or what is wrong
+// (UTF-8), so that a mistyped option does not open the window.
+std::string window_arguments_error(int argc, char** argv);
 
 } // namespace sitecrawler

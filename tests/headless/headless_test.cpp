@@ -209,12 +209,37 @@ TEST_F(Headless, DatabaseThatCannotBeWrittenIsAnErrorAndShowsNoOldRows) {
     EXPECT_TRUE(site.requested().empty());
 }
 
-TEST_F(Headless, InputWithoutHostIsAnError) {
-    for (const char* input : {"", "http://../"}) {
-        Outcome outcome = run({"--headless", input});
-        EXPECT_EQ(outcome.status, 1) << input;
-        EXPECT_NE(outcome.err.find("请输入域名或者URL"), std::string::npos) << input;
+// Each is refused before any request, and data.mdb keeps the rows it had.
+TEST_F(Headless, WrongCommandLinesAreRefusedBeforeAnyRequest) {
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    const std::string missing = (folder.dir() / "missing" / "out.csv").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"--headless", ""}, "请输入域名或者URL\n"},
+             Case{{"--headless", "http://../"}, "请输入域名或者URL：http://../\n"},
+             Case{{"--headless", "not a url"}, "请输入域名或者URL：not a url\n"},
+             Case{{"--headless", "ftp://127.0.0.1/"},
+                  "只能采集http或https网址：ftp://127.0.0.1/\n"},
+             Case{{"--headless", "--export", missing, site.base()},
+                  "无法写入文件：" + missing + "（文件夹不存在）\n"},
+             Case{{"--crawl-only", "--urls-out", missing, site.base()},
+                  "无法写入文件：" + missing + "（文件夹不存在）\n"},
+             Case{{"--headless", "--export", folder.dir().string(), site.base()},
+                  "无法写入文件：" + folder.dir().string() + "（这是一个文件夹）\n"},
+             Case{{"--headless", "--no-such-flag", site.base()}, "unknown option --no-such-flag"},
+             Case{{"--no-such-flag"}, "unknown option --no-such-flag"},
+             Case{{"--index", site.base()}, "--index works with --headless only"},
+             Case{{site.base()}, site.base() + " works with --headless only"},
+         }) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 2) << c.args.back() << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
+    EXPECT_TRUE(site.requested().empty());
+    EXPECT_EQ(table_urls(), std::set<std::string>{"http://old.test/"});
 }
 
 // A second program on the folder leaves it alone until the first has ended, however it ended.
@@ -233,6 +258,22 @@ TEST_F(Headless, AnotherRunningProgramLeavesTheFolderAlone) {
     running.kill();
     EXPECT_EQ(run({"--headless", site.base()}).status, 0);
     EXPECT_EQ(table_urls(), site_pages());
+}
+
+// Neither reads a display: without one, Qt would end the program.
+TEST_F(Headless, HelpAndVersionNeedNoDisplay) {
+    const auto without_display = [this](const std::string& arg) {
+        return run_program("/usr/bin/env",
+                           {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                            program.string(), arg},
+                           folder.dir(), 30);
+    };
+    const Outcome help = without_display("--help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    const Outcome version = without_display("--version");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "sitecrawler 1.0\n");
 }
 
 TEST_F(Headless, WrongCommandLineAndHelp) {
