@@ -19,6 +19,19 @@ const std::map<std::string_view, OptionBox>& check_flags() {
     return flags;
 }
 
+// --no-index unchecks the collect boxes too: collecting needs the index query.
+const std::map<std::string_view, std::vector<OptionBox>>& uncheck_flags() {
+    static const std::map<std::string_view, std::vector<OptionBox>> flags = {
+        {"--no-index",
+         {OptionBox::check_index, OptionBox::collect_unindexed, OptionBox::collect_all}},
+        {"--no-status", {OptionBox::check_status}},
+        {"--no-collect", {OptionBox::collect_unindexed, OptionBox::collect_all}},
+        {"--no-originality", {OptionBox::check_originality}},
+        {"--no-progress", {OptionBox::show_progress}},
+    };
+    return flags;
+}
+
 bool is_whole_number(std::string_view text) {
     if (text.empty() || text.size() > 9)
         return false;
@@ -54,6 +67,11 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--fresh") {
+            options.fresh = true;
+        } else if (auto flag = uncheck_flags().find(arg); flag != uncheck_flags().end()) {
+            options.unchecks.insert(options.unchecks.end(), flag->second.begin(),
+                                    flag->second.end());
         } else if (arg == "--crawl-only") {
             options.crawl_only = true;
         } else if (arg == "--resume") {
@@ -151,6 +169,10 @@ Options:
   --min-words N         set 编辑框_文章字数至少 to N
   --progress            check 选择框_开启进度显示 (log every found link, and
                         a progress line with the time left every 10 rows)
+  --no-index, --no-status, --no-collect, --no-originality, --no-progress
+                        uncheck those boxes (after the flags above;
+                        --no-index unchecks the collect boxes too)
+  --fresh               start from all boxes unchecked, not from set.ini
   --export FILE         after the run, save the result list to FILE
                         (.xls, .xlsx or .csv by its extension; .xlsx and
                         .csv end each row with 来源页, the page that first

@@ -19,8 +19,10 @@ struct HeadlessOptions {
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
     bool with_source = false;       // each line of urls_out: URL, a tab, the page that linked it
     std::filesystem::path export_file;
-    // Check boxes to check, in the order given.
+    // Check boxes to check, in the order given, then those to uncheck (--no-...).
     std::vector<OptionBox> checks;
+    std::vector<OptionBox> unchecks;
+    bool fresh = false; // the saved check boxes are not read: all start unchecked
     std::optional<Text> min_words;
     // Settings of section "settings" for this run only.
     std::optional<int> connections; // crawl_connections
