@@ -1,5 +1,6 @@
 #include "crawler/app/headless.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,9 +19,11 @@
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
 #include "crawler/app/output_file_check.h"
+#include "crawler/app/run_summary.h"
 #include "crawler/app/start_input_check.h"
 #include "crawler/app/update_message.h"
 #include "crawler/crawl/crawl_driver.h"
+#include "crawler/crawl/host.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/results/export.h"
 #include "updater/update_check.h"
@@ -55,7 +58,17 @@ void report_update(ConsoleView& view, const std::filesystem::path& program_dir) 
         view.print("有新版本可用，请运行 update 更新。"_gbk + "\r\n" + update_due_message(check));
 }
 
+// A start page that gave no answer at all ends the run: an analysis of its one row would only
+// query the search engine for nothing.
+bool start_page_unanswered(const RunContext& run) {
+    return !run.resumed && run.pages_answered == 0 && !run.state.closing;
+}
+
 void run_analysis(RunContext& run) {
+    if (start_page_unanswered(run)) {
+        run.state.crawl_busy = 0;
+        return;
+    }
     analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
 }
 
@@ -167,7 +180,16 @@ int run_program(const HeadlessOptions& options) {
     if (!options.crawl_only)
         run.analysis = run_analysis;
 
+    const auto started = std::chrono::steady_clock::now();
     run_crawl_thread(view, run);
+    if (start_page_unanswered(run)) {
+        view.print(start_page_failed_message(url_with_scheme(run.input)));
+        return exit_failure;
+    }
+    if (!options.crawl_only && !state.closing)
+        view.print(run_summary_line(view.list_rows(), state.options.current().check_index,
+                                    run.articles_written,
+                                    std::chrono::steady_clock::now() - started));
 
     if (urls_out.is_open()) {
         urls_out.close();

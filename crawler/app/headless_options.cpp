@@ -201,13 +201,15 @@ request in hand is done; a third ends the program at once.
 
 Exit status: 0 when the run completed; 1 when sitecrawler or update runs in
 this program folder already, data.mdb is missing or cannot be opened or
-written, the database stopped opening during the run or a file (an article,
-the URL list or the export) could not be written; 2 for a wrong command line
-(an unknown option, an input that is no http or https address with a host, an
-output file whose folder is missing or cannot be written), an engine pattern
-of set.ini that does not compile (with --index) or --resume without an
-unfinished run of URL; 130 when ended by Ctrl-C twice (the run is then
-unfinished: --resume continues it).
+written, the start page gave no answer at all, the database stopped opening
+during the run or a file (an article, the URL list or the export) could not be
+written; 2 for a wrong command line (an unknown option, an input that is no
+http or https address with a host, an output file whose folder is missing or
+cannot be written), an engine pattern of set.ini that does not compile (with
+--index) or --resume without an unfinished run of URL; 130 when ended by
+Ctrl-C twice (the run is then unfinished: --resume continues it). The run ends
+with a summary line on standard error: URLs, indexed, not indexed, failed
+queries, articles written and the time taken.
 
 When the search engine shows its verification page, the message is printed once
 and the same query is retried after 1, 2, 4, ... minutes (at most 15) until it

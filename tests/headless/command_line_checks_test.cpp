@@ -1,4 +1,5 @@
-// What the headless runner checks without a request: the input and the output files.
+// What the headless runner checks and says without a request: the input, the output files, the
+// summary line.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/app/output_file_check.h"
+#include "crawler/app/run_summary.h"
 #include "crawler/app/start_input_check.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -67,6 +69,18 @@ TEST(OutputFileCheck, NamesAFolderThatCannotBeWritten) {
         GTEST_SKIP() << "this user writes every folder";
     EXPECT_EQ(gbk_to_utf8(output_file_error(folder / "locked" / "out.csv")),
               "无法写入文件：" + (folder / "locked" / "out.csv").string() + "（文件夹不能写入）");
+}
+
+TEST(RunSummary, CountsTheIndexStatesOfTheList) {
+    const std::vector<TextList> rows = {
+        {"1", "http://a/", "是"_gbk},        {"2", "http://a/b", "否"_gbk}, {"3", "http://a/c", ""},
+        {"4", "http://a/d", "查询失败"_gbk}, {"5", "http://a/e", "是"_gbk},
+    };
+    EXPECT_EQ(gbk_to_utf8(run_summary_line(rows, true, 2, std::chrono::seconds(3725))),
+              "共5个URL，已收录2个，未收录2个，查询失败1个，写入文章2篇，用时1小时2分5秒");
+    EXPECT_EQ(gbk_to_utf8(run_summary_line({{"1", "http://a/", ""}}, false, 0,
+                                           std::chrono::milliseconds(400))),
+              "共1个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时0秒");
 }
 
 } // namespace

@@ -242,6 +242,28 @@ TEST_F(Headless, WrongCommandLinesAreRefusedBeforeAnyRequest) {
     EXPECT_EQ(table_urls(), std::set<std::string>{"http://old.test/"});
 }
 
+// Port 1 refuses the connection; one connection or four.
+TEST_F(Headless, AStartPageWithoutAnyAnswerEndsTheRunWithAMessage) {
+    for (const char* connections : {"1", "4"}) {
+        const Outcome outcome =
+            run({"--headless", "--connections", connections, "http://127.0.0.1:1/"});
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("无法打开起始页面：http://127.0.0.1:1/\n"), std::string::npos)
+            << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << outcome.out; // no list: nothing was analysed
+    }
+    const Outcome answered = run({"--headless", "--connections", "4", site.url("/c.html")});
+    EXPECT_EQ(answered.status, 0) << answered.err; // a page without links is an answer
+}
+
+TEST_F(Headless, EndsWithASummaryLine) {
+    const Outcome outcome = run({"--headless", site.base()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("共6个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时"),
+              std::string::npos)
+        << outcome.err;
+}
+
 // A second program on the folder leaves it alone until the first has ended, however it ended.
 TEST_F(Headless, AnotherRunningProgramLeavesTheFolderAlone) {
     UrlStore(folder.database()).add_if_new("http://old.test/", 0);
