@@ -14,8 +14,10 @@
 
 #include "common/text/charset.h"
 #include "crawler/crawl/url_store.h"
+#include "tests/servers/article_pages.h"
 #include "tests/servers/lock_holder.h"
 #include "tests/servers/program_run.h"
+#include "tests/servers/search_engine.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
@@ -262,6 +264,32 @@ TEST_F(Headless, EndsWithASummaryLine) {
     EXPECT_NE(outcome.err.find("共6个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时"),
               std::string::npos)
         << outcome.err;
+}
+
+// One page of each index state, articles collected from every page that has one.
+TEST_F(Headless, TheSummaryCountsIndexStatesFailedQueriesAndArticlesWritten) {
+    FakeSearchEngine engine;
+    engine.start();
+    ArticleSite articles;
+    articles.start();
+    articles.add_raw("/", R"(<a href="/a.html">a</a> <a href="/b.html">b</a>)");
+    articles.add("/a.html", ArticlePage{"甲", {}, article_pages::chinese_prose(200)});
+    articles.add("/b.html", ArticlePage{"乙", {}, article_pages::chinese_prose(300)});
+    engine.answer_index_default(engine_pages::results_page({}));
+    const std::string home = articles.url("/");
+    engine.answer_index(home, engine_pages::results_page(
+                                  {engine_pages::ordinary_block(home.substr(7), "2024-01-02")}));
+    engine.fail_query(articles.url("/b.html"), QueryFailure::status);
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=0-0\nsearch_results_page=" +
+              engine.address() + "\n");
+
+    const Outcome outcome = run({"--headless", "--collect-all", home});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("共3个URL，已收录1个，未收录1个，查询失败1个，写入文章2篇，用时"),
+              std::string::npos)
+        << outcome.err;
+    const fs::path written = folder.dir() / "articles" / "127.0.0.1";
+    EXPECT_EQ(std::distance(fs::directory_iterator(written), fs::directory_iterator()), 2);
 }
 
 // A second program on the folder leaves it alone until the first has ended, however it ended.
