@@ -11,7 +11,7 @@
 class InstanceLock {
 public:
     // Tries once to take the lock of `folder`, without waiting (see held()).
-    explicit InstanceLock(const std::filesystem::path& folder);
+    explicit InstanceLock(std::filesystem::path folder);
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
@@ -19,8 +19,11 @@ public:
     bool held() const { return file_.valid(); }
     // Ends the lock now (before this program starts the one that takes it over).
     void release() { file_ = FileHandle(); }
+    // Tries once more after a release (the program that was to take it over did not start).
+    bool take();
 
 private:
+    std::filesystem::path folder_;
     FileHandle file_;
 };
 

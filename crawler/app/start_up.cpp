@@ -17,6 +17,7 @@ namespace sitecrawler {
 
 namespace {
 // When the update information names another version: its message, then `update` is started.
+// When it cannot be started, the window goes on and takes its lock back.
 bool hand_off(MainWindow& window, InstanceLock& lock) {
     const auto show = [&window](const updater::UpdateCheck& check) {
         window.show_message(window.windowTitle(), to_qstring(update_due_message(check)));
@@ -47,6 +48,10 @@ StartUp start_up(MainWindow& window, InstanceLock& lock) {
     attach_skin(*qApp);
     if (hand_off(window, lock))
         return StartUp::handed_off;
+    if (!lock.take()) { // another program started on the folder while the lock was released
+        window.show_message(window.windowTitle(), to_qstring(instance_running_message()));
+        return StartUp::already_running;
+    }
     window.start_memory_timer();
     window.show_version_in_title(to_qstring(current_version()));
     window.open_announcement();

@@ -198,6 +198,19 @@ TEST(StartUpTest, NewerVersionShowsItsMessageAndHandsOffToTheUpdater) {
         [&] { return std::filesystem::exists(fixture.program_dir() / "updater-started"); }));
 }
 
+// No update program to start: the window goes on, holding the folder's lock again.
+TEST(StartUpTest, AnUpdaterThatCannotStartLeavesTheWindowHoldingTheLock) {
+    WindowFixture fixture;
+    SiteServer source(newer_version_source());
+    std::ofstream(fixture.program_dir() / "set.ini")
+        << "[settings]\nupdate_info_url=" << source.url("/update.ini") << "\n";
+    InstanceLock lock(fixture.program_dir());
+
+    EXPECT_EQ(start_up(fixture.window(), lock), StartUp::ready);
+    EXPECT_TRUE(lock.held());
+    EXPECT_FALSE(InstanceLock(fixture.program_dir()).held());
+}
+
 TEST(StartUpTest, AnotherProgramRunningInTheFolderLeavesItAloneWithAMessage) {
     WindowFixture fixture;
     write_whole_file(fixture.program_dir() / "data.mdb", "rows of the running program");

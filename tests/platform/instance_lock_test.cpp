@@ -24,12 +24,19 @@ TEST(InstanceLock, ASecondLockOfTheFolderIsRefusedUntilTheFirstEnds) {
     EXPECT_TRUE(InstanceLock(folder.path()).held());
 }
 
-TEST(InstanceLock, ReleaseEndsTheLockAtOnce) {
+TEST(InstanceLock, ReleaseEndsTheLockAtOnceAndTakeTakesItBackWhenFree) {
     TempFolder folder;
     InstanceLock lock(folder.path());
     lock.release();
     EXPECT_FALSE(lock.held());
-    EXPECT_TRUE(InstanceLock(folder.path()).held());
+    {
+        InstanceLock other(folder.path());
+        EXPECT_TRUE(other.held());
+        EXPECT_FALSE(lock.take());
+    }
+    EXPECT_TRUE(lock.take());
+    EXPECT_TRUE(lock.take()); // held already
+    EXPECT_FALSE(InstanceLock(folder.path()).held());
 }
 
 TEST(InstanceLock, AKilledHolderLeavesTheFolderFree) {
