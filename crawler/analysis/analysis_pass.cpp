@@ -115,6 +115,8 @@ bool collect_article(SearchSession& session, const Text& url, CollectBranch bran
         return true;
     RunContext& run = session.run;
     const bool written = store_article(run, article, options.check_originality, results, unwritten);
+    if (written)
+        ++run.articles_written;
     if (written && options.show_progress)
         run.events.report(collected(branch, article));
     return true;

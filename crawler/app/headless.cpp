@@ -1,5 +1,6 @@
 #include "crawler/app/headless.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "common/net/http_profile.h"
 #include "common/platform/data_dir.h"
+#include "common/platform/instance_lock.h"
 #include "common/platform/interrupt_watcher.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
@@ -17,8 +19,12 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
+#include "crawler/app/output_file_check.h"
+#include "crawler/app/run_summary.h"
+#include "crawler/app/start_input_check.h"
 #include "crawler/app/update_message.h"
 #include "crawler/crawl/crawl_driver.h"
+#include "crawler/crawl/host.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/results/export.h"
 #include "updater/installed_copy.h"
@@ -59,8 +65,30 @@ void report_update(ConsoleView& view, const std::filesystem::path& data_dir) {
     view.print(how + "\r\n" + update_due_message(check));
 }
 
+// A start page that gave no answer at all ends the run: an analysis of its one row would only
+// query the search engine for nothing.
+bool start_page_unanswered(const RunContext& run) {
+    return !run.resumed && run.pages_answered == 0 && !run.state.closing;
+}
+
 void run_analysis(RunContext& run) {
+    if (start_page_unanswered(run)) {
+        run.state.crawl_busy = 0;
+        return;
+    }
     analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
+}
+
+// The checks that need no request: the input, then every output file. The message, or empty.
+Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
+    if (!options.resume)
+        if (Text error = start_input_error(start_url); !error.empty())
+            return error;
+    for (const std::filesystem::path& file : {options.export_file, options.urls_out})
+        if (!file.empty())
+            if (Text error = output_file_error(file); !error.empty())
+                return error;
+    return {};
 }
 
 // Runs the crawl thread to its end, Ctrl-C handed to the run meanwhile.
@@ -106,15 +134,24 @@ void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
 int run_program(const HeadlessOptions& options) {
     ConsoleView view(stderr, stdout);
     std::filesystem::path data_dir = data_directory();
+    const InstanceLock lock(data_dir);
+    if (!lock.held()) {
+        view.print(instance_running_message());
+        return exit_failure;
+    }
     if (!std::filesystem::exists(data_dir / "data.mdb")) {
         view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
         return exit_failure;
     }
     std::filesystem::path ini = settings_file(data_dir);
-    http_configure_from_profile(ini);
-    report_update(view, data_dir);
     HeadlessValues values = load_control_values(ini);
     apply_options(values, options);
+    if (const Text error = command_line_error(options, values.start_url); !error.empty()) {
+        view.print(error);
+        return exit_usage;
+    }
+    http_configure_from_profile(ini);
+    report_update(view, data_dir);
 
     RunState state;
     state.options.publish(values.options);
@@ -150,7 +187,16 @@ int run_program(const HeadlessOptions& options) {
     if (!options.crawl_only)
         run.analysis = run_analysis;
 
+    const auto started = std::chrono::steady_clock::now();
     run_crawl_thread(view, run);
+    if (start_page_unanswered(run)) {
+        view.print(start_page_failed_message(url_with_scheme(run.input)));
+        return exit_failure;
+    }
+    if (!options.crawl_only && !state.closing)
+        view.print(run_summary_line(view.list_rows(), state.options.current().check_index,
+                                    run.articles_written,
+                                    std::chrono::steady_clock::now() - started));
 
     if (urls_out.is_open()) {
         urls_out.close();
@@ -170,7 +216,8 @@ int run_program(const HeadlessOptions& options) {
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h")
+        if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h" ||
+            arg == "--version")
             return true;
     }
     return false;
@@ -185,6 +232,10 @@ int run_headless(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << headless_usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "sitecrawler " << gbk_to_utf8(current_version()) << '\n';
         return 0;
     }
     return run_program(options);

@@ -19,6 +19,19 @@ const std::map<std::string_view, OptionBox>& check_flags() {
     return flags;
 }
 
+// --no-index unchecks the collect boxes too: collecting needs the index query.
+const std::map<std::string_view, std::vector<OptionBox>>& uncheck_flags() {
+    static const std::map<std::string_view, std::vector<OptionBox>> flags = {
+        {"--no-index",
+         {OptionBox::check_index, OptionBox::collect_unindexed, OptionBox::collect_all}},
+        {"--no-status", {OptionBox::check_status}},
+        {"--no-collect", {OptionBox::collect_unindexed, OptionBox::collect_all}},
+        {"--no-originality", {OptionBox::check_originality}},
+        {"--no-progress", {OptionBox::show_progress}},
+    };
+    return flags;
+}
+
 bool is_whole_number(std::string_view text) {
     if (text.empty() || text.size() > 9)
         return false;
@@ -52,6 +65,13 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             continue;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--fresh") {
+            options.fresh = true;
+        } else if (auto flag = uncheck_flags().find(arg); flag != uncheck_flags().end()) {
+            options.unchecks.insert(options.unchecks.end(), flag->second.begin(),
+                                    flag->second.end());
         } else if (arg == "--crawl-only") {
             options.crawl_only = true;
         } else if (arg == "--resume") {
@@ -110,6 +130,23 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
     return true;
 }
 
+std::string window_arguments_error(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--screenshot" && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        char* one[] = {argv[0], argv[i]};
+        HeadlessOptions ignored;
+        std::string error;
+        if (!parse_headless_options(2, one, ignored, error) && error.starts_with("unknown"))
+            return error;
+        return std::string(arg) + " works with --headless only";
+    }
+    return {};
+}
+
 std::string headless_usage() {
     return R"(Usage: sitecrawler --headless [options] URL
        sitecrawler --crawl-only URL [--urls-out FILE [--with-source]]
@@ -135,6 +172,10 @@ Options:
   --min-words N         set 编辑框_文章字数至少 to N
   --progress            check 选择框_开启进度显示 (log every found link, and
                         a progress line with the time left every 10 rows)
+  --no-index, --no-status, --no-collect, --no-originality, --no-progress
+                        uncheck those boxes (after the flags above;
+                        --no-index unchecks the collect boxes too)
+  --fresh               start from all boxes unchecked, not from set.ini
   --export FILE         after the run, save the result list to FILE
                         (.xls, .xlsx or .csv by its extension; .xlsx and
                         .csv end each row with 来源页, the page that first
@@ -151,6 +192,7 @@ Options:
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the
                         page that first linked it (empty for the start page)
+  --version             print the version
   -h, --help            show this text
 
 Output: captions, found links and messages go to standard error; the result
@@ -160,12 +202,17 @@ Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
 URLs found so far are analysed. A second Ctrl-C ends the run as soon as the
 request in hand is done; a third ends the program at once.
 
-Exit status: 0 when the run completed; 1 when data.mdb is missing or cannot be
-opened or written, the input names no host, the database stopped opening
+Exit status: 0 when the run completed; 1 when sitecrawler or update runs in
+this program folder already, data.mdb is missing or cannot be opened or
+written, the start page gave no answer at all, the database stopped opening
 during the run or a file (an article, the URL list or the export) could not be
-written; 2 for a wrong command line, an engine pattern of set.ini that does
-not compile (with --index) or --resume without an unfinished run of URL; 130
-when ended by Ctrl-C twice (the run is then unfinished: --resume continues it).
+written; 2 for a wrong command line (an unknown option, an input that is no
+http or https address with a host, an output file whose folder is missing or
+cannot be written), an engine pattern of set.ini that does not compile (with
+--index) or --resume without an unfinished run of URL; 130 when ended by
+Ctrl-C twice (the run is then unfinished: --resume continues it). The run ends
+with a summary line on standard error: URLs, indexed, not indexed, failed
+queries, articles written and the time taken.
 
 When the search engine shows its verification page, the message is printed once
 and the same query is retried after 1, 2, 4, ... minutes (at most 15) until it

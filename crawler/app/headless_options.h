@@ -12,14 +12,17 @@ namespace sitecrawler {
 
 struct HeadlessOptions {
     bool help = false;
+    bool version = false;
     bool crawl_only = false;        // the crawl alone: no analysis, no list
     bool resume = false;            // continue the unfinished run of the URL
     Text url;                       // GBK; empty: the last input saved in set.ini
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
     bool with_source = false;       // each line of urls_out: URL, a tab, the page that linked it
     std::filesystem::path export_file;
-    // Check boxes to check, in the order given.
+    // Check boxes to check, in the order given, then those to uncheck (--no-...).
     std::vector<OptionBox> checks;
+    std::vector<OptionBox> unchecks;
+    bool fresh = false; // the saved check boxes are not read: all start unchecked
     std::optional<Text> min_words;
     // Settings of section "settings" for this run only.
     std::optional<int> connections; // crawl_connections
@@ -34,5 +37,9 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
 
 // The --help text (UTF-8).
 std::string headless_usage();
+
+// Without --headless (the window) only `--screenshot FILE` is taken: empty, or what is wrong
+// (UTF-8), so that a mistyped option does not open the window.
+std::string window_arguments_error(int argc, char** argv);
 
 } // namespace sitecrawler

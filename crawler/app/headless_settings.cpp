@@ -17,10 +17,14 @@ HeadlessValues load_control_values(const std::filesystem::path& ini) {
 }
 
 void apply_options(HeadlessValues& values, const HeadlessOptions& options) {
+    if (options.fresh)
+        values.options = RunOptions{.min_words = values.options.min_words};
     for (OptionBox box : options.checks) {
         box_value(values.options, box) = true;
         apply_box_click(values.options, box);
     }
+    for (OptionBox box : options.unchecks)
+        box_value(values.options, box) = false;
     if (options.min_words)
         values.options.min_words = leading_number(*options.min_words);
     if (!options.url.empty())

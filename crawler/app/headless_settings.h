@@ -15,8 +15,9 @@ struct HeadlessValues {
 // Section "选择框" ("真" checked) for the six check boxes, section "编辑框" for the edit boxes.
 HeadlessValues load_control_values(const std::filesystem::path& ini);
 
-// The flags on top: each check flag checks its box as a click would (apply_box_click);
-// --min-words and the URL set their edit boxes.
+// The flags on top: --fresh unchecks every box first; each check flag checks its box as a click
+// would (apply_box_click), then each --no- flag unchecks its boxes; --min-words and the URL set
+// their edit boxes.
 void apply_options(HeadlessValues& values, const HeadlessOptions& options);
 
 } // namespace sitecrawler

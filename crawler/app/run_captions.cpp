@@ -35,19 +35,6 @@ Text collected_line(const run_event::ArticleCollected& article) {
     return line + line_end;
 }
 
-// "1小时2分3秒", "5分0秒", "42秒"; below a second "0秒".
-Text duration_text(long long ms) {
-    const long long seconds = ms / 1000;
-    const long long hours = seconds / 3600;
-    const long long minutes = seconds / 60 % 60;
-    Text text;
-    if (hours > 0)
-        text += std::to_string(hours) + "小时"_gbk;
-    if (hours > 0 || minutes > 0)
-        text += std::to_string(minutes) + "分"_gbk;
-    return text + std::to_string(seconds % 60) + "秒"_gbk;
-}
-
 Text progress_line(const run_event::AnalysisProgress& e) {
     return "分析进度："_gbk + std::to_string(e.done) + "/" + std::to_string(e.total) +
            "，已查询百度"_gbk + std::to_string(e.queries_sent) + "次，验证码暂停"_gbk +
@@ -120,6 +107,19 @@ struct ChangesOf {
     Changes operator()(const run_event::OpenAddress&) const { return {}; }
 };
 } // namespace
+
+// "1小时2分3秒", "5分0秒", "42秒"; below a second "0秒".
+Text duration_text(long long ms) {
+    const long long seconds = ms / 1000;
+    const long long hours = seconds / 3600;
+    const long long minutes = seconds / 60 % 60;
+    Text text;
+    if (hours > 0)
+        text += std::to_string(hours) + "小时"_gbk;
+    if (hours > 0 || minutes > 0)
+        text += std::to_string(minutes) + "分"_gbk;
+    return text + std::to_string(seconds % 60) + "秒"_gbk;
+}
 
 Text button_caption(RunPhase phase) {
     switch (phase) {

@@ -52,6 +52,9 @@ Text continue_question(); // "上次的采集还没有完成，是否继续？"
 // Headless --resume without such a run.
 Text no_unfinished_run_message(const Text& input); // "没有可以继续的采集：" + input
 
+// "1小时2分3秒", "5分0秒", "42秒"; below a second "0秒".
+Text duration_text(long long ms);
+
 // The message of an input that names no usable host.
 Text refused_input_message(); // "请输入域名或者URL"
 // 标签_线程停止提示 when the database stopped opening during the crawl.

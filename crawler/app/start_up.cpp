@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "common/net/http_profile.h"
+#include "common/platform/instance_lock.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/program_version.h"
 #include "common/qt/qt_text.h"
@@ -18,8 +19,9 @@ namespace sitecrawler {
 
 namespace {
 // When the update information names another version: its message, then `update` is started. An
-// installed copy only tells of it and starts as usual.
-bool hand_off(MainWindow& window) {
+// installed copy only tells of it and starts as usual. When `update` cannot be started, the
+// window goes on and takes its lock back.
+bool hand_off(MainWindow& window, InstanceLock& lock) {
     const bool may_update = updater::may_replace_program_files(program_directory());
     const auto show = [&window, may_update](const updater::UpdateCheck& check) {
         Text message = update_due_message(check);
@@ -28,17 +30,24 @@ bool hand_off(MainWindow& window) {
         window.show_message(window.windowTitle(), to_qstring(message));
     };
     // `update` is started from the window's folder: the program folder of a portable copy.
-    const auto start = [may_update](const std::filesystem::path& folder) {
-        return may_update && updater::start_updater(folder);
+    const auto start = [&lock, may_update](const std::filesystem::path& folder) {
+        if (!may_update)
+            return false;
+        lock.release(); // this program touches no file any more; update must not find it held
+        return updater::start_updater(folder);
     };
     return updater::hand_off_to_updater(window.program_dir(), current_version(),
                                         program_file_name(), show, start);
 }
 } // namespace
 
-// The steps in this order: the data.mdb check, the settings, the skin, the update check, the
-// memory timer, the version in the title, the announcement page, the list of a finished run.
-StartUp start_up(MainWindow& window) {
+// The steps in this order: the lock, the data.mdb check, the settings, the skin, the update check,
+// the memory timer, the version in the title, the announcement page, the list of a finished run.
+StartUp start_up(MainWindow& window, InstanceLock& lock) {
+    if (!lock.held()) {
+        window.show_message(window.windowTitle(), to_qstring(instance_running_message()));
+        return StartUp::already_running;
+    }
     if (!window.database_present()) {
         window.show_message(window.windowTitle(),
                             QStringLiteral("data.mdb数据库文件不存在，请联系作者获取！！！"));
@@ -47,8 +56,12 @@ StartUp start_up(MainWindow& window) {
     load_settings(window, window.settings_file());
     http_configure_from_profile(window.settings_file());
     attach_skin(*qApp);
-    if (hand_off(window))
+    if (hand_off(window, lock))
         return StartUp::handed_off;
+    if (!lock.take()) { // another program started on the folder while the lock was released
+        window.show_message(window.windowTitle(), to_qstring(instance_running_message()));
+        return StartUp::already_running;
+    }
     window.start_memory_timer();
     window.show_version_in_title(to_qstring(current_version()));
     window.open_announcement();

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "common/platform/data_dir.h"
+#include "common/platform/instance_lock.h"
 #include "common/qt/qt_translation.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/start_up.h"
@@ -37,9 +38,12 @@ int run_window(int argc, char** argv) {
     QTranslator translator;
     load_qt_translation(app, translator);
 
-    MainWindow window(data_directory());
-    switch (start_up(window)) {
+    const std::filesystem::path data_dir = data_directory();
+    InstanceLock lock(data_dir); // before the window reads a file of the folder
+    MainWindow window(data_dir);
+    switch (start_up(window, lock)) {
     case StartUp::missing_database:
+    case StartUp::already_running:
         return 1;
     case StartUp::handed_off:
         return 0;

@@ -124,6 +124,8 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
         return true;
     }
     attempts_.erase(url);
+    if (!page.body.empty())
+        ++run_.pages_answered;
     if (run_.page_crawled)
         run_.page_crawled(url);
     const Text page_url = url_with_scheme(url);

@@ -119,6 +119,7 @@ TextList links_of(RunContext& run, const Text& url, const AnsweredFetch& fetch) 
     Bytes body = fetch_with_retries(run, page_url, fetch);
     if (body.empty())
         return {};
+    ++run.pages_answered;
     Text host = run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
     return links_of_page(body, page_url, host);
 }

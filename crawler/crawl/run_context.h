@@ -39,6 +39,10 @@ struct RunContext {
     std::optional<RunRecord> resumed{};
     // Set by the crawl when the URL store stopped opening the database and the crawl ended early.
     bool database_failed = false;
+    // Counted on the crawl thread: pages of this run that answered with any bytes, and article
+    // files that this run's analysis appended to.
+    long long pages_answered = 0;
+    long long articles_written = 0;
 
     std::filesystem::path database() const { return program_dir / "data.mdb"; }
     // The run's URL store on database(), opened by its first use (the start press) and closed

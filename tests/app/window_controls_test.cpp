@@ -14,13 +14,22 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "common/platform/instance_lock.h"
 #include "crawler/app/start_up.h"
 #include "tests/app/app_test_support.h"
+#include "tests/servers/lock_holder.h"
 #include "tests/servers/site_server.h"
+#include "tests/support/files.h"
 
 using namespace sitecrawler;
 
 namespace {
+// The start-up with the folder's lock taken for it, as run_window takes it.
+StartUp start_up_locked(MainWindow& window) {
+    InstanceLock lock(window.program_dir());
+    return start_up(window, lock);
+}
+
 struct ControlCase {
     const char* name;
     const char* kind;
@@ -107,7 +116,7 @@ TEST(MainWindowTest, ResultListIsAReportList) {
 TEST(StartUpTest, MissingDatabaseShowsItsMessageAndFails) {
     WindowFixture fixture;
     std::filesystem::remove(fixture.program_dir() / "data.mdb");
-    EXPECT_EQ(start_up(fixture.window()), StartUp::missing_database);
+    EXPECT_EQ(start_up_locked(fixture.window()), StartUp::missing_database);
     ASSERT_EQ(fixture.messages.size(), 1);
     EXPECT_TRUE(fixture.messages[0].endsWith(
         QStringLiteral("|data.mdb数据库文件不存在，请联系作者获取！！！")));
@@ -116,7 +125,7 @@ TEST(StartUpTest, MissingDatabaseShowsItsMessageAndFails) {
 TEST(StartUpTest, AttachesSkinStartsTimerSetsTitleAndShowsAnnouncement) {
     WindowFixture fixture;
     MainWindow& window = fixture.window();
-    ASSERT_EQ(start_up(window), StartUp::ready);
+    ASSERT_EQ(start_up_locked(window), StartUp::ready);
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
     auto* timer = window.findChild<QTimer*>(QStringLiteral("memory_timer"));
     ASSERT_NE(timer, nullptr);
@@ -139,7 +148,7 @@ TEST(StartUpTest, HyperlinkAndPageComeFromSettings) {
     std::ofstream(fixture.program_dir() / "set.ini")
         << "[settings]\nhomepage_text=主页\nhomepage_url=https://example.test/\n"
            "announcement_url=news.html\n";
-    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    ASSERT_EQ(start_up_locked(fixture.window()), StartUp::ready);
     EXPECT_EQ(fixture.control<QLabel>("超级链接框1")->text(),
               QStringLiteral("<a href=\"https://example.test/\">主页</a>"));
     EXPECT_TRUE(fixture.control<QTextBrowser>("超文本浏览框1")
@@ -153,7 +162,7 @@ TEST(StartUpTest, WebAnnouncementIsFetchedAwayFromTheWindowThread) {
          "<html><head><meta charset=\"utf-8\"></head><body><p>网上公告</p></body></html>"}});
     std::ofstream(fixture.program_dir() / "set.ini")
         << "[settings]\nannouncement_url=" << site.url("/news") << "\n";
-    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    ASSERT_EQ(start_up_locked(fixture.window()), StartUp::ready);
     auto* page = fixture.control<QTextBrowser>("超文本浏览框1");
     EXPECT_TRUE(wait_for([&] { return page->toPlainText().contains(QStringLiteral("网上公告")); }));
 }
@@ -173,11 +182,15 @@ TEST(StartUpTest, NewerVersionShowsItsMessageAndHandsOffToTheUpdater) {
     SiteServer source(newer_version_source());
     std::ofstream(fixture.program_dir() / "set.ini")
         << "[settings]\nupdate_info_url=" << source.url("/update.ini") << "\n";
+    // The updater starts only when it can take the folder's lock, as update does.
     const auto updater = fixture.program_dir() / "update";
-    std::ofstream(updater) << "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-started\"\n";
+    std::ofstream(updater) << "#!/bin/sh\ncd \"$(dirname \"$0\")\" && "
+                              "flock -n .sitecrawler.lock touch updater-started\n";
     std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+    InstanceLock lock(fixture.program_dir());
+    ASSERT_TRUE(lock.held());
 
-    EXPECT_EQ(start_up(fixture.window()), StartUp::handed_off);
+    EXPECT_EQ(start_up(fixture.window(), lock), StartUp::handed_off);
     ASSERT_EQ(fixture.messages.size(), 1);
     EXPECT_TRUE(fixture.messages[0].endsWith(
         QStringLiteral("|当前版本：1.0\r\n最新版本：1.1\r\n\r\n新功能")));
@@ -185,10 +198,38 @@ TEST(StartUpTest, NewerVersionShowsItsMessageAndHandsOffToTheUpdater) {
         [&] { return std::filesystem::exists(fixture.program_dir() / "updater-started"); }));
 }
 
+// No update program to start: the window goes on, holding the folder's lock again.
+TEST(StartUpTest, AnUpdaterThatCannotStartLeavesTheWindowHoldingTheLock) {
+    WindowFixture fixture;
+    SiteServer source(newer_version_source());
+    std::ofstream(fixture.program_dir() / "set.ini")
+        << "[settings]\nupdate_info_url=" << source.url("/update.ini") << "\n";
+    InstanceLock lock(fixture.program_dir());
+
+    EXPECT_EQ(start_up(fixture.window(), lock), StartUp::ready);
+    EXPECT_TRUE(lock.held());
+    EXPECT_FALSE(InstanceLock(fixture.program_dir()).held());
+}
+
+TEST(StartUpTest, AnotherProgramRunningInTheFolderLeavesItAloneWithAMessage) {
+    WindowFixture fixture;
+    write_whole_file(fixture.program_dir() / "data.mdb", "rows of the running program");
+    LockHolder running(fixture.program_dir());
+    ASSERT_TRUE(running.holds());
+    InstanceLock lock(fixture.program_dir());
+
+    EXPECT_EQ(start_up(fixture.window(), lock), StartUp::already_running);
+    ASSERT_EQ(fixture.messages.size(), 1);
+    EXPECT_TRUE(fixture.messages[0].endsWith(
+        QStringLiteral("|sitecrawler或update已经在这个文件夹运行，请先关闭它！！！")));
+    EXPECT_EQ(read_whole_file(fixture.program_dir() / "data.mdb"), "rows of the running program");
+    EXPECT_FALSE(std::filesystem::exists(fixture.program_dir() / "set.ini"));
+}
+
 TEST(StartUpTest, UnreachableUpdateSourceStartsNormally) {
     WindowFixture fixture;
     std::ofstream(fixture.program_dir() / "set.ini")
         << "[settings]\nupdate_info_url=http://127.0.0.1:1/update.ini\n";
-    EXPECT_EQ(start_up(fixture.window()), StartUp::ready);
+    EXPECT_EQ(start_up_locked(fixture.window()), StartUp::ready);
     EXPECT_TRUE(fixture.messages.empty());
 }

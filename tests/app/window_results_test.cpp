@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "common/platform/instance_lock.h"
 #include "common/text/charset.h"
 #include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/app/start_up.h"
@@ -51,6 +52,11 @@ protected:
     }
 
     std::filesystem::path db() const { return fixture.program_dir() / "data.mdb"; }
+    // The start-up with the folder's lock taken for it, as run_window takes it.
+    StartUp start_locked() {
+        InstanceLock lock(fixture.program_dir());
+        return start_up(fixture.window(), lock);
+    }
     QTreeWidget* list() const { return fixture.control<QTreeWidget>("超级列表框_采集URL"); }
 
     WindowFixture fixture;
@@ -59,7 +65,7 @@ protected:
 
 TEST_F(WindowResultsTest, AFinishedRunIsShownAtStartUp) {
     record(RecordedPhase::listed);
-    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    ASSERT_EQ(start_locked(), StartUp::ready);
     const ListSnapshot shown = read_list(*list());
     EXPECT_EQ(shown.titles, QStringList({"序号", "链接", "收录状态", "快照", "状态码"}));
     EXPECT_EQ(shown.rows,
@@ -74,7 +80,7 @@ TEST_F(WindowResultsTest, AnUnfinishedRunIsNotShown) {
     for (RecordedPhase phase : {RecordedPhase::crawling, RecordedPhase::analysing}) {
         record(phase);
         fixture.open_window();
-        ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+        ASSERT_EQ(start_locked(), StartUp::ready);
         EXPECT_EQ(list()->topLevelItemCount(), 0);
         EXPECT_EQ(list()->columnCount(), 0);
     }
@@ -82,14 +88,14 @@ TEST_F(WindowResultsTest, AnUnfinishedRunIsNotShown) {
 
 // A database written before runs were recorded: its analysed rows are those of a finished run.
 TEST_F(WindowResultsTest, AnalysedRowsWithoutARunRecordAreShown) {
-    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    ASSERT_EQ(start_locked(), StartUp::ready);
     EXPECT_EQ(list()->topLevelItemCount(), 2);
 }
 
 // The popup menu's save after a restart, through the real dialog and message box.
 TEST_F(WindowResultsTest, TheListShownAtStartUpExportsInFull) {
     record(RecordedPhase::listed);
-    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    ASSERT_EQ(start_locked(), StartUp::ready);
     const std::filesystem::path file = fixture.program_dir() / "结果.csv";
     QString box_text;
     QTimer answerer;

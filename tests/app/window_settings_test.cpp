@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include "common/platform/instance_lock.h"
 #include "crawler/app/settings_io.h"
 #include "crawler/app/start_up.h"
 #include "tests/app/app_test_support.h"
@@ -27,7 +28,8 @@ std::string file_text(const std::filesystem::path& file) {
 
 TEST(SettingsTest, RestartRestoresOptionsMinimumLengthAndInputButNotTheLog) {
     WindowFixture fixture;
-    ASSERT_EQ(start_up(fixture.window()), StartUp::ready);
+    InstanceLock lock(fixture.program_dir());
+    ASSERT_EQ(start_up(fixture.window(), lock), StartUp::ready);
     fixture.control<QCheckBox>("选择框_查页面状态")->setChecked(true);
     fixture.control<QCheckBox>("选择框_判断原创度")->setChecked(true);
     fixture.control<QCheckBox>("选择框_开启进度显示")->setChecked(true);
@@ -37,7 +39,7 @@ TEST(SettingsTest, RestartRestoresOptionsMinimumLengthAndInputButNotTheLog) {
     fixture.window().close();
 
     MainWindow& restarted = fixture.open_window();
-    ASSERT_EQ(start_up(restarted), StartUp::ready);
+    ASSERT_EQ(start_up(restarted, lock), StartUp::ready);
 
     const bool expected[] = {false, true, false, false, true, true};
     for (std::size_t i = 0; i < std::size(check_boxes); ++i)

@@ -101,6 +101,55 @@ TEST_F(HeadlessSettings, CollectFlagsActAsClicks) {
     EXPECT_EQ(values.start_url, "other.test");
 }
 
+// Every box saved as checked; the flags of a case then leave `after`.
+TEST_F(HeadlessSettings, NoFlagsUncheckSavedBoxesAndFreshIgnoresThem) {
+    struct Case {
+        std::vector<std::string> args;
+        RunOptions after;
+    };
+    const RunOptions all{.check_index = true,
+                         .check_status = true,
+                         .collect_unindexed = true,
+                         .check_originality = true,
+                         .show_progress = true,
+                         .min_words = 80};
+    for (const Case& c : {
+             Case{{"--no-status", "--no-originality"},
+                  {.check_index = true,
+                  .collect_unindexed = true,
+                  .show_progress = true,
+                  .min_words = 80}},
+             Case{{"--no-index"},
+                  {.check_status = true,
+                  .check_originality = true,
+                  .show_progress = true,
+                  .min_words = 80}},
+             Case{{"--no-collect", "--no-progress"},
+                  {.check_index = true,
+                  .check_status = true,
+                  .check_originality = true,
+                  .min_words = 80}},
+             Case{{"--no-status", "--status"}, // a --no- flag wins
+                  {.check_index = true,
+                  .collect_unindexed = true,
+                  .check_originality = true,
+                  .show_progress = true,
+                  .min_words = 80}},
+             Case{{"--fresh"}, {.min_words = 80}},
+             Case{{"--fresh", "--status"}, {.check_status = true, .min_words = 80}},
+         }) {
+        HeadlessValues values = load(
+            "[选择框]\n选择框_查页面收录=真\n选择框_查页面状态=真\n选择框_采集未收录文章=真\n"
+            "选择框_判断原创度=真\n选择框_开启进度显示=真\n[编辑框]\n编辑框_文章字数至少=80\n");
+        ASSERT_EQ(values.options, all);
+        HeadlessOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, options, error)) << error;
+        apply_options(values, options);
+        EXPECT_EQ(values.options, c.after) << c.args.front();
+    }
+}
+
 // The rule of a click, as the window and the headless runner both apply it.
 TEST(BoxClick, ACheckedCollectBoxUnchecksTheOtherAndChecksTheIndexBox) {
     struct Case {

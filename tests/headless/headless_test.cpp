@@ -16,7 +16,10 @@
 
 #include "common/text/charset.h"
 #include "crawler/crawl/url_store.h"
+#include "tests/servers/article_pages.h"
+#include "tests/servers/lock_holder.h"
 #include "tests/servers/program_run.h"
+#include "tests/servers/search_engine.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
@@ -240,12 +243,119 @@ TEST_F(Headless, DatabaseThatCannotBeWrittenIsAnErrorAndShowsNoOldRows) {
     EXPECT_TRUE(site.requested().empty());
 }
 
-TEST_F(Headless, InputWithoutHostIsAnError) {
-    for (const char* input : {"", "http://../"}) {
-        Outcome outcome = run({"--headless", input});
-        EXPECT_EQ(outcome.status, 1) << input;
-        EXPECT_NE(outcome.err.find("请输入域名或者URL"), std::string::npos) << input;
+// Each is refused before any request, and data.mdb keeps the rows it had.
+TEST_F(Headless, WrongCommandLinesAreRefusedBeforeAnyRequest) {
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    const std::string missing = (folder.dir() / "missing" / "out.csv").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"--headless", ""}, "请输入域名或者URL\n"},
+             Case{{"--headless", "http://../"}, "请输入域名或者URL：http://../\n"},
+             Case{{"--headless", "not a url"}, "请输入域名或者URL：not a url\n"},
+             Case{{"--headless", "ftp://127.0.0.1/"},
+                  "只能采集http或https网址：ftp://127.0.0.1/\n"},
+             Case{{"--headless", "--export", missing, site.base()},
+                  "无法写入文件：" + missing + "（文件夹不存在）\n"},
+             Case{{"--crawl-only", "--urls-out", missing, site.base()},
+                  "无法写入文件：" + missing + "（文件夹不存在）\n"},
+             Case{{"--headless", "--export", folder.dir().string(), site.base()},
+                  "无法写入文件：" + folder.dir().string() + "（这是一个文件夹）\n"},
+             Case{{"--headless", "--no-such-flag", site.base()}, "unknown option --no-such-flag"},
+             Case{{"--no-such-flag"}, "unknown option --no-such-flag"},
+             Case{{"--index", site.base()}, "--index works with --headless only"},
+             Case{{site.base()}, site.base() + " works with --headless only"},
+         }) {
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 2) << c.args.back() << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
+    EXPECT_TRUE(site.requested().empty());
+    EXPECT_EQ(table_urls(), std::set<std::string>{"http://old.test/"});
+}
+
+// Port 1 refuses the connection; one connection or four.
+TEST_F(Headless, AStartPageWithoutAnyAnswerEndsTheRunWithAMessage) {
+    for (const char* connections : {"1", "4"}) {
+        const Outcome outcome =
+            run({"--headless", "--connections", connections, "http://127.0.0.1:1/"});
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("无法打开起始页面：http://127.0.0.1:1/\n"), std::string::npos)
+            << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << outcome.out; // no list: nothing was analysed
+    }
+    const Outcome answered = run({"--headless", "--connections", "4", site.url("/c.html")});
+    EXPECT_EQ(answered.status, 0) << answered.err; // a page without links is an answer
+}
+
+TEST_F(Headless, EndsWithASummaryLine) {
+    const Outcome outcome = run({"--headless", site.base()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("共6个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时"),
+              std::string::npos)
+        << outcome.err;
+}
+
+// One page of each index state, articles collected from every page that has one.
+TEST_F(Headless, TheSummaryCountsIndexStatesFailedQueriesAndArticlesWritten) {
+    FakeSearchEngine engine;
+    engine.start();
+    ArticleSite articles;
+    articles.start();
+    articles.add_raw("/", R"(<a href="/a.html">a</a> <a href="/b.html">b</a>)");
+    articles.add("/a.html", ArticlePage{"甲", {}, article_pages::chinese_prose(200)});
+    articles.add("/b.html", ArticlePage{"乙", {}, article_pages::chinese_prose(300)});
+    engine.answer_index_default(engine_pages::results_page({}));
+    const std::string home = articles.url("/");
+    engine.answer_index(home, engine_pages::results_page(
+                                  {engine_pages::ordinary_block(home.substr(7), "2024-01-02")}));
+    engine.fail_query(articles.url("/b.html"), QueryFailure::status);
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=0-0\nsearch_results_page=" +
+              engine.address() + "\n");
+
+    const Outcome outcome = run({"--headless", "--collect-all", home});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("共3个URL，已收录1个，未收录1个，查询失败1个，写入文章2篇，用时"),
+              std::string::npos)
+        << outcome.err;
+    const fs::path written = folder.dir() / "articles" / "127.0.0.1";
+    EXPECT_EQ(std::distance(fs::directory_iterator(written), fs::directory_iterator()), 2);
+}
+
+// A second program on the folder leaves it alone until the first has ended, however it ended.
+TEST_F(Headless, AnotherRunningProgramLeavesTheFolderAlone) {
+    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    LockHolder running(folder.dir());
+    ASSERT_TRUE(running.holds());
+    const Outcome refused = run({"--headless", site.base()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("sitecrawler或update已经在这个文件夹运行，请先关闭它！！！"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(site.requested().empty());
+    EXPECT_EQ(table_urls(), std::set<std::string>{"http://old.test/"});
+
+    running.kill();
+    EXPECT_EQ(run({"--headless", site.base()}).status, 0);
+    EXPECT_EQ(table_urls(), site_pages());
+}
+
+// Neither reads a display: without one, Qt would end the program.
+TEST_F(Headless, HelpAndVersionNeedNoDisplay) {
+    const auto without_display = [this](const std::string& arg) {
+        return run_program("/usr/bin/env",
+                           {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                            program.string(), arg},
+                           folder.dir(), 30);
+    };
+    const Outcome help = without_display("--help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    const Outcome version = without_display("--version");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "sitecrawler 1.0\n");
 }
 
 TEST_F(Headless, WrongCommandLineAndHelp) {

@@ -11,6 +11,7 @@
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
 #include "tests/servers/download_server.h"
+#include "tests/servers/lock_holder.h"
 #include "tests/servers/test_ca.h"
 #include "tests/updater/updater_fixtures.h"
 #include "updater/archive_extract.h"
@@ -139,6 +140,44 @@ TEST_F(UpdateEndToEnd, UpdatesOverHttpsFromAPrivateCertificateAuthority) {
     EXPECT_NE(updater.output.find("下载完毕\n"), std::string::npos) << updater.output;
     EXPECT_EQ(run("'" + (program_ / "sitecrawler").string() + "'").output, "sitecrawler 1.1\n");
     EXPECT_EQ(server_->ranges(), std::vector<std::string>{"bytes=0-"});
+}
+
+// update replaces sitecrawler's files: not while sitecrawler (or another update) runs there.
+TEST_F(UpdateEndToEnd, AnotherRunningProgramInTheFolderLeavesItAlone) {
+    const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
+    serve(archive, sha256_of(archive));
+    start_up_check();
+    LockHolder running(program_.path());
+    ASSERT_TRUE(running.holds());
+
+    const ProcessRun refused = run_updater();
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.output.find("sitecrawler或update已经在这个文件夹运行，请先关闭它！！！\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(server_->ranges().empty());
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);
+
+    running.kill();
+    EXPECT_EQ(run_updater().exit_code, 0);
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_1);
+}
+
+// Neither reads a display: without one, Qt would end the program.
+TEST_F(UpdateEndToEnd, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
+    const auto without_display = [this](const std::string& arg) {
+        return run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                   (program_ / "update").string() + "' " + arg);
+    };
+    const ProcessRun help = without_display("--help");
+    EXPECT_EQ(help.exit_code, 0) << help.output;
+    EXPECT_NE(help.output.find("--headless"), std::string::npos) << help.output;
+    const ProcessRun version = without_display("--version");
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.output, "update 1.0\n");
+    const ProcessRun wrong = without_display("--bogus");
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_EQ(wrong.output, "update: unknown argument --bogus (see --help)\n");
 }
 
 TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {

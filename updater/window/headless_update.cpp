@@ -1,7 +1,6 @@
 #include "updater/window/headless_update.h"
 
 #include <cstdio>
-#include <string_view>
 
 #include "common/platform/program_dir.h"
 #include "common/text/charset.h"
@@ -39,12 +38,9 @@ private:
 };
 } // namespace
 
-bool wants_headless_update(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--headless")
-            return true;
-    }
-    return false;
+int refuse_headless_update(const Text& message) {
+    std::fprintf(stderr, "%s\n", gbk_to_utf8(message).c_str());
+    return 1;
 }
 
 int run_headless_update() {

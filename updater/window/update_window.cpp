@@ -16,6 +16,12 @@
 
 namespace updater {
 
+namespace {
+QString window_title() {
+    return QStringLiteral("Zorvan软件更新");
+}
+} // namespace
+
 // What the worker reports, posted to the window. Each instance belongs to one start.
 class WindowView : public UpdateView {
 public:
@@ -66,7 +72,7 @@ private:
 UpdateWindow::UpdateWindow(std::filesystem::path program_dir, UpdateSettings settings,
                            QWidget* parent)
     : QWidget(parent), program_dir_(std::move(program_dir)), settings_(std::move(settings)) {
-    setWindowTitle(QStringLiteral("Zorvan软件更新"));
+    setWindowTitle(window_title());
     setGeometry(50, 50, 415, 266);
     status_ = add_label("标签2", 16, 8, 336, 16, "下载状态");
     add_label("标签9", 24, 24, 56, 25, "文件大小");
@@ -184,6 +190,14 @@ int run_update_window(int argc, char** argv) {
     application.exec();
     curl_global_cleanup();
     return 0;
+}
+
+int refuse_update_window(int argc, char** argv, const Text& message) {
+    QApplication application(argc, argv);
+    QTranslator translator;
+    load_qt_translation(application, translator);
+    WindowMessages().show(nullptr, window_title(), to_qstring(message));
+    return 1;
 }
 
 } // namespace updater

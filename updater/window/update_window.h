@@ -67,5 +67,7 @@ private:
 
 // The window program: skin, window, event loop. Returns the exit code.
 int run_update_window(int argc, char** argv);
+// The message (GBK) in a box instead of the window; 1.
+int refuse_update_window(int argc, char** argv, const Text& message);
 
 } // namespace updater

@@ -1,0 +1,31 @@
+#include "crawler/app/output_file_check.h"
+
+#include <unistd.h>
+
+#include "common/platform/file_names.h"
+#include "common/text/charset.h"
+
+namespace sitecrawler {
+
+namespace {
+Text why_unwritable(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, error))
+        return "（文件夹不存在）"_gbk;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "（文件夹不能写入）"_gbk;
+    if (std::filesystem::is_directory(file, error))
+        return "（这是一个文件夹）"_gbk;
+    if (std::filesystem::exists(file, error) && ::access(file.c_str(), W_OK) != 0)
+        return "（文件不能写入）"_gbk;
+    return {};
+}
+} // namespace
+
+Text output_file_error(const std::filesystem::path& file) {
+    const Text why = why_unwritable(file);
+    return why.empty() ? why : "无法写入文件："_gbk + gbk_from_path(file) + why;
+}
+
+} // namespace sitecrawler

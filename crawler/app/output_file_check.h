@@ -1,0 +1,15 @@
+#pragma once
+// A file that the command line names for output, checked before the run begins, so that a bad
+// name is refused at once and not after hours of crawling and analysis.
+#include <filesystem>
+
+#include "common/text/text.h"
+
+namespace sitecrawler {
+
+// Empty when the file can be written as far as can be told beforehand: its folder exists and
+// this process may create files there, and the name is no folder nor a file it may not write.
+// Otherwise the message (GBK): "无法写入文件：" + file + why.
+Text output_file_error(const std::filesystem::path& file);
+
+} // namespace sitecrawler

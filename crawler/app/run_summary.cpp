@@ -1,0 +1,37 @@
+#include "crawler/app/run_summary.h"
+
+#include "common/text/charset.h"
+#include "crawler/analysis/index_result.h"
+#include "crawler/app/run_captions.h"
+
+namespace sitecrawler {
+
+namespace {
+constexpr std::size_t index_column = 2; // 收录状态
+
+long long rows_with(const std::vector<TextList>& rows, const Text& index_state) {
+    long long count = 0;
+    for (const TextList& row : rows)
+        count += row.size() > index_column && row[index_column] == index_state;
+    return count;
+}
+} // namespace
+
+Text run_summary_line(const std::vector<TextList>& rows, bool index_checked,
+                      long long articles_written, std::chrono::steady_clock::duration took) {
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    const long long indexed = rows_with(rows, "是"_gbk);
+    const long long failed = rows_with(rows, query_failed_text());
+    const long long not_indexed =
+        index_checked ? static_cast<long long>(rows.size()) - indexed - failed : 0;
+    return "共"_gbk + std::to_string(rows.size()) + "个URL，已收录"_gbk + std::to_string(indexed) +
+           "个，未收录"_gbk + std::to_string(not_indexed) + "个，查询失败"_gbk +
+           std::to_string(failed) + "个，写入文章"_gbk + std::to_string(articles_written) +
+           "篇，用时"_gbk + duration_text(ms);
+}
+
+Text start_page_failed_message(const Text& url) {
+    return "无法打开起始页面："_gbk + url;
+}
+
+} // namespace sitecrawler

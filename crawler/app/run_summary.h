@@ -1,0 +1,19 @@
+#pragma once
+// What a headless run says at its end (GBK).
+#include <chrono>
+#include <vector>
+
+#include "common/text/text.h"
+
+namespace sitecrawler {
+
+// "共N个URL，已收录A个，未收录B个，查询失败C个，写入文章D篇，用时T" from the result list's rows
+// (序号, 链接, 收录状态, ...), the articles written and the run's time. With the index checked,
+// a row neither "是" nor "查询失败" is not indexed ("否", or only other pages' results).
+Text run_summary_line(const std::vector<TextList>& rows, bool index_checked,
+                      long long articles_written, std::chrono::steady_clock::duration took);
+
+// "无法打开起始页面：" + url: the start page gave no answer at all.
+Text start_page_failed_message(const Text& url);
+
+} // namespace sitecrawler
