@@ -73,12 +73,13 @@ bool ConcurrentCrawl::run(const TextList& first_pages) {
 }
 
 // Pending rows in id order until every connection is busy, marked done and recorded as in hand
-// in one write.
+// in one write. A page counts until it is stored, not only while its request runs: a fast site
+// would otherwise finish pages faster than they are stored, and the finished ones would pile up.
 bool ConcurrentCrawl::take_pending() {
-    if (fetcher_.in_flight() + fetcher_.queued() >= connections_)
+    if (in_hand_.size() >= connections_)
         return true;
     UrlStore::WriteScope write(run_.store());
-    while (fetcher_.in_flight() + fetcher_.queued() < connections_) {
+    while (in_hand_.size() < connections_) {
         if (policy_.page_cap_reached(pages_fetched_)) {
             pending_left_ = false;
             break;

@@ -687,3 +687,35 @@ TEST(CrawlerTrap, EndsAtThePageCap) {
         EXPECT_EQ(events.all<run_event::CrawlEnded>().back().why, RunEnd::finished);
     }
 }
+
+// A fast site answers several requests within one look at the connections; pages count as in
+// hand until they are stored, so no more than the connections are ever in hand.
+TEST(ConcurrentCrawl, NeverHoldsMorePagesThanConnections) {
+    TestServer server;
+    server.http().Get(R"(/p/(\d+))",
+                      [](const httplib::Request& request, httplib::Response& response) {
+                          const long page = std::stol(request.matches[1]);
+                          std::string links = "page ";
+                          for (long next = page * 4; next < page * 4 + 4 && next < 300; ++next)
+                              links += "<a href=\"/p/" + std::to_string(next) + "\">p</a> ";
+                          response.set_content(links, "text/html");
+                      });
+    server.start();
+    ProgramFolder folder;
+    FakeRunEvents events;
+    RunState state;
+    RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+    run.settings.link_retry_wait = {0, 0};
+    run.settings.crawl.connections = 4;
+    std::size_t most_in_hand = 0;
+    run.page_crawled = [&](const Text&) {
+        const std::optional<RunRecord> record = run.store().recorded_run();
+        ASSERT_TRUE(record);
+        most_in_hand = std::max(most_in_hand, pages_in_hand(record->page_in_hand).size());
+    };
+    ASSERT_TRUE(prepare_run(run, server.url("/p/1")));
+    crawl_run(run);
+    // /p/1, /p/4-7, /p/16-31, /p/64-127 and /p/256-299, the start page twice
+    EXPECT_EQ(server.request_count(), 130u);
+    EXPECT_LE(most_in_hand, 4u);
+}
