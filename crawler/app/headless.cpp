@@ -19,6 +19,8 @@
 #include "crawler/app/update_message.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
+#include "crawler/history/changes.h"
+#include "crawler/history/report.h"
 #include "crawler/results/export.h"
 #include "updater/update_check.h"
 
@@ -71,6 +73,24 @@ bool export_list(ConsoleView& view, const std::filesystem::path& file) {
         view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
                                            : outcome.message);
     return outcome.ok;
+}
+
+// --changes and --report, from the history the finished run joined.
+bool write_history_files(ConsoleView& view, const HeadlessOptions& options,
+                         const std::filesystem::path& db) {
+    UrlStore store(db);
+    bool written = true;
+    auto check = [&](const ExportOutcome& outcome, const std::filesystem::path& file) {
+        if (!outcome.ok)
+            view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
+                                               : outcome.message);
+        written = written && outcome.ok;
+    };
+    if (!options.changes_file.empty())
+        check(export_changes(options.changes_file, read_last_runs(store)), options.changes_file);
+    if (!options.report_file.empty())
+        check(write_report(options.report_file, store), options.report_file);
+    return written;
 }
 
 // A line of --urls-out for each fetched page; with its source, read on the crawl thread, which
@@ -155,6 +175,8 @@ int run_program(const HeadlessOptions& options) {
     if (state.closing)
         return exit_interrupted;
     if (!options.export_file.empty() && !export_list(view, options.export_file))
+        return exit_failure;
+    if (!write_history_files(view, options, program_dir / "data.mdb"))
         return exit_failure;
     return run.database_failed || view.articles_unwritten() ? exit_failure : 0;
 }
