@@ -176,7 +176,8 @@ int run_program(const HeadlessOptions& options) {
         return exit_interrupted;
     if (!options.export_file.empty() && !export_list(view, options.export_file))
         return exit_failure;
-    if (!write_history_files(view, options, program_dir / "data.mdb"))
+    // A run whose database failed did not join the history: the files would show an older run.
+    if (!run.database_failed && !write_history_files(view, options, program_dir / "data.mdb"))
         return exit_failure;
     return run.database_failed || view.articles_unwritten() ? exit_failure : 0;
 }
