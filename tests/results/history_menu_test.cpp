@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QUrl>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "common/text/charset.h"
 #include "crawler/app/result_list/history_actions.h"
@@ -31,6 +33,16 @@ private:
 [[maybe_unused]] ::testing::Environment* const qt_application =
     ::testing::AddGlobalTestEnvironment(new QtApplication);
 
+// Runs the window thread's events until `done` holds or 10 s have passed.
+template <typename Condition> bool wait_for(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
 constexpr int changes_item = 4; // after the three items of the list and a separator
 constexpr int report_item = 5;
 
@@ -52,8 +64,17 @@ protected:
         attach_result_menu(&list, folder_.path(), QStringLiteral("http://127.0.0.1:1/s"), hooks);
     }
 
-    void trigger(int item) {
-        list.findChild<QMenu*>(QStringLiteral("右键"))->actions().at(item)->trigger();
+    QAction* item(int at) {
+        return list.findChild<QMenu*>(QStringLiteral("右键"))->actions().at(at);
+    }
+
+    // The item's work is done on a thread: its outcome comes back as a message or an address
+    // opened, and the items are enabled again.
+    void trigger(int at) {
+        item(at)->trigger();
+        ASSERT_TRUE(wait_for([this] {
+            return (!messages.isEmpty() || !opened.isEmpty()) && item(changes_item)->isEnabled();
+        }));
     }
 
     QTreeWidget list; // the items read data.mdb, not the list: it stays empty
@@ -77,7 +98,9 @@ TEST_F(HistoryMenuTest, ChangesAreSavedWhereTheDialogSaysWithTheChosenFormat) {
 
     messages.clear();
     answer.clear(); // cancelled: nothing written, nothing said
-    trigger(changes_item);
+    item(changes_item)->trigger();
+    EXPECT_TRUE(item(changes_item)->isEnabled());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty());
 }
 

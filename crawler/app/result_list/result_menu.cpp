@@ -33,10 +33,7 @@ public:
         export_action_ =
             menu_->addAction(QStringLiteral("保存全部结果到excel"), this, [this] { export_all(); });
         menu_->addSeparator(); // the items below read the history of finished runs, not the list
-        menu_->addAction(QStringLiteral("导出与上次的对比"), this,
-                         [this] { export_changes_asked(list_->window(), program_dir_, hooks_); });
-        menu_->addAction(QStringLiteral("生成报告"), this,
-                         [this] { open_report(list_->window(), program_dir_, hooks_); });
+        add_history_items(menu_, list_, program_dir_, hooks_);
         list_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             // A report list reports the position in its viewport.
