@@ -91,6 +91,21 @@ TEST(ReportFigures, EachRowCountsInItsBar) {
     EXPECT_EQ(count_of(words, "5000+"), 1);
 }
 
+// Past 8 codes the rarest share one bar; the others stay in ascending order.
+TEST(ReportFigures, RareStatusCodesAreCountedTogether) {
+    std::vector<HistoryRow> rows;
+    for (int code = 1; code <= 10; ++code)
+        for (int i = 0; i < (code == 3 ? 1 : code); ++i) // 1, 2 and 3 are the rarest
+            rows.push_back({.url = "/", .zhuangtai = 400 + code});
+    const std::vector<ChartBar> bars = status_code_bars(run_of(rows));
+    std::vector<std::string> labels;
+    for (const ChartBar& bar : bars)
+        labels.push_back(bar.label);
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"404", "405", "406", "407", "408", "409", "410", "其他"}));
+    EXPECT_EQ(bars.back().count, 1 + 2 + 1);
+}
+
 TEST(ReportFigures, SnapshotAgesInDays) {
     const std::tuple<const char*, const char*, std::optional<long long>> cases[] = {
         {"2026-12-31", "2026-12-31 08:00:00", 0},
