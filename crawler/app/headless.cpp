@@ -26,6 +26,8 @@
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/url_store.h"
+#include "crawler/history/changes.h"
+#include "crawler/history/report.h"
 #include "crawler/results/export.h"
 #include "updater/installed_copy.h"
 #include "updater/update_check.h"
@@ -84,7 +86,8 @@ Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
     if (!options.resume)
         if (Text error = start_input_error(start_url); !error.empty())
             return error;
-    for (const std::filesystem::path& file : {options.export_file, options.urls_out})
+    for (const std::filesystem::path& file :
+         {options.export_file, options.urls_out, options.changes_file, options.report_file})
         if (!file.empty())
             if (Text error = output_file_error(file); !error.empty())
                 return error;
@@ -106,6 +109,24 @@ bool export_list(ConsoleView& view, const std::filesystem::path& file) {
         view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
                                            : outcome.message);
     return outcome.ok;
+}
+
+// --changes and --report, from the history the finished run joined.
+bool write_history_files(ConsoleView& view, const HeadlessOptions& options,
+                         const std::filesystem::path& db) {
+    UrlStore store(db);
+    bool written = true;
+    auto check = [&](const ExportOutcome& outcome, const std::filesystem::path& file) {
+        if (!outcome.ok)
+            view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
+                                               : outcome.message);
+        written = written && outcome.ok;
+    };
+    if (!options.changes_file.empty())
+        check(export_changes(options.changes_file, read_last_runs(store)), options.changes_file);
+    if (!options.report_file.empty())
+        check(write_report(options.report_file, store), options.report_file);
+    return written;
 }
 
 // A line of --urls-out for each fetched page; with its source, read on the crawl thread, which
@@ -208,6 +229,9 @@ int run_program(const HeadlessOptions& options) {
     if (state.closing)
         return exit_interrupted;
     if (!options.export_file.empty() && !export_list(view, options.export_file))
+        return exit_failure;
+    // A run whose database failed did not join the history: the files would show an older run.
+    if (!run.database_failed && !write_history_files(view, options, data_dir / "data.mdb"))
         return exit_failure;
     return run.database_failed || view.articles_unwritten() ? exit_failure : 0;
 }

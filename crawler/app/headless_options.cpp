@@ -55,6 +55,30 @@ bool is_option(std::string_view arg, std::string_view name) {
     return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
                            arg[name.size()] == '=');
 }
+
+std::string lower_extension(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension;
+}
+
+// --changes FILE (.xlsx or .csv) and --report FILE (.html).
+bool parse_history_file(std::string_view arg, int argc, char** argv, int& i,
+                        HeadlessOptions& options, std::string& error) {
+    const bool changes = is_option(arg, "--changes");
+    const std::string_view name = changes ? "--changes" : "--report";
+    const std::optional<std::string> value = option_value(arg, name, argc, argv, i);
+    const std::string extension = value ? lower_extension(*value) : std::string();
+    if (changes ? extension != ".xlsx" && extension != ".csv"
+                : extension != ".html" && extension != ".htm") {
+        error =
+            std::string(name) + (changes ? " wants a .xlsx or .csv file" : " wants a .html file");
+        return false;
+    }
+    (changes ? options.changes_file : options.report_file) = *value;
+    return true;
+}
 } // namespace
 
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error) {
@@ -112,6 +136,9 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
                 return false;
             }
             (name == "--urls-out" ? options.urls_out : options.export_file) = *value;
+        } else if (is_option(arg, "--changes") || is_option(arg, "--report")) {
+            if (!parse_history_file(arg, argc, argv, i, options, error))
+                return false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + std::string(arg);
             return false;
@@ -180,6 +207,12 @@ Options:
                         (.xls, .xlsx or .csv by its extension; .xlsx and
                         .csv end each row with 来源页, the page that first
                         linked its URL)
+  --changes FILE        after the run, save what changed since the previous
+                        finished run of the site to FILE (.xlsx or .csv):
+                        URLs new and gone, newly indexed, no longer
+                        indexed, snapshot dates and status codes changed
+  --report FILE         after the run, write its report to FILE (.html, one
+                        self-contained page with charts)
   --resume              continue the unfinished run of URL (after a close, a
                         crash or a power cut) with the options it was started
                         with; the flags above then change nothing

@@ -19,6 +19,8 @@ struct HeadlessOptions {
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
     bool with_source = false;       // each line of urls_out: URL, a tab, the page that linked it
     std::filesystem::path export_file;
+    std::filesystem::path changes_file; // .xlsx or .csv: changes since the site's previous run
+    std::filesystem::path report_file;  // .html: the report of the run
     // Check boxes to check, in the order given, then those to uncheck (--no-...).
     std::vector<OptionBox> checks;
     std::vector<OptionBox> unchecks;

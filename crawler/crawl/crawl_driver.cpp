@@ -185,19 +185,19 @@ RunEnd end_of(const RunContext& run) {
 }
 
 // A closing program leaves the run unfinished: its record keeps the phase it had, so that the
-// next start can continue it.
+// next start can continue it. A finished run's rows join the history in the write that marks it.
 void run_analysis(RunContext& run) {
     UrlStore& store = run.store();
     if (!run.analysis) {
         run.state.crawl_busy = 0;
         if (!run.state.closing)
-            store.record_phase(RecordedPhase::listed);
+            store.finish_recorded_run();
         return;
     }
     store.record_phase(RecordedPhase::analysing);
     run.analysis(run);
     if (!run.state.closing)
-        store.record_phase(RecordedPhase::listed);
+        store.finish_recorded_run();
 }
 
 void finish_run(RunContext& run) {

@@ -56,6 +56,13 @@ void StoreConnection::add_run_tables() {
         "file TEXT NOT NULL, size INTEGER NOT NULL)");
     run("CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
         "depth INTEGER NOT NULL)");
+    // The finished runs and their rows (run_history.h).
+    run("CREATE TABLE IF NOT EXISTS history_run (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
+        "started TEXT NOT NULL, finished TEXT NOT NULL)");
+    run("CREATE TABLE IF NOT EXISTS history_row (run INTEGER NOT NULL, url TEXT NOT NULL, "
+        "shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu REAL)");
+    run("CREATE INDEX IF NOT EXISTS history_row_by_run ON history_row (run)");
 }
 
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "common/text/text.h"
+#include "crawler/crawl/run_history.h"
 #include "crawler/crawl/run_record.h"
 
 namespace sitecrawler {
@@ -92,6 +93,15 @@ public:
     bool note_article_append(const Text& file, long long size);
     std::optional<std::pair<Text, long long>> noted_article_append();
     bool forget_article_append();
+
+    // Marks the recorded run finished (RecordedPhase::listed) and, in the same write, copies the
+    // rows of table url into the history under the record's input, site and start time; a run
+    // already finished is not copied again. False when nothing was written.
+    bool finish_recorded_run();
+    // The finished runs, oldest first, and the rows kept of one (empty when the database cannot
+    // be opened).
+    std::vector<HistoryRun> history_runs();
+    std::vector<HistoryRow> history_rows(long long run_id);
 
     // Keeps the first source noted for a url; a later one is ignored.
     bool note_link_source(const Text& url, const LinkSource& found);

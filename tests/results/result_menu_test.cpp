@@ -97,14 +97,17 @@ protected:
     QString answer_filter;
 };
 
-TEST_F(ResultMenuTest, MenuHasTheThreeItemsInOrder) {
+// The three items of the list, then after a separator the two of the history.
+TEST_F(ResultMenuTest, MenuHasTheThreeItemsInOrderThenTheHistoryItems) {
     attach();
     ASSERT_NE(menu(), nullptr);
     QStringList texts;
     for (const QAction* action : menu()->actions()) {
         texts.append(action->text());
     }
-    EXPECT_EQ(texts, QStringList({"打开当前网址", "打开百度查收录", "保存全部结果到excel"}));
+    EXPECT_EQ(texts, QStringList({"打开当前网址", "打开百度查收录", "保存全部结果到excel", "",
+                                  "导出与上次的对比", "生成报告"}));
+    EXPECT_TRUE(menu()->actions().at(3)->isSeparator());
 }
 
 TEST_F(ResultMenuTest, RightClickShowsTheMenuAtTheMousePosition) {

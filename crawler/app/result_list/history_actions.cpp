@@ -1,0 +1,131 @@
+#include "crawler/app/result_list/history_actions.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMetaObject>
+#include <QUrl>
+#include <functional>
+#include <thread>
+#include <utility>
+
+#include "common/qt/qt_text.h"
+#include "crawler/crawl/url_store.h"
+#include "crawler/history/changes.h"
+#include "crawler/history/report.h"
+
+namespace sitecrawler {
+
+namespace {
+// The two items and the thread of the one at work; a child of the menu.
+class HistoryItems : public QObject {
+public:
+    HistoryItems(QMenu* menu, QWidget* list, std::filesystem::path program_dir,
+                 ResultMenuHooks hooks)
+        : QObject(menu), list_(list), program_dir_(std::move(program_dir)),
+          hooks_(std::move(hooks)) {
+        changes_ = menu->addAction(QStringLiteral("导出与上次的对比"), this,
+                                   [this] { export_changes_asked(); });
+        report_ = menu->addAction(QStringLiteral("生成报告"), this, [this] { open_report(); });
+    }
+    // Waits for the file in hand: it is never left half written.
+    ~HistoryItems() override {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    HistoryItems(const HistoryItems&) = delete;
+    HistoryItems& operator=(const HistoryItems&) = delete;
+
+private:
+    std::filesystem::path database() const { return program_dir_ / "data.mdb"; }
+
+    void export_changes_asked() {
+        QString filter;
+        const QString chosen = hooks_.ask_save_file(
+            list_->window(), QString::fromStdU16String(program_dir_.u16string()),
+            changes_file_filters(), &filter);
+        if (chosen.isEmpty())
+            return;
+        const std::filesystem::path file(export_file_name(chosen, filter).toStdU16String());
+        run(
+            [file, db = database()] {
+                UrlStore store(db);
+                return export_changes(file, read_last_runs(store));
+            },
+            [this](const ExportOutcome& outcome) { show_outcome(outcome); });
+    }
+
+    void open_report() {
+        const std::filesystem::path file = report_file(program_dir_);
+        run(
+            [file, db = database()] {
+                UrlStore store(db);
+                return write_report(file, store);
+            },
+            [this, file](const ExportOutcome& outcome) {
+                if (!outcome.ok)
+                    show_outcome(outcome);
+                else
+                    hooks_.open_address(
+                        QUrl::fromLocalFile(QString::fromStdU16String(file.u16string()))
+                            .toString());
+            });
+    }
+
+    // `job` on the thread, then `done` on the window thread (dropped when the items are gone).
+    void run(std::function<ExportOutcome()> job, std::function<void(const ExportOutcome&)> done) {
+        if (busy_)
+            return;
+        if (thread_.joinable())
+            thread_.join(); // the last job has posted its outcome already
+        set_busy(true);
+        thread_ = std::thread([this, job = std::move(job), done = std::move(done)]() mutable {
+            const ExportOutcome outcome = job();
+            QMetaObject::invokeMethod(
+                this,
+                [this, done = std::move(done), outcome] {
+                    set_busy(false);
+                    done(outcome);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void set_busy(bool busy) {
+        busy_ = busy;
+        changes_->setEnabled(!busy);
+        report_->setEnabled(!busy);
+    }
+
+    void show_outcome(const ExportOutcome& outcome) {
+        if (outcome.ok)
+            hooks_.show_message(list_->window(), QStringLiteral("导出完成"),
+                                QMessageBox::Information);
+        else
+            hooks_.show_message(list_->window(), to_qstring(outcome.message), QMessageBox::Warning);
+    }
+
+    QWidget* list_;
+    std::filesystem::path program_dir_;
+    ResultMenuHooks hooks_;
+    QAction* changes_ = nullptr;
+    QAction* report_ = nullptr;
+    bool busy_ = false; // read and written on the window thread only
+    std::thread thread_;
+};
+} // namespace
+
+QStringList changes_file_filters() {
+    return {QStringLiteral("Excel 工作簿（*.xlsx）(*.xlsx)"),
+            QStringLiteral("CSV 文件（*.csv）(*.csv)")};
+}
+
+std::filesystem::path report_file(const std::filesystem::path& program_dir) {
+    return program_dir / "report.html";
+}
+
+void add_history_items(QMenu* menu, QWidget* list, const std::filesystem::path& program_dir,
+                       ResultMenuHooks hooks) {
+    new HistoryItems(menu, list, program_dir, std::move(hooks));
+}
+
+} // namespace sitecrawler

@@ -1,0 +1,42 @@
+#pragma once
+// The history that data.mdb keeps of finished runs: when a run is marked finished, its rows are
+// copied (URL and results, not the article text) beside it under the run's input, site and time,
+// so that later runs of the same site can be compared with it. Table url stays the current run's.
+#include <optional>
+#include <vector>
+
+#include "common/text/text.h"
+#include "crawler/crawl/run_options.h"
+
+namespace sitecrawler {
+
+struct HistoryRun {
+    long long id = 0; // grows with every finished run
+    Text input{};     // as typed (GBK)
+    Text site_host{}; // host of the input
+    RunOptions options{};
+    Text started{}; // "2026-12-31 08:00:00", local time
+    Text finished{};
+    bool operator==(const HistoryRun&) const = default;
+};
+
+struct HistoryRow {
+    Text url{};
+    Text shoulu{};                  // "是", "否", "查询失败" or empty
+    Text kuaizhao{};                // snapshot date as the engine shows it
+    std::optional<int> zhuangtai{}; // 0: no answer
+    std::optional<double> yuanchuangdu{};
+    std::optional<double> zishu{};
+    bool operator==(const HistoryRow&) const = default;
+};
+
+// What a row tells of the page's index status. The analysis leaves 收录状态 empty both when the
+// index was not checked and when the engine showed only other pages (not indexed), so the run's
+// options tell them apart.
+enum class IndexState { indexed, not_indexed, query_failed, unchecked };
+IndexState index_state(const HistoryRow& row, const RunOptions& options);
+
+// The runs of `site_host` among `runs`, in their order.
+std::vector<HistoryRun> runs_of_site(const std::vector<HistoryRun>& runs, const Text& site_host);
+
+} // namespace sitecrawler

@@ -1,0 +1,98 @@
+// The URL store's history of finished runs (run_history.h).
+#include "crawler/crawl/run_record.h"
+#include "crawler/crawl/store_connection.h"
+#include "crawler/crawl/store_text.h"
+#include "crawler/crawl/url_store.h"
+
+namespace sitecrawler {
+
+namespace {
+// The record names the run; one that is finished already was copied when it finished.
+const std::string insert_run =
+    "INSERT INTO history_run (input, site_host, options, started, finished) "
+    "SELECT input, site_host, options, started, ?1 FROM run_record WHERE id = 1 AND phase <> "
+    "'listed'";
+const std::string insert_rows =
+    "INSERT INTO history_row (run, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu) "
+    "SELECT ?1, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM url "
+    "WHERE url IS NOT NULL ORDER BY id";
+const std::string mark_finished = "UPDATE run_record SET phase = 'listed' WHERE id = 1";
+const std::string select_runs =
+    "SELECT id, input, site_host, options, started, finished FROM history_run ORDER BY id";
+const std::string select_rows =
+    "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM history_row "
+    "WHERE run = ?1 ORDER BY rowid";
+
+std::optional<double> optional_real(sqlite3_stmt* statement, int index) {
+    if (sqlite3_column_type(statement, index) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_double(statement, index);
+}
+
+std::optional<int> optional_whole(sqlite3_stmt* statement, int index) {
+    if (sqlite3_column_type(statement, index) == SQLITE_NULL)
+        return std::nullopt;
+    return static_cast<int>(sqlite3_column_int64(statement, index));
+}
+
+// The rows of table url under the history run just inserted.
+bool copy_rows(StoreConnection& connection) {
+    const long long run_id = connection.number("SELECT last_insert_rowid()");
+    StatementUse use(connection.statement(insert_rows));
+    use.bind(1, run_id);
+    return use.run();
+}
+} // namespace
+
+bool UrlStore::finish_recorded_run() {
+    WriteScope write(*this);
+    StoreConnection* connection = this->connection();
+    if (!connection)
+        return false;
+    bool inserted = false;
+    { // one statement at a time: the next may start the statement cache over
+        StatementUse use(connection->statement(insert_run));
+        use.bind(1, db_text_from_gbk(run_start_time()));
+        if (!use.run())
+            return false;
+        inserted = sqlite3_changes(sqlite3_db_handle(use.get())) > 0;
+    }
+    if (inserted && !copy_rows(*connection))
+        return false;
+    return connection->run(mark_finished) && write.commit();
+}
+
+std::vector<HistoryRun> UrlStore::history_runs() {
+    std::vector<HistoryRun> runs;
+    StoreConnection* connection = this->connection();
+    if (!connection)
+        return runs;
+    StatementUse use(connection->statement(select_runs));
+    while (use.get() && use.step() == SQLITE_ROW)
+        runs.push_back({.id = sqlite3_column_int64(use.get(), 0),
+                        .input = column_as_text(use.get(), 1),
+                        .site_host = column_as_text(use.get(), 2),
+                        .options = options_from_text(column_as_text(use.get(), 3)),
+                        .started = column_as_text(use.get(), 4),
+                        .finished = column_as_text(use.get(), 5)});
+    return runs;
+}
+
+std::vector<HistoryRow> UrlStore::history_rows(long long run_id) {
+    std::vector<HistoryRow> rows;
+    StoreConnection* connection = this->connection();
+    if (!connection)
+        return rows;
+    StatementUse use(connection->statement(select_rows));
+    use.bind(1, run_id);
+    while (use.get() && use.step() == SQLITE_ROW)
+        rows.push_back({.url = column_as_text(use.get(), 0),
+                        .shoulu = column_as_text(use.get(), 1),
+                        .kuaizhao = column_as_text(use.get(), 2),
+                        .zhuangtai = optional_whole(use.get(), 3),
+                        .yuanchuangdu = optional_real(use.get(), 4),
+                        .zishu = optional_real(use.get(), 5)});
+    return rows;
+}
+
+} // namespace sitecrawler

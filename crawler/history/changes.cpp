@@ -1,0 +1,157 @@
+#include "crawler/history/changes.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/text/charset.h"
+#include "crawler/crawl/url_store.h"
+
+namespace sitecrawler {
+
+namespace {
+// The first row of each URL.
+std::unordered_map<Text, const HistoryRow*> rows_by_url(const std::vector<HistoryRow>& rows) {
+    std::unordered_map<Text, const HistoryRow*> found;
+    for (const HistoryRow& row : rows)
+        found.emplace(row.url, &row);
+    return found;
+}
+
+Text status_text(const std::optional<int>& status) {
+    return status ? std::to_string(*status) : Text();
+}
+
+// The rows of the two runs matched by URL.
+class Comparison {
+public:
+    Comparison(const RunRows& previous, const RunRows& current)
+        : previous_(previous), current_(current), previous_rows_(rows_by_url(previous.rows)),
+          current_rows_(rows_by_url(current.rows)) {}
+
+    std::vector<Change> changes() {
+        std::vector<Change> changes;
+        for_each_row(current_, previous_rows_, [&](const HistoryRow& now, const HistoryRow* was) {
+            if (!was)
+                changes.push_back({ChangeKind::new_url, now.url, {}, now.shoulu});
+        });
+        for_each_row(previous_, current_rows_, [&](const HistoryRow& was, const HistoryRow* now) {
+            if (!now)
+                changes.push_back({ChangeKind::gone_url, was.url, was.shoulu, {}});
+        });
+        add_index_changes(IndexState::not_indexed, IndexState::indexed, ChangeKind::newly_indexed,
+                          changes);
+        add_index_changes(IndexState::indexed, IndexState::not_indexed,
+                          ChangeKind::no_longer_indexed, changes);
+        on_both([&](const HistoryRow& was, const HistoryRow& now) {
+            if (!was.kuaizhao.empty() && !now.kuaizhao.empty() && was.kuaizhao != now.kuaizhao)
+                changes.push_back(
+                    {ChangeKind::snapshot_changed, now.url, was.kuaizhao, now.kuaizhao});
+        });
+        on_both([&](const HistoryRow& was, const HistoryRow& now) {
+            if (was.zhuangtai && now.zhuangtai && was.zhuangtai != now.zhuangtai)
+                changes.push_back({ChangeKind::status_changed, now.url, status_text(was.zhuangtai),
+                                   status_text(now.zhuangtai)});
+        });
+        return changes;
+    }
+
+private:
+    template <typename Visit>
+    static void for_each_row(const RunRows& run,
+                             const std::unordered_map<Text, const HistoryRow*>& other,
+                             Visit visit) {
+        std::unordered_set<Text> seen;
+        for (const HistoryRow& row : run.rows) {
+            if (!seen.insert(row.url).second)
+                continue;
+            const auto found = other.find(row.url);
+            visit(row, found == other.end() ? nullptr : found->second);
+        }
+    }
+
+    template <typename Visit> void on_both(Visit visit) {
+        for_each_row(current_, previous_rows_, [&](const HistoryRow& now, const HistoryRow* was) {
+            if (was)
+                visit(*was, now);
+        });
+    }
+
+    void add_index_changes(IndexState from, IndexState to, ChangeKind kind,
+                           std::vector<Change>& changes) {
+        on_both([&](const HistoryRow& was, const HistoryRow& now) {
+            if (index_state(was, previous_.run.options) == from &&
+                index_state(now, current_.run.options) == to)
+                changes.push_back({kind, now.url, was.shoulu, now.shoulu});
+        });
+    }
+
+    const RunRows& previous_;
+    const RunRows& current_;
+    std::unordered_map<Text, const HistoryRow*> previous_rows_;
+    std::unordered_map<Text, const HistoryRow*> current_rows_;
+};
+
+RunRows rows_of(UrlStore& store, const HistoryRun& run) {
+    return {run, store.history_rows(run.id)};
+}
+
+Text run_title(const char* utf8_word, const HistoryRun& run) {
+    return utf8_to_gbk(utf8_word) + "（"_gbk + run.started + "）"_gbk;
+}
+} // namespace
+
+Text change_kind_text(ChangeKind kind) {
+    switch (kind) {
+    case ChangeKind::new_url:
+        return "新增网址"_gbk;
+    case ChangeKind::gone_url:
+        return "消失网址"_gbk;
+    case ChangeKind::newly_indexed:
+        return "新收录"_gbk;
+    case ChangeKind::no_longer_indexed:
+        return "不再收录"_gbk;
+    case ChangeKind::snapshot_changed:
+        return "快照日期变化"_gbk;
+    case ChangeKind::status_changed:
+        break;
+    }
+    return "状态码变化"_gbk;
+}
+
+std::vector<Change> compare_runs(const RunRows& previous, const RunRows& current) {
+    return Comparison(previous, current).changes();
+}
+
+LastRuns read_last_runs(UrlStore& store) {
+    const std::vector<HistoryRun> runs = store.history_runs();
+    LastRuns last;
+    if (runs.empty())
+        return last;
+    const std::vector<HistoryRun> site_runs = runs_of_site(runs, runs.back().site_host);
+    last.current = rows_of(store, site_runs.back());
+    if (site_runs.size() > 1)
+        last.previous = rows_of(store, site_runs[site_runs.size() - 2]);
+    return last;
+}
+
+ExportOutcome export_changes(const std::filesystem::path& file, const LastRuns& runs) {
+    std::string extension = file.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension != ".xlsx" && extension != ".csv")
+        return {false, "导出失败：文件名须以 .xlsx 或 .csv 结尾"_gbk};
+    if (!runs.current)
+        return export_table(file, {"还没有完成的采集，无从对比"_gbk}, {});
+    if (!runs.previous)
+        return export_table(file,
+                            {"没有上次完成的采集可以对比："_gbk + runs.current->run.site_host}, {});
+    const TextList titles = {"变化"_gbk, "网址"_gbk, run_title("上次", runs.previous->run),
+                             run_title("本次", runs.current->run)};
+    std::vector<TextList> rows;
+    for (const Change& change : compare_runs(*runs.previous, *runs.current))
+        rows.push_back({change_kind_text(change.kind), change.url, change.before, change.now});
+    return export_table(file, titles, rows);
+}
+
+} // namespace sitecrawler

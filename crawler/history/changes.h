@@ -1,0 +1,57 @@
+#pragma once
+// What changed between two finished runs of one site: URLs new and gone, pages newly indexed or
+// no longer indexed, snapshot dates and status codes that changed. A change of index status
+// counts only between two answers ("是" and "否"): a failed or missing query tells nothing.
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "crawler/crawl/run_history.h"
+#include "crawler/results/export.h"
+
+namespace sitecrawler {
+
+class UrlStore;
+
+enum class ChangeKind {
+    new_url,
+    gone_url,
+    newly_indexed,
+    no_longer_indexed,
+    snapshot_changed,
+    status_changed,
+};
+
+struct Change {
+    ChangeKind kind;
+    Text url;
+    Text before; // the previous run's value (GBK); empty for a new URL
+    Text now;    // this run's; empty for a URL gone
+    bool operator==(const Change&) const = default;
+};
+
+// "新增网址", "消失网址", "新收录", "不再收录", "快照日期变化", "状态码变化"
+Text change_kind_text(ChangeKind kind);
+
+struct RunRows {
+    HistoryRun run;
+    std::vector<HistoryRow> rows;
+};
+
+// The changes from `previous` to `current`, grouped by kind in the order of ChangeKind, each
+// group in the order of the run that holds its URLs (a URL listed twice counts once).
+std::vector<Change> compare_runs(const RunRows& previous, const RunRows& current);
+
+// The last finished run and the finished run of the same site before it, as the history keeps
+// them; `current` is empty when no run has finished, `previous` when the site has only one.
+struct LastRuns {
+    std::optional<RunRows> current;
+    std::optional<RunRows> previous;
+};
+LastRuns read_last_runs(UrlStore& store);
+
+// The table of the changes as a file (.xlsx or .csv): the titles 变化, 网址, 上次 (time), 本次
+// (time), a row per change. Without a previous run (or any run) its first row says so.
+ExportOutcome export_changes(const std::filesystem::path& file, const LastRuns& runs);
+
+} // namespace sitecrawler

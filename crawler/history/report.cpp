@@ -1,0 +1,153 @@
+#include "crawler/history/report.h"
+
+#include "common/text/charset.h"
+#include "crawler/crawl/url_store.h"
+#include "crawler/history/html_text.h"
+#include "crawler/history/report_figures.h"
+#include "crawler/results/file_replace.h"
+
+namespace sitecrawler {
+
+namespace {
+constexpr std::size_t trend_runs = 30;
+// A list longer than this shows its first rows and says how many it left out: the page stays
+// quick to open for a site of a million pages.
+constexpr std::size_t most_list_rows = 1000;
+
+constexpr const char* style = R"(<style>
+body{font-family:sans-serif;margin:24px;color:#222;background:#fff}
+h1{font-size:22px}h2{font-size:16px;margin:4px 0}body>h2{margin-top:24px}
+.charts{display:flex;flex-wrap:wrap;gap:16px}
+figure{margin:0;padding:8px;border:1px solid #ddd;border-radius:4px}
+table{border-collapse:collapse;margin:8px 0 24px}
+td,th{border:1px solid #ccc;padding:3px 8px;text-align:left;font-size:13px}
+th{background:#f2f2f2}.summary td{border:none;padding:2px 12px 2px 0}
+</style>)";
+
+struct Chart {
+    const char* name;
+    const char* caption;
+};
+constexpr Chart charts[] = {
+    {"index-coverage", "收录情况"}, {"status-codes", "状态码"},
+    {"snapshot-age", "快照时间"},   {"originality", "原创度分布"},
+    {"word-count", "字数分布"},     {"indexed-trend", "历次采集的收录数"},
+};
+
+std::string figure(const Chart& chart, const std::string& svg) {
+    return std::string("<figure><h2>") + chart.caption + "</h2>" + svg + "</figure>\n";
+}
+
+std::string charts_html(const ReportInput& input) {
+    const RunRows& run = input.current;
+    const std::string svgs[] = {
+        svg_bar_chart(charts[0].name, index_coverage_bars(run)),
+        svg_bar_chart(charts[1].name, status_code_bars(run)),
+        svg_bar_chart(charts[2].name, snapshot_age_bars(run)),
+        svg_bar_chart(charts[3].name, originality_bars(run)),
+        svg_bar_chart(charts[4].name, word_count_bars(run)),
+        svg_line_chart(charts[5].name, input.trend),
+    };
+    std::string html = "<div class=\"charts\">\n";
+    for (std::size_t i = 0; i < std::size(charts); ++i)
+        html += figure(charts[i], svgs[i]);
+    return html + "</div>\n";
+}
+
+std::string status_html(const std::optional<int>& status) {
+    return status ? (*status == 0 ? std::string("无应答") : std::to_string(*status)) : "";
+}
+
+std::string left_out(std::size_t total) {
+    return total > most_list_rows
+               ? "<p>另有 " + std::to_string(total - most_list_rows) + " 条未列出。</p>\n"
+               : "";
+}
+
+std::string not_indexed_list(const RunRows& run) {
+    const std::vector<HistoryRow> rows = answering_but_not_indexed(run);
+    std::string html = "<h2>返回200但未收录的页面（" + std::to_string(rows.size()) +
+                       "）</h2>\n"
+                       "<table data-list=\"not-indexed\"><tr><th>网址</th><th>收录状态</th></tr>\n";
+    for (std::size_t i = 0; i < rows.size() && i < most_list_rows; ++i)
+        html += "<tr><td>" + html_link(rows[i].url) + "</td><td>" + html_from_gbk(rows[i].shoulu) +
+                "</td></tr>\n";
+    return html + "</table>\n" + left_out(rows.size());
+}
+
+std::string failing_list(const ReportInput& input) {
+    const std::vector<FailingPage> pages = indexed_but_failing(input.current, input.previous);
+    std::string html = "<h2>已收录但现在打不开的页面（" + std::to_string(pages.size()) +
+                       "）</h2>\n"
+                       "<table data-list=\"failing\"><tr><th>网址</th><th>状态码</th>"
+                       "<th>收录状态</th><th>上次收录状态</th></tr>\n";
+    for (std::size_t i = 0; i < pages.size() && i < most_list_rows; ++i)
+        html += "<tr><td>" + html_link(pages[i].now.url) + "</td><td>" +
+                status_html(pages[i].now.zhuangtai) + "</td><td>" +
+                html_from_gbk(pages[i].now.shoulu) + "</td><td>" +
+                html_from_gbk(pages[i].shoulu_before) + "</td></tr>\n";
+    return html + "</table>\n" + left_out(pages.size());
+}
+
+std::string summary_html(const ReportInput& input) {
+    const RunRows& run = input.current;
+    const long long indexed = index_coverage_bars(run).front().count;
+    std::string html = "<table class=\"summary\">\n<tr><td>输入</td><td>" +
+                       html_from_gbk(run.run.input) + "</td></tr>\n<tr><td>开始时间</td><td>" +
+                       html_from_gbk(run.run.started) + "</td></tr>\n<tr><td>完成时间</td><td>" +
+                       html_from_gbk(run.run.finished) + "</td></tr>\n<tr><td>网址数</td><td>" +
+                       std::to_string(run.rows.size()) + "</td></tr>\n<tr><td>已收录</td><td>" +
+                       std::to_string(indexed) + "</td></tr>\n";
+    if (input.previous)
+        html += "<tr><td>上次采集</td><td>" + html_from_gbk(input.previous->run.started) +
+                "</td></tr>\n";
+    return html + "</table>\n";
+}
+
+// The month and day of a run's start ("2026-12-31 08:00:00" -> "12-31").
+std::string run_day(const HistoryRun& run) {
+    return gbk_to_utf8(run.started.size() >= 10 ? run.started.substr(5, 5) : run.started);
+}
+} // namespace
+
+std::vector<std::string> report_chart_names() {
+    std::vector<std::string> names;
+    for (const Chart& chart : charts)
+        names.emplace_back(chart.name);
+    return names;
+}
+
+std::string report_html(const ReportInput& input) {
+    const std::string host = html_from_gbk(input.current.run.site_host);
+    return "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta "
+           "charset=\"utf-8\">\n<title>采集报告 " +
+           host + "</title>\n" + style + "</head>\n<body>\n<h1>采集报告：" + host + "</h1>\n" +
+           summary_html(input) + charts_html(input) + not_indexed_list(input.current) +
+           failing_list(input) + "</body></html>\n";
+}
+
+std::optional<ReportInput> read_report_input(UrlStore& store) {
+    LastRuns last = read_last_runs(store);
+    if (!last.current)
+        return std::nullopt;
+    ReportInput input{std::move(*last.current), std::move(last.previous), {}};
+    std::vector<HistoryRun> runs = runs_of_site(store.history_runs(), input.current.run.site_host);
+    if (runs.size() > trend_runs)
+        runs.erase(runs.begin(), runs.end() - trend_runs);
+    for (const HistoryRun& run : runs)
+        input.trend.push_back(
+            {run_day(run),
+             std::max(store.query_number("select count(*) from history_row where run = " +
+                                         std::to_string(run.id) + " and shoulu = '是'"_gbk),
+                      0LL)});
+    return input;
+}
+
+ExportOutcome write_report(const std::filesystem::path& file, UrlStore& store) {
+    const std::optional<ReportInput> input = read_report_input(store);
+    if (!input)
+        return {false, "还没有完成的采集，无法生成报告"_gbk};
+    return write_file_replacing(file, report_html(*input));
+}
+
+} // namespace sitecrawler

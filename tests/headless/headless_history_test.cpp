@@ -1,0 +1,111 @@
+// --changes and --report: the files written at the end of a headless run from the history of
+// the site's finished runs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "crawler/app/headless_options.h"
+#include "crawler/history/report.h"
+#include "tests/servers/program_run.h"
+#include "tests/servers/site_server.h"
+#include "tests/support/program_folder.h"
+
+using namespace sitecrawler;
+
+namespace {
+namespace fs = std::filesystem;
+
+bool parse(std::vector<std::string> args, HeadlessOptions& options, std::string& error) {
+    args.insert(args.begin(), "sitecrawler");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    return parse_headless_options(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(HeadlessHistoryOptions, TheFilesAreReadByTheirExtension) {
+    HeadlessOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--changes", "c.CSV", "--report=r.html", "a.test"}, options, error));
+    EXPECT_EQ(options.changes_file, "c.CSV");
+    EXPECT_EQ(options.report_file, "r.html");
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--changes", "c.xls"}, "--changes wants a .xlsx or .csv file"},
+        {{"--changes"}, "--changes wants a .xlsx or .csv file"},
+        {{"--report", "r.pdf"}, "--report wants a .html file"},
+        {{"--report="}, "--report wants a .html file"},
+    };
+    for (const auto& [args, message] : refused) {
+        HeadlessOptions ignored;
+        EXPECT_FALSE(parse(args, ignored, error)) << args.front();
+        EXPECT_EQ(error, message);
+    }
+}
+
+class HeadlessHistory : public testing::Test {
+protected:
+    ProgramFolder folder;
+    SiteServer site{{{"/", R"(<a href="/a.html">a</a> <a href="/gone.html">g</a>)"},
+                     {"/a.html", "a"},
+                     {"/b.html", R"(<a href="/a.html">a</a> <a href="/c.html">c</a>)"},
+                     {"/c.html", "c"}}};
+    fs::path program = folder.dir() / "sitecrawler";
+
+    void SetUp() override {
+        fs::copy_file(SITECRAWLER_PROGRAM, program);
+        std::ofstream(folder.dir() / "set.ini", std::ios::binary)
+            << "[settings]\nlink_retry_wait_ms=0-0\n";
+    }
+
+    // bounded: a run here takes well under a second
+    ProgramOutcome run(const std::vector<std::string>& args) {
+        return run_program(program, args, folder.dir(), 30);
+    }
+};
+
+// The second run of the site is compared with the first: / and /gone.html are gone (the run
+// started elsewhere), /b.html and /c.html are new, /a.html answered in both.
+TEST_F(HeadlessHistory, ChangesAndReportAreWrittenAtTheEndOfTheRun) {
+    const fs::path changes = folder.dir() / "changes.csv";
+    const fs::path report = folder.dir() / "report.html";
+    ProgramOutcome first =
+        run({"--headless", "--status", "--changes", changes.string(), site.base() + "/"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(read_whole_file(changes), "\xEF\xBB\xBF没有上次完成的采集可以对比：127.0.0.1\r\n");
+
+    ProgramOutcome second = run({"--headless", "--status", "--changes", changes.string(),
+                                 "--report", report.string(), site.url("/b.html")});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::string table = read_whole_file(changes);
+    EXPECT_EQ(table.rfind("\xEF\xBB\xBF变化,网址,上次（", 0), 0u) << table;
+    for (const std::string& line :
+         {"新增网址," + site.url("/b.html") + ",,", "新增网址," + site.url("/c.html") + ",,",
+          "消失网址," + site.url("/") + ",,", "消失网址," + site.url("/gone.html") + ",,"})
+        EXPECT_EQ(occurrences(table, line), 1u) << line << "\n" << table;
+    EXPECT_EQ(occurrences(table, "\r\n"), 5u) << table;
+
+    const std::string html = read_whole_file(report);
+    EXPECT_NE(html.find("采集报告：127.0.0.1"), std::string::npos);
+    for (const std::string& name : report_chart_names())
+        EXPECT_EQ(occurrences(html, "data-chart=\"" + name + "\""), 1u) << name;
+    EXPECT_EQ(occurrences(html, "<svg"), report_chart_names().size());
+}
+
+// A file that cannot be written (a folder stands at its name) fails the run after it finished.
+// A folder standing at the report's name is found before the run: nothing is requested.
+TEST_F(HeadlessHistory, AReportThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    const fs::path report = folder.dir() / "report.html";
+    fs::create_directory(report);
+    ProgramOutcome outcome = run({"--headless", "--report", report.string(), site.base()});
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_TRUE(site.requested().empty());
+    EXPECT_TRUE(fs::is_directory(report));
+}

@@ -1,0 +1,111 @@
+// What changed between two finished runs of a site, and its file.
+#include "crawler/history/changes.h"
+
+#include <gtest/gtest.h>
+
+#include "common/text/charset.h"
+#include "tests/history/history_fixture.h"
+#include "tests/support/files.h"
+
+using namespace sitecrawler;
+
+namespace {
+const Text yes = "是"_gbk;
+const Text no = "否"_gbk;
+const Text failed = "查询失败"_gbk;
+
+RunRows run_of(std::vector<HistoryRow> rows, bool index_checked = true) {
+    return {{.site_host = "a.test", .options = {.check_index = index_checked}}, std::move(rows)};
+}
+
+HistoryRow row(const char* url, Text shoulu, Text kuaizhao = {},
+               std::optional<int> status = std::nullopt) {
+    return {.url = url,
+            .shoulu = std::move(shoulu),
+            .kuaizhao = std::move(kuaizhao),
+            .zhuangtai = status};
+}
+} // namespace
+
+TEST(RunChanges, EachKindOfChangeIsFoundAndNothingElse) {
+    struct Case {
+        const char* name;
+        RunRows previous;
+        RunRows current;
+        std::vector<Change> expected;
+    };
+    const Case cases[] = {
+        {"unchanged",
+         run_of({row("/a", yes, "2026-12-1", 200)}),
+         run_of({row("/a", yes, "2026-12-1", 200)}),
+         {}},
+        {"new and gone",
+         run_of({row("/a", no), row("/b", yes)}),
+         run_of({row("/c", no), row("/a", no)}),
+         {{ChangeKind::new_url, "/c", {}, no}, {ChangeKind::gone_url, "/b", yes, {}}}},
+        {"newly indexed",
+         run_of({row("/a", no)}),
+         run_of({row("/a", yes, "2026-12-1")}),
+         {{ChangeKind::newly_indexed, "/a", no, yes}}},
+        {"no longer indexed",
+         run_of({row("/a", yes, "2026-12-1")}),
+         run_of({row("/a", no)}),
+         {{ChangeKind::no_longer_indexed, "/a", yes, no}}},
+        // Only other pages' results: not indexed, when the index was checked.
+        {"empty status checked",
+         run_of({row("/a", yes)}),
+         run_of({row("/a", "")}),
+         {{ChangeKind::no_longer_indexed, "/a", yes, ""}}},
+        {"empty status unchecked", run_of({row("/a", yes)}), run_of({row("/a", "")}, false), {}},
+        {"a failed query tells nothing",
+         run_of({row("/a", failed), row("/b", yes)}),
+         run_of({row("/a", yes), row("/b", failed)}),
+         {}},
+        {"snapshot date",
+         run_of({row("/a", yes, "2026-12-1"), row("/b", yes, "2026-11-1")}),
+         run_of({row("/a", yes, "2026-12-20"), row("/b", no)}),
+         {{ChangeKind::no_longer_indexed, "/b", yes, no},
+          {ChangeKind::snapshot_changed, "/a", "2026-12-1", "2026-12-20"}}},
+        {"status code",
+         run_of({row("/a", "", "", 200), row("/b", "", "", 200), row("/c", "")}),
+         run_of({row("/a", "", "", 404), row("/b", "", "", 200), row("/c", "", "", 0)}, false),
+         {{ChangeKind::status_changed, "/a", "200", "404"}}},
+        {"a URL listed twice counts once",
+         run_of({row("/a", no), row("/a", no)}),
+         run_of({row("/b", no), row("/b", no)}),
+         {{ChangeKind::new_url, "/b", {}, no}, {ChangeKind::gone_url, "/a", no, {}}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compare_runs(c.previous, c.current), c.expected) << c.name;
+}
+
+class ChangesFile : public HistoryTest {
+protected:
+    std::string csv_of_last_runs() {
+        const ExportOutcome outcome = export_changes(file_, read_last_runs(store_));
+        EXPECT_TRUE(outcome.ok) << gbk_to_utf8(outcome.message);
+        return read_whole_file(file_);
+    }
+
+    std::filesystem::path file_ = folder_ / "changes.csv";
+};
+
+TEST_F(ChangesFile, WithoutAPreviousRunOfTheSiteTheFirstRowSaysSo) {
+    EXPECT_EQ(csv_of_last_runs(), "\xEF\xBB\xBF还没有完成的采集，无从对比\r\n");
+    finish_run("a.test", {row("http://a.test/", yes)});
+    EXPECT_EQ(csv_of_last_runs(), "\xEF\xBB\xBF没有上次完成的采集可以对比：a.test\r\n");
+}
+
+// The last run is compared with the run of the same site before it, not with another site's.
+TEST_F(ChangesFile, TheLastRunIsComparedWithThePreviousRunOfItsSite) {
+    finish_run("a.test", {row("http://a.test/", no, "", 200), row("http://a.test/old", no)});
+    finish_run("b.test", {row("http://b.test/", yes)});
+    finish_run("a.test", {row("http://a.test/", yes, "2026-12-31", 500)});
+    EXPECT_EQ(csv_of_last_runs(),
+              "\xEF\xBB\xBF"
+              "变化,网址,上次（2026-12-01 08:00:00）,本次（2026-12-03 08:00:00）\r\n"
+              "消失网址,http://a.test/old,否,\r\n"
+              "新收录,http://a.test/,否,是\r\n"
+              "状态码变化,http://a.test/,200,500\r\n");
+    EXPECT_FALSE(export_changes(folder_ / "changes.xls", read_last_runs(store_)).ok);
+}

@@ -1,0 +1,169 @@
+// The report page: its figures, its lists and the escaping of every text from the table.
+#include "crawler/history/report.h"
+
+#include <gtest/gtest.h>
+
+#include "common/text/charset.h"
+#include "crawler/history/html_text.h"
+#include "crawler/history/report_figures.h"
+#include "tests/history/history_fixture.h"
+#include "tests/support/files.h"
+
+using namespace sitecrawler;
+
+namespace {
+const Text yes = "是"_gbk;
+const Text no = "否"_gbk;
+
+RunRows run_of(std::vector<HistoryRow> rows) {
+    return {{.site_host = "a.test",
+             .options = {.check_index = true, .check_status = true},
+             .started = "2026-12-31 08:00:00"},
+            std::move(rows)};
+}
+
+long long count_of(const std::vector<ChartBar>& bars, const std::string& label) {
+    for (const ChartBar& bar : bars)
+        if (bar.label == label)
+            return bar.count;
+    ADD_FAILURE() << "no bar " << label;
+    return -1;
+}
+} // namespace
+
+TEST(HtmlText, MarkupCharactersBecomeReferences) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain 中文", "plain 中文"},
+        {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+        {"a&b\"c", "a&amp;b&quot;c"},
+        {std::string("nul\0here", 8), "nulhere"},
+    };
+    for (const auto& [text, html] : cases)
+        EXPECT_EQ(html_escaped(text), html) << text;
+    EXPECT_EQ(html_link("http://a.test/?q=<b>\""), "<a href=\"http://a.test/?q=&lt;b&gt;&quot;\">"
+                                                   "http://a.test/?q=&lt;b&gt;&quot;</a>");
+    EXPECT_EQ(html_link("javascript:alert(1)"), "javascript:alert(1)");
+    EXPECT_EQ(html_link("HTTPS://a.test/"), "<a href=\"HTTPS://a.test/\">HTTPS://a.test/</a>");
+}
+
+TEST(ReportFigures, EachRowCountsInItsBar) {
+    const RunRows run = run_of({
+        {.url = "/1",
+         .shoulu = yes,
+         .kuaizhao = "2026-12-30",
+         .zhuangtai = 200,
+         .yuanchuangdu = 0.05,
+         .zishu = 99},
+        {.url = "/2",
+         .shoulu = yes,
+         .kuaizhao = "2026年12月1日",
+         .zhuangtai = 404,
+         .yuanchuangdu = 1.0,
+         .zishu = 100},
+        {.url = "/3", .shoulu = yes, .kuaizhao = "2025-1-1", .zhuangtai = 0, .zishu = 5000},
+        {.url = "/4", .shoulu = yes, .kuaizhao = "昨天", .zhuangtai = 200},
+        {.url = "/5", .shoulu = no, .zhuangtai = 200, .yuanchuangdu = 0.55},
+        {.url = "/6", .shoulu = "查询失败"_gbk},
+    });
+    const std::vector<ChartBar> coverage = index_coverage_bars(run);
+    EXPECT_EQ(count_of(coverage, "已收录"), 4);
+    EXPECT_EQ(count_of(coverage, "未收录"), 1);
+    EXPECT_EQ(count_of(coverage, "查询失败"), 1);
+    EXPECT_EQ(count_of(coverage, "未查询"), 0);
+    const std::vector<ChartBar> status = status_code_bars(run);
+    ASSERT_EQ(status.size(), 4u);
+    EXPECT_EQ(status[0].label, "未查询");
+    EXPECT_EQ(status[1].label, "无应答");
+    EXPECT_EQ(count_of(status, "200"), 3);
+    EXPECT_EQ(count_of(status, "404"), 1);
+    const std::vector<ChartBar> age = snapshot_age_bars(run);
+    EXPECT_EQ(count_of(age, "7天内"), 1);
+    EXPECT_EQ(count_of(age, "8-30天"), 1);
+    EXPECT_EQ(count_of(age, "一年以上"), 1);
+    EXPECT_EQ(count_of(age, "日期不明"), 1);
+    const std::vector<ChartBar> originality = originality_bars(run);
+    EXPECT_EQ(count_of(originality, "0-10%"), 1);
+    EXPECT_EQ(count_of(originality, "50-60%"), 1);
+    EXPECT_EQ(count_of(originality, "90-100%"), 1);
+    const std::vector<ChartBar> words = word_count_bars(run);
+    EXPECT_EQ(count_of(words, "<100"), 1);
+    EXPECT_EQ(count_of(words, "100-299"), 1);
+    EXPECT_EQ(count_of(words, "5000+"), 1);
+}
+
+// Past 8 codes the rarest share one bar; the others stay in ascending order.
+TEST(ReportFigures, RareStatusCodesAreCountedTogether) {
+    std::vector<HistoryRow> rows;
+    for (int code = 1; code <= 10; ++code)
+        for (int i = 0; i < (code == 3 ? 1 : code); ++i) // 1, 2 and 3 are the rarest
+            rows.push_back({.url = "/", .zhuangtai = 400 + code});
+    const std::vector<ChartBar> bars = status_code_bars(run_of(rows));
+    std::vector<std::string> labels;
+    for (const ChartBar& bar : bars)
+        labels.push_back(bar.label);
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"404", "405", "406", "407", "408", "409", "410", "其他"}));
+    EXPECT_EQ(bars.back().count, 1 + 2 + 1);
+}
+
+TEST(ReportFigures, SnapshotAgesInDays) {
+    const std::tuple<const char*, const char*, std::optional<long long>> cases[] = {
+        {"2026-12-31", "2026-12-31 08:00:00", 0},
+        {"2026-2-28", "2026-3-1 00:00:00", 1},
+        {"2025-12-31", "2026-12-31 08:00:00", 365},
+        {"2026-2-30", "2026-12-31 08:00:00", std::nullopt},
+        {"12-30", "2026-12-31 08:00:00", std::nullopt},
+        {"", "2026-12-31 08:00:00", std::nullopt},
+        {"2026-12-1", "", std::nullopt},
+    };
+    for (const auto& [kuaizhao, started, days] : cases)
+        EXPECT_EQ(snapshot_age_days(utf8_to_gbk(kuaizhao), started), days) << kuaizhao;
+}
+
+TEST(ReportFigures, TheListsHoldThePagesToActOn) {
+    RunRows previous = run_of({{.url = "/was-indexed", .shoulu = yes, .zhuangtai = 200},
+                               {.url = "/never", .shoulu = no, .zhuangtai = 200}});
+    const RunRows current = run_of({
+        {.url = "/ok-not-indexed", .shoulu = no, .zhuangtai = 200},
+        {.url = "/unchecked", .shoulu = "查询失败"_gbk, .zhuangtai = 200},
+        {.url = "/was-indexed", .shoulu = no, .zhuangtai = 500},
+        {.url = "/indexed-no-answer", .shoulu = yes, .zhuangtai = 0},
+        {.url = "/indexed-ok", .shoulu = yes, .zhuangtai = 301},
+        {.url = "/never", .shoulu = no, .zhuangtai = 404},
+    });
+    const std::vector<HistoryRow> not_indexed = answering_but_not_indexed(current);
+    ASSERT_EQ(not_indexed.size(), 1u);
+    EXPECT_EQ(not_indexed[0].url, "/ok-not-indexed");
+    const std::vector<FailingPage> failing = indexed_but_failing(current, previous);
+    ASSERT_EQ(failing.size(), 2u);
+    EXPECT_EQ(failing[0].now.url, "/was-indexed");
+    EXPECT_EQ(failing[0].shoulu_before, yes);
+    EXPECT_EQ(failing[1].now.url, "/indexed-no-answer");
+    EXPECT_EQ(indexed_but_failing(current, std::nullopt).size(), 1u);
+}
+
+class ReportPage : public HistoryTest {};
+
+// A page's address, a snapshot text and the site's host are the table's: none may add markup.
+TEST_F(ReportPage, TextsOfTheTableAreEscapedAndEveryChartIsThere) {
+    EXPECT_EQ(write_report(folder_ / "none.html", store_).message,
+              "还没有完成的采集，无法生成报告"_gbk);
+    const Text hostile = "http://a.test/<script>alert(1)</script>\"><img src=x onerror=alert(2)>";
+    finish_run("a.test", {{.url = hostile, .shoulu = yes, .zhuangtai = 200}});
+    finish_run("a.test", {{.url = hostile, .shoulu = no, .kuaizhao = "<b>", .zhuangtai = 404},
+                          {.url = "javascript:alert(3)", .shoulu = no, .zhuangtai = 200}});
+    const std::filesystem::path file = folder_ / "report.html";
+    ASSERT_TRUE(write_report(file, store_).ok);
+    const std::string html = read_whole_file(file);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("<img"), std::string::npos);
+    EXPECT_EQ(html.find("href=\"javascript"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;&quot;&gt;&lt;img"),
+              std::string::npos);
+    for (const std::string& name : report_chart_names())
+        EXPECT_NE(html.find("data-chart=\"" + name + "\""), std::string::npos) << name;
+    EXPECT_NE(html.find("已收录但现在打不开的页面（1）"), std::string::npos);
+    EXPECT_NE(html.find("返回200但未收录的页面（1）"), std::string::npos);
+    for (const char* fetching : {"<link", "url(", "@import", "<iframe"}) // nothing is fetched
+        EXPECT_EQ(html.find(fetching), std::string::npos) << fetching;
+}

@@ -1,0 +1,109 @@
+// The history of finished runs that data.mdb keeps beside table url.
+#include "crawler/crawl/run_history.h"
+
+#include "common/text/charset.h"
+#include "crawler/crawl/url_store.h"
+
+#include "tests/store/store_fixture.h"
+
+using namespace sitecrawler;
+
+namespace {
+// The row's results as the analysis writes them, with a title, text and highlights besides.
+RowResults results_of(const HistoryRow& row) {
+    RowResults results;
+    results.shoulu = row.shoulu;
+    results.kuaizhao = row.kuaizhao;
+    results.zhuangtai = row.zhuangtai;
+    results.title = "标题"_gbk;
+    results.content = "正文"_gbk;
+    results.yuanchuangdu = row.yuanchuangdu;
+    results.zishu = row.zishu;
+    results.piaohong = 3;
+    return results;
+}
+} // namespace
+
+class RunHistoryStore : public StoreTest {
+protected:
+    // A run of `input` with rows of (url, shoulu, kuaizhao, status), recorded and then finished.
+    void finish_run(UrlStore& store, const Text& input, const std::vector<HistoryRow>& rows) {
+        ASSERT_TRUE(store.clear());
+        ASSERT_TRUE(store.record_run({.input = input,
+                                      .site_host = input,
+                                      .options = {.check_index = true, .min_words = 5},
+                                      .phase = RecordedPhase::analysing,
+                                      .started = "2026-12-31 08:00:00"}));
+        for (const HistoryRow& row : rows) {
+            store.add_if_new(row.url, 1);
+            ASSERT_TRUE(store.set_results(row.url, results_of(row)));
+        }
+        ASSERT_TRUE(store.finish_recorded_run());
+    }
+};
+
+// The shipped schema holds table url alone: the history tables join it at the first open, and a
+// finished run's rows are kept with its input, site and time; url itself stays as it was.
+TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRun) {
+    EXPECT_TRUE(raw_rows("select name from sqlite_master where name = 'history_row'").empty());
+    UrlStore store(db_);
+    const std::vector<HistoryRow> first = {
+        {.url = "http://中文.test/"_gbk,
+         .shoulu = "是"_gbk,
+         .kuaizhao = "2026-12-1",
+         .zhuangtai = 200,
+         .yuanchuangdu = 0.5,
+         .zishu = 320},
+        {.url = "http://中文.test/b"_gbk, .shoulu = "否"_gbk, .zhuangtai = 404},
+    };
+    finish_run(store, "中文.test"_gbk, first);
+    EXPECT_TRUE(store.finish_recorded_run()); // already finished: not copied again
+    const std::vector<HistoryRow> second = {
+        {.url = "http://b.test/"_gbk, .shoulu = "查询失败"_gbk}};
+    finish_run(store, "b.test", second);
+
+    const std::vector<HistoryRun> runs = UrlStore(db_).history_runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].input, "中文.test"_gbk);
+    EXPECT_EQ(runs[0].site_host, "中文.test"_gbk);
+    EXPECT_EQ(runs[0].options, (RunOptions{.check_index = true, .min_words = 5}));
+    EXPECT_EQ(runs[0].started, "2026-12-31 08:00:00");
+    EXPECT_FALSE(runs[0].finished.empty());
+    EXPECT_LT(runs[0].id, runs[1].id);
+    EXPECT_EQ(store.history_rows(runs[0].id), first);
+    EXPECT_EQ(store.history_rows(runs[1].id), second);
+    EXPECT_EQ(store.recorded_run()->phase, RecordedPhase::listed);
+    EXPECT_EQ(raw_rows("select url, title, piaohong from url"),
+              std::vector<std::string>{"http://b.test/|标题|3"});
+    EXPECT_EQ(runs_of_site(runs, "b.test"), std::vector<HistoryRun>{runs[1]});
+}
+
+// The copy and the mark are one write: when the copy cannot be made the run stays unfinished.
+TEST_F(RunHistoryStore, ARunWhoseRowsCannotBeKeptStaysUnfinished) {
+    UrlStore store(db_);
+    ASSERT_TRUE(store.record_run({.input = "a.test", .phase = RecordedPhase::analysing}));
+    store.add_if_new("http://a.test/", 1);
+    raw_execute("drop table history_row; create table history_row (run integer)");
+    EXPECT_FALSE(store.finish_recorded_run());
+    EXPECT_EQ(UrlStore(db_).recorded_run()->phase, RecordedPhase::analysing);
+    EXPECT_TRUE(raw_rows("select id from history_run").empty());
+}
+
+TEST(RunHistoryIndexState, AnEmptyStatusIsNotIndexedOnlyWhenTheIndexWasChecked) {
+    struct Case {
+        const char* shoulu;
+        bool checked;
+        IndexState state;
+    } cases[] = {
+        {"是", true, IndexState::indexed},
+        {"否", true, IndexState::not_indexed},
+        {"", true, IndexState::not_indexed},
+        {"", false, IndexState::unchecked},
+        {"查询失败", true, IndexState::query_failed},
+        {"other", true, IndexState::unchecked},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(index_state({.shoulu = utf8_to_gbk(c.shoulu)}, {.check_index = c.checked}),
+                  c.state)
+            << c.shoulu << c.checked;
+}
