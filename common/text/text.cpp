@@ -47,6 +47,10 @@ Text to_lower_ascii(std::string_view text) {
     return lowered;
 }
 
+bool starts_without_case(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && to_lower_ascii(text.substr(0, start.size())) == start;
+}
+
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }

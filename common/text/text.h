@@ -17,6 +17,8 @@ Text trim_spaces(std::string_view text);
 
 // ASCII letters lowered; both bytes of a double-byte character are left alone.
 Text to_lower_ascii(std::string_view text);
+// Whether `text` begins with `start` (lower-case ASCII), the case of its ASCII letters ignored.
+bool starts_without_case(std::string_view text, std::string_view start);
 
 // Byte search, optionally ignoring the case of ASCII letters.
 bool contains(std::string_view text, std::string_view part);

@@ -5,10 +5,6 @@
 namespace sitecrawler {
 
 namespace {
-bool starts_without_case(const Text& text, std::string_view start) {
-    return text.size() >= start.size() && to_lower_ascii(text.substr(0, start.size())) == start;
-}
-
 Text without_start(const Text& text, std::string_view start) {
     return starts_without_case(text, start) ? text.substr(start.size()) : text;
 }

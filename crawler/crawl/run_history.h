@@ -1,7 +1,8 @@
 #pragma once
-// The history that data.mdb keeps of finished runs: when a run is marked finished, its rows are
-// copied (URL and results, not the article text) beside it under the run's input, site and time,
-// so that later runs of the same site can be compared with it. Table url stays the current run's.
+// The history kept of finished runs (history.mdb beside data.mdb): when a run is marked finished,
+// its rows are copied (URL and results, not the article text) beside it under the run's input, site
+// and time, so that later runs of the same site can be compared with it. Table url stays the
+// current run's.
 #include <optional>
 #include <vector>
 

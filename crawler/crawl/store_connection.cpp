@@ -9,6 +9,15 @@ constexpr std::size_t statement_cache_limit = 64;
 // A second program holding the file waits this long before a statement gives up.
 constexpr int busy_wait_ms = 5000;
 
+// An attached file opens as the main one does, never created: a missing one is made here first.
+bool make_database_file(const std::filesystem::path& file) {
+    sqlite3* handle = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_close_v2(handle);
+    return rc == SQLITE_OK;
+}
+
 // True when `tail` holds no further statement (only blanks, semicolons or comments).
 bool is_end_of_statements(sqlite3* handle, const char* tail) {
     sqlite3_stmt* next = nullptr;
@@ -41,6 +50,7 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
     connection->run("PRAGMA synchronous = NORMAL");
     connection->run("PRAGMA temp_store = MEMORY");
     connection->add_run_tables();
+    connection->attach_history(path.parent_path() / history_file_name);
     connection->watch_changes();
     return connection;
 }
@@ -56,13 +66,33 @@ void StoreConnection::add_run_tables() {
         "file TEXT NOT NULL, size INTEGER NOT NULL)");
     run("CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
         "depth INTEGER NOT NULL)");
-    // The finished runs and their rows (run_history.h).
-    run("CREATE TABLE IF NOT EXISTS history_run (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-        "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
-        "started TEXT NOT NULL, finished TEXT NOT NULL)");
-    run("CREATE TABLE IF NOT EXISTS history_row (run INTEGER NOT NULL, url TEXT NOT NULL, "
-        "shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu REAL)");
-    run("CREATE INDEX IF NOT EXISTS history_row_by_run ON history_row (run)");
+}
+
+// The finished runs and their rows (run_history.h) live in a file of their own beside data.mdb:
+// data.mdb is rebuilt (VACUUM) after every crawl, and a history growing by a copy of table url
+// with every run would make that rebuild slower run by run. A folder where the file cannot be
+// made keeps no history; the run goes on as without one.
+void StoreConnection::attach_history(const std::filesystem::path& file) {
+    if (!make_database_file(file))
+        return;
+    {
+        StatementUse attach(statement("ATTACH DATABASE ?1 AS history"));
+        attach.bind(1, std::string_view(file.native()));
+        if (!attach.run())
+            return;
+    }
+    {
+        StatementUse mode(statement("PRAGMA history.journal_mode = WAL"));
+        mode.run();
+    }
+    history_attached_ =
+        run("CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY "
+            "AUTOINCREMENT, input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
+            "started TEXT NOT NULL, finished TEXT NOT NULL)") &&
+        run("CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT NOT "
+            "NULL, shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu "
+            "REAL)") &&
+        run("CREATE INDEX IF NOT EXISTS history.history_row_by_run ON history_row (run)");
 }
 
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)
@@ -74,7 +104,7 @@ void StoreConnection::leave_log() {
     if (!in_autocommit())
         run("ROLLBACK");
     run("PRAGMA wal_checkpoint(TRUNCATE)");
-    StatementUse(statement("PRAGMA journal_mode = DELETE")).run();
+    StatementUse(statement("PRAGMA main.journal_mode = DELETE")).run();
 }
 
 StoreConnection::~StoreConnection() {

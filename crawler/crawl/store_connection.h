@@ -14,6 +14,9 @@
 
 namespace sitecrawler {
 
+// The history of finished runs, beside data.mdb.
+inline constexpr const char* history_file_name = "history.mdb";
+
 // What a connection knows of table url beyond one statement. Temporary triggers keep it true
 // for the connection's own writes; it is forgotten when another connection wrote the file.
 struct TableKnowledge {
@@ -58,16 +61,20 @@ public:
     // last call (inside a transaction: up to the state that transaction reads).
     void forget_if_written_elsewhere();
     bool in_autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
+    // Whether the history file is attached (schema "history") with its tables.
+    bool history_attached() const { return history_attached_; }
 
 private:
     StoreConnection(sqlite3* handle, const FileIdentity& identity);
     void add_run_tables();
+    void attach_history(const std::filesystem::path& file);
     void watch_changes();
 
     sqlite3* handle_;
     FileIdentity identity_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool watching_changes_ = false;
+    bool history_attached_ = false;
     TableKnowledge knowledge_;
     long long data_version_ = -1;
     long long schema_version_ = -1;

@@ -95,13 +95,16 @@ public:
     bool forget_article_append();
 
     // Marks the recorded run finished (RecordedPhase::listed) and, in the same write, copies the
-    // rows of table url into the history under the record's input, site and start time; a run
-    // already finished is not copied again. False when nothing was written.
+    // rows of table url into the history (history.mdb beside the database) under the record's
+    // input, site and start time; a run already finished is not copied again. Without a history
+    // file the run is only marked. False when nothing was written.
     bool finish_recorded_run();
     // The finished runs, oldest first, and the rows kept of one (empty when the database cannot
     // be opened).
     std::vector<HistoryRun> history_runs();
     std::vector<HistoryRow> history_rows(long long run_id);
+    // The rows of a kept run that were indexed ("是").
+    long long history_indexed_rows(long long run_id);
 
     // Keeps the first source noted for a url; a later one is ignored.
     bool note_link_source(const Text& url, const LinkSource& found);

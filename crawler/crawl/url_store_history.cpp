@@ -1,4 +1,5 @@
 // The URL store's history of finished runs (run_history.h).
+#include "common/text/charset.h"
 #include "crawler/crawl/run_record.h"
 #include "crawler/crawl/store_connection.h"
 #include "crawler/crawl/store_text.h"
@@ -7,21 +8,26 @@
 namespace sitecrawler {
 
 namespace {
-// The record names the run; one that is finished already was copied when it finished.
+// The record names the run; one that is finished already was copied when it finished. The two
+// files commit one after the other: a run whose copy was committed before a crash cut the mark
+// short is known by its start and input, and not copied twice.
 const std::string insert_run =
-    "INSERT INTO history_run (input, site_host, options, started, finished) "
-    "SELECT input, site_host, options, started, ?1 FROM run_record WHERE id = 1 AND phase <> "
-    "'listed'";
+    "INSERT INTO history.history_run (input, site_host, options, started, finished) "
+    "SELECT input, site_host, options, started, ?1 FROM main.run_record AS record WHERE id = 1 "
+    "AND phase <> 'listed' AND NOT EXISTS (SELECT 1 FROM history.history_run AS kept "
+    "WHERE kept.started = record.started AND kept.input = record.input)";
 const std::string insert_rows =
-    "INSERT INTO history_row (run, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu) "
-    "SELECT ?1, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM url "
+    "INSERT INTO history.history_row (run, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, "
+    "zishu) SELECT ?1, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM main.url "
     "WHERE url IS NOT NULL ORDER BY id";
 const std::string mark_finished = "UPDATE run_record SET phase = 'listed' WHERE id = 1";
 const std::string select_runs =
-    "SELECT id, input, site_host, options, started, finished FROM history_run ORDER BY id";
+    "SELECT id, input, site_host, options, started, finished FROM history.history_run ORDER BY id";
 const std::string select_rows =
-    "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM history_row "
+    "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM history.history_row "
     "WHERE run = ?1 ORDER BY rowid";
+const std::string count_indexed_rows =
+    "SELECT count(*) FROM history.history_row WHERE run = ?1 AND shoulu = ?2";
 
 std::optional<double> optional_real(sqlite3_stmt* statement, int index) {
     if (sqlite3_column_type(statement, index) == SQLITE_NULL)
@@ -49,6 +55,8 @@ bool UrlStore::finish_recorded_run() {
     StoreConnection* connection = this->connection();
     if (!connection)
         return false;
+    if (!connection->history_attached())
+        return connection->run(mark_finished) && write.commit();
     bool inserted = false;
     { // one statement at a time: the next may start the statement cache over
         StatementUse use(connection->statement(insert_run));
@@ -65,7 +73,7 @@ bool UrlStore::finish_recorded_run() {
 std::vector<HistoryRun> UrlStore::history_runs() {
     std::vector<HistoryRun> runs;
     StoreConnection* connection = this->connection();
-    if (!connection)
+    if (!connection || !connection->history_attached())
         return runs;
     StatementUse use(connection->statement(select_runs));
     while (use.get() && use.step() == SQLITE_ROW)
@@ -81,7 +89,7 @@ std::vector<HistoryRun> UrlStore::history_runs() {
 std::vector<HistoryRow> UrlStore::history_rows(long long run_id) {
     std::vector<HistoryRow> rows;
     StoreConnection* connection = this->connection();
-    if (!connection)
+    if (!connection || !connection->history_attached())
         return rows;
     StatementUse use(connection->statement(select_rows));
     use.bind(1, run_id);
@@ -93,6 +101,16 @@ std::vector<HistoryRow> UrlStore::history_rows(long long run_id) {
                         .yuanchuangdu = optional_real(use.get(), 4),
                         .zishu = optional_real(use.get(), 5)});
     return rows;
+}
+
+long long UrlStore::history_indexed_rows(long long run_id) {
+    StoreConnection* connection = this->connection();
+    if (!connection || !connection->history_attached())
+        return 0;
+    StatementUse use(connection->statement(count_indexed_rows));
+    use.bind(1, run_id);
+    use.bind(2, db_text_from_gbk("是"_gbk));
+    return use.step() == SQLITE_ROW ? sqlite3_column_int64(use.get(), 0) : 0;
 }
 
 } // namespace sitecrawler

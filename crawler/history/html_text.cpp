@@ -1,21 +1,9 @@
 #include "crawler/history/html_text.h"
 
 #include "common/text/charset.h"
+#include "common/text/text.h"
 
 namespace sitecrawler {
-
-namespace {
-bool starts_without_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-} // namespace
 
 std::string html_escaped(std::string_view utf8) {
     std::string html;

@@ -135,11 +135,7 @@ std::optional<ReportInput> read_report_input(UrlStore& store) {
     if (runs.size() > trend_runs)
         runs.erase(runs.begin(), runs.end() - trend_runs);
     for (const HistoryRun& run : runs)
-        input.trend.push_back(
-            {run_day(run),
-             std::max(store.query_number("select count(*) from history_row where run = " +
-                                         std::to_string(run.id) + " and shoulu = '是'"_gbk),
-                      0LL)});
+        input.trend.push_back({run_day(run), store.history_indexed_rows(run.id)});
     return input;
 }
 

@@ -6,6 +6,7 @@
 #include "crawler/crawl/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
+#include "tests/support/files.h"
 #include "tests/support/test_database.h"
 
 using namespace sitecrawler;
@@ -177,12 +178,6 @@ std::string run_results(const fs::path& folder) {
     return results;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 } // namespace
 
 // The engine turns to its verification page mid-run: the message once, the same query retried

@@ -13,6 +13,7 @@
 #include "crawler/crawl/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
+#include "tests/support/files.h"
 #include "tests/support/test_database.h"
 
 using namespace sitecrawler;
@@ -61,13 +62,6 @@ constexpr std::size_t article_fetch = 4;
 // Generous for a loaded machine: a whole run takes well under a second alone.
 constexpr int event_deadline_seconds = 120;
 constexpr int run_deadline_seconds = 180;
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // Whether the child has ended; it stays a zombie for finish_program to collect.
 bool has_ended(pid_t pid) {

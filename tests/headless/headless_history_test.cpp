@@ -6,30 +6,15 @@
 
 #include "crawler/app/headless_options.h"
 #include "crawler/history/report.h"
+#include "tests/headless/parse_options.h"
 #include "tests/servers/program_run.h"
 #include "tests/servers/site_server.h"
+#include "tests/support/files.h"
 #include "tests/support/program_folder.h"
 
 using namespace sitecrawler;
 
-namespace {
 namespace fs = std::filesystem;
-
-bool parse(std::vector<std::string> args, HeadlessOptions& options, std::string& error) {
-    args.insert(args.begin(), "sitecrawler");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    return parse_headless_options(static_cast<int>(argv.size()), argv.data(), options, error);
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-} // namespace
 
 TEST(HeadlessHistoryOptions, TheFilesAreReadByTheirExtension) {
     HeadlessOptions options;

@@ -7,19 +7,12 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
+#include "tests/headless/parse_options.h"
 #include "tests/support/program_folder.h"
 
 using namespace sitecrawler;
 
 namespace {
-bool parse(std::vector<std::string> args, HeadlessOptions& options, std::string& error) {
-    args.insert(args.begin(), "sitecrawler");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    return parse_headless_options(static_cast<int>(argv.size()), argv.data(), options, error);
-}
-
 TEST(HeadlessOptions, ReadsFlagsValuesAndTheUrl) {
     HeadlessOptions options;
     std::string error;

@@ -1,8 +1,10 @@
-// The history of finished runs that data.mdb keeps beside table url.
+// The history of finished runs, kept in history.mdb beside data.mdb.
 #include "crawler/crawl/run_history.h"
 
 #include "common/text/charset.h"
 #include "crawler/crawl/url_store.h"
+
+#include <sqlite3.h>
 
 #include "tests/store/store_fixture.h"
 
@@ -26,6 +28,14 @@ RowResults results_of(const HistoryRow& row) {
 
 class RunHistoryStore : public StoreTest {
 protected:
+    std::filesystem::path history_file() const { return db_.parent_path() / "history.mdb"; }
+    void history_execute(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(history_file().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
     // A run of `input` with rows of (url, shoulu, kuaizhao, status), recorded and then finished.
     void finish_run(UrlStore& store, const Text& input, const std::vector<HistoryRow>& rows) {
         ASSERT_TRUE(store.clear());
@@ -42,10 +52,9 @@ protected:
     }
 };
 
-// The shipped schema holds table url alone: the history tables join it at the first open, and a
-// finished run's rows are kept with its input, site and time; url itself stays as it was.
+// The history file is made at the first open, and a finished run's rows are kept in it with its
+// input, site and time; data.mdb gains no history table and url stays as it was.
 TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRun) {
-    EXPECT_TRUE(raw_rows("select name from sqlite_master where name = 'history_row'").empty());
     UrlStore store(db_);
     const std::vector<HistoryRow> first = {
         {.url = "http://中文.test/"_gbk,
@@ -76,6 +85,8 @@ TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRu
     EXPECT_EQ(raw_rows("select url, title, piaohong from url"),
               std::vector<std::string>{"http://b.test/|标题|3"});
     EXPECT_EQ(runs_of_site(runs, "b.test"), std::vector<HistoryRun>{runs[1]});
+    EXPECT_TRUE(raw_rows("select name from sqlite_master where name like 'history%'").empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(history_file()));
 }
 
 // The copy and the mark are one write: when the copy cannot be made the run stays unfinished.
@@ -83,10 +94,31 @@ TEST_F(RunHistoryStore, ARunWhoseRowsCannotBeKeptStaysUnfinished) {
     UrlStore store(db_);
     ASSERT_TRUE(store.record_run({.input = "a.test", .phase = RecordedPhase::analysing}));
     store.add_if_new("http://a.test/", 1);
-    raw_execute("drop table history_row; create table history_row (run integer)");
+    store.history_runs(); // the history file is attached
+    history_execute("drop table history_row; create table history_row (run integer)");
     EXPECT_FALSE(store.finish_recorded_run());
     EXPECT_EQ(UrlStore(db_).recorded_run()->phase, RecordedPhase::analysing);
-    EXPECT_TRUE(raw_rows("select id from history_run").empty());
+    EXPECT_TRUE(UrlStore(db_).history_runs().empty());
+}
+
+// A copy committed to the history before a crash cut the mark short is not made twice when the
+// continued run finishes.
+TEST_F(RunHistoryStore, ARunCopiedBeforeItsMarkIsNotCopiedTwice) {
+    UrlStore store(db_);
+    finish_run(store, "a.test", {{.url = "http://a.test/"}});
+    raw_execute("update run_record set phase = 'analysing'");
+    ASSERT_TRUE(store.finish_recorded_run());
+    EXPECT_EQ(UrlStore(db_).history_runs().size(), 1u);
+    EXPECT_EQ(UrlStore(db_).recorded_run()->phase, RecordedPhase::listed);
+}
+
+// Where the history file cannot be made the run is still marked finished.
+TEST_F(RunHistoryStore, WithoutAHistoryFileTheRunIsOnlyMarkedFinished) {
+    std::filesystem::create_directory(history_file()); // a folder at the file's name
+    UrlStore store(db_);
+    finish_run(store, "a.test", {{.url = "http://a.test/"}});
+    EXPECT_EQ(store.recorded_run()->phase, RecordedPhase::listed);
+    EXPECT_TRUE(store.history_runs().empty());
 }
 
 TEST(RunHistoryIndexState, AnEmptyStatusIsNotIndexedOnlyWhenTheIndexWasChecked) {
