@@ -235,11 +235,11 @@ Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
 URLs found so far are analysed. A second Ctrl-C ends the run as soon as the
 request in hand is done; a third ends the program at once.
 
-Exit status: 0 when the run completed; 1 when sitecrawler or update runs in
-this program folder already, data.mdb is missing or cannot be opened or
-written, the start page gave no answer at all, the database stopped opening
-during the run or a file (an article, the URL list or the export) could not be
-written; 2 for a wrong command line (an unknown option, an input that is no
+Exit status: 0 when the run completed; 1 when sitecrawler or update runs on
+this data folder already, data.mdb is missing or cannot be opened or written,
+the start page gave no answer at all, the database stopped opening during the
+run or a file (an article, the URL list, the export, the changes or the
+report) could not be written; 2 for a wrong command line (an unknown option, an input that is no
 http or https address with a host, an output file whose folder is missing or
 cannot be written), an engine pattern of set.ini that does not compile (with
 --index) or --resume without an unfinished run of URL; 130 when ended by

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "common/net/http.h"
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
@@ -159,15 +158,6 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
     }
     dedupe_list(links);
     return links;
-}
-
-TextList extract_links(RunContext& run, const Text& url) {
-    return links_of(run, url, [](const Text& page) {
-        PageAnswer answer;
-        answer.body = fetch_page_bytes(PageRequest{
-            .url = page, .response_headers = &answer.headers, .status = &answer.status});
-        return answer;
-    });
 }
 
 TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch) {

@@ -19,8 +19,8 @@ bool is_same_site(const Text& link, const Text& site_host);
 // the page, kept when its own host (without port, any case) is `site_host`, without repeats.
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
 
-// The page fetch of the crawl: a plain GET giving the body as its bytes (no charset conversion),
-// or empty bytes on any failure; fetch_page_bytes unless a test hands in its own.
+// A page fetch giving the body alone as its bytes (no charset conversion), empty bytes on any
+// failure; every answer counts as status 200 (tests hand such fetches in).
 using PageFetch = std::function<Bytes(const Text& url)>;
 
 // One answer of the site: the body's bytes (empty on any failure), the status of the last
@@ -32,10 +32,9 @@ struct PageAnswer {
 };
 using AnsweredFetch = std::function<PageAnswer(const Text& url)>;
 
-// Fetches `url` (up to five attempts, waiting run.settings.link_retry_wait after each empty
-// answer) and gives its links. The same-site host is run.site_host, or the page's own host when
-// that is empty.
-TextList extract_links(RunContext& run, const Text& url);
+// Fetches `url` with `fetch` (up to five attempts, waiting run.settings.link_retry_wait after
+// each empty answer; a 429 or 503 answer again after its Retry-After) and gives its links. The
+// same-site host is run.site_host, or the page's own host when that is empty.
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch);
 TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch);
 

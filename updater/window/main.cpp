@@ -11,7 +11,6 @@
 #include "updater/installed_copy.h"
 #include "updater/replacement.h"
 #include "updater/window/headless_update.h"
-#include "updater/window/installed_refusal.h"
 #include "updater/window/update_command.h"
 #include "updater/window/update_window.h"
 
@@ -32,6 +31,12 @@ int answer_without_update(const updater::UpdateCommand& command) {
     }
     return -1;
 }
+
+// A message on standard error, or in a message box; then the end, with 1.
+int refuse(bool headless, int argc, char** argv, const Text& message) {
+    return headless ? updater::refuse_headless_update(message)
+                    : updater::refuse_update_window(argc, argv, message);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,13 +46,12 @@ int main(int argc, char** argv) {
     const bool headless = command.mode == updater::UpdateMode::headless;
     // An installed copy's files are its package's: nothing is recovered or replaced there.
     if (!updater::may_replace_program_files(program_directory()))
-        return updater::refuse_installed_copy(headless, argc, argv);
+        return refuse(headless, argc, argv, updater::package_manager_update_text());
     // Nothing of the folder is touched while sitecrawler or another update runs there: update
     // replaces sitecrawler's files. sitecrawler releases the lock before it starts update.
     const InstanceLock lock(program_directory());
     if (!lock.held())
-        return headless ? updater::refuse_headless_update(instance_running_message())
-                        : updater::refuse_update_window(argc, argv, instance_running_message());
+        return refuse(headless, argc, argv, instance_running_message());
     // An install that a kill cut short is finished or undone before anything else; when that
     // fails, every install refuses to begin, so the backup stays.
     updater::recover_interrupted_install(program_directory());
