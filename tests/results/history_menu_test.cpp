@@ -14,24 +14,11 @@
 #include "crawler/app/result_list/result_menu.h"
 #include "tests/history/history_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_application.h"
 
 using namespace sitecrawler;
 
 namespace {
-
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[18] = "test_history_menu";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const qt_application =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // Runs the window thread's events until `done` holds or 10 s have passed.
 template <typename Condition> bool wait_for(Condition done) {

@@ -16,6 +16,7 @@
 #include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/results/export.h"
 #include "tests/results/results_files.h"
+#include "tests/support/qt_application.h"
 
 using namespace sitecrawler;
 
@@ -34,21 +35,6 @@ template <typename Condition> bool wait_for(Condition done) {
 QString qs(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
-
-// The application object every widget test needs, made once and destroyed after the last test.
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[21] = "test_results_widgets";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const qt_application =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 class ResultMenuTest : public ::testing::Test {
 protected:
