@@ -41,6 +41,15 @@ std::map<std::string, std::string> link_site() {
     };
 }
 
+// A run of its own in a fresh program folder, without waits between attempts.
+struct FreshRun {
+    ProgramFolder folder;
+    FakeRunEvents events;
+    RunState state;
+    RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+    FreshRun() { run.settings.link_retry_wait = {0, 0}; }
+};
+
 struct Row {
     Text url;
     Text state;
@@ -587,11 +596,8 @@ TEST(BusyAnswers, ArePagesAskedAgainAfterTheirRetryAfter) {
             response.set_content("no links", "text/html");
         });
         server.start();
-        ProgramFolder folder;
-        FakeRunEvents events;
-        RunState state;
-        RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
-        run.settings.link_retry_wait = {0, 0};
+        FreshRun fresh;
+        auto& [folder, events, state, run] = fresh;
         run.settings.crawl.connections = connections;
         ASSERT_TRUE(prepare_run(run, server.url("/")));
         crawl_run(run);
@@ -639,11 +645,8 @@ TEST(SitemapPages, ArePendingFromTheStart) {
         {"/deep.html?a=1&b=2", "no links"},
     }};
     for (bool use_sitemaps : {false, true}) {
-        ProgramFolder folder;
-        FakeRunEvents events;
-        RunState state;
-        RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
-        run.settings.link_retry_wait = {0, 0};
+        FreshRun fresh;
+        auto& [folder, events, state, run] = fresh;
         run.settings.crawl.use_sitemaps = use_sitemaps;
         ASSERT_TRUE(prepare_run(run, site.url("/")));
         crawl_run(run);
@@ -675,11 +678,8 @@ TEST(CrawlerTrap, EndsAtThePageCap) {
     server.start();
     for (int connections : {1, 4}) {
         server.clear_requests();
-        ProgramFolder folder;
-        FakeRunEvents events;
-        RunState state;
-        RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
-        run.settings.link_retry_wait = {0, 0};
+        FreshRun fresh;
+        auto& [folder, events, state, run] = fresh;
         run.settings.crawl = {.connections = connections, .max_pages = 25};
         ASSERT_TRUE(prepare_run(run, server.url("/day/1")));
         crawl_run(run);
@@ -701,11 +701,8 @@ TEST(ConcurrentCrawl, NeverHoldsMorePagesThanConnections) {
                           response.set_content(links, "text/html");
                       });
     server.start();
-    ProgramFolder folder;
-    FakeRunEvents events;
-    RunState state;
-    RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
-    run.settings.link_retry_wait = {0, 0};
+    FreshRun fresh;
+    auto& [folder, events, state, run] = fresh;
     run.settings.crawl.connections = 4;
     std::size_t most_in_hand = 0;
     run.page_crawled = [&](const Text&) {

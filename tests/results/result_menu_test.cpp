@@ -22,16 +22,6 @@ using namespace sitecrawler;
 
 namespace {
 
-// Runs the window thread's events until `done` holds or 10 s have passed.
-template <typename Condition> bool wait_for(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
 QString qs(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }

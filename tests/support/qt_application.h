@@ -1,10 +1,12 @@
 #pragma once
 // The application object every widget test needs, made once before the first test of the
-// program that includes this and destroyed after the last.
+// program that includes this and destroyed after the last; and a bounded wait on its events.
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 class QtApplication : public ::testing::Environment {
 public:
@@ -20,3 +22,13 @@ private:
 
 [[maybe_unused]] inline ::testing::Environment* const qt_application =
     ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+// Runs the window thread's events until `done` holds or 10 s have passed.
+template <typename Condition> bool wait_for(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
