@@ -324,6 +324,19 @@ INSTANTIATE_TEST_SUITE_P(Programs, KilledInstallThenStart, testing::Values("upda
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });
+
+// One version string: what both programs say to --version, the package's and the manual pages'.
+TEST(ProgramVersion, BothProgramsThePackageAndTheManualPagesShowOne) {
+    const std::string version = PACKAGE_VERSION;
+    EXPECT_EQ(run("'" SITECRAWLER_PROGRAM "' --version").output, "sitecrawler " + version + "\n");
+    EXPECT_EQ(run("'" UPDATE_PROGRAM "' --version").output, "update " + version + "\n");
+    for (const char* page : {"sitecrawler.1", "sitecrawler-update.1"}) {
+        const std::string text = read_whole_file(fs::path(MANUAL_PAGES) / page);
+        EXPECT_NE(text.substr(0, text.find('\n')).find("\"sitecrawler " + version + "\""),
+                  std::string::npos)
+            << page;
+    }
+}
 } // namespace
 
 namespace {
