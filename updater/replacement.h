@@ -27,7 +27,7 @@ ReplaceEnd replace_program_files(const std::filesystem::path& program_dir,
                                  const std::vector<std::filesystem::path>& files,
                                  const InstallStepHook& after_step = {});
 
-// Finishes or undoes a replacement that a kill interrupted; every start of `update` calls it
+// Finishes or undoes a replacement that a kill interrupted; every start of either program calls it
 // before anything else, and every install before it touches the staging or backup folder. False
 // when the folder could not be brought to one version: the journal and the backup then stay, and
 // no install may begin.
