@@ -1,7 +1,8 @@
 # Install rules of a copy for Linux desktops: the program folder in lib/sitecrawler (marked as an
 # installed copy, so that the data goes to the user's data folder and `update` leaves the files to
-# the package manager), both programs in bin, the desktop entry, the icons, the AppStream metainfo,
-# the manual pages and the package's documents in share.
+# the package manager), both programs in bin (`update` as sitecrawler-update: a name of its own
+# among all the system's commands), the desktop entry, the icons, the AppStream metainfo, the
+# manual pages and the package's documents in share.
 set(SITECRAWLER_APP_ID net.zorvan.sitecrawler)
 set(PACKAGE_MAINTAINER "sitecrawler developers <sitecrawler@example.org>")
 set(program_folder lib/sitecrawler)
@@ -14,11 +15,15 @@ install(FILES ${EMPTY_DATABASE} DESTINATION ${program_folder} RENAME data.mdb)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/announcement.html ${linux_files}/installed-copy
         DESTINATION ${program_folder})
 foreach(program sitecrawler update)
+    set(command ${program})
+    if(program STREQUAL update)
+        set(command sitecrawler-update)
+    endif()
     install(CODE "
         set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
         file(MAKE_DIRECTORY \"\${bin}\")
-        file(CREATE_LINK ../${program_folder}/${program} \"\${bin}/${program}\" SYMBOLIC)
-        message(STATUS \"Installing: \${bin}/${program} -> ../${program_folder}/${program}\")")
+        file(CREATE_LINK ../${program_folder}/${program} \"\${bin}/${command}\" SYMBOLIC)
+        message(STATUS \"Installing: \${bin}/${command} -> ../${program_folder}/${program}\")")
 endforeach()
 
 install(FILES ${linux_files}/${SITECRAWLER_APP_ID}.desktop DESTINATION share/applications)
@@ -33,7 +38,7 @@ install(FILES ${generated}/${SITECRAWLER_APP_ID}.metainfo.xml DESTINATION share/
 
 # Manual pages and the changelog compressed as Debian wants them (gzip -9n: no name, no time).
 set(compressed)
-foreach(page sitecrawler.1 update.1)
+foreach(page sitecrawler.1 sitecrawler-update.1)
     configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page} ${generated}/${page} @ONLY)
     list(APPEND compressed ${generated}/${page})
 endforeach()
@@ -49,5 +54,6 @@ foreach(file ${compressed})
 endforeach()
 add_custom_target(install_files ALL DEPENDS ${gz_files})
 add_dependencies(install_files empty_database)
-install(FILES ${generated}/sitecrawler.1.gz ${generated}/update.1.gz DESTINATION share/man/man1)
+install(FILES ${generated}/sitecrawler.1.gz ${generated}/sitecrawler-update.1.gz
+        DESTINATION share/man/man1)
 install(FILES ${generated}/changelog.gz ${linux_files}/copyright DESTINATION share/doc/sitecrawler)

@@ -87,10 +87,9 @@ InstallOutcome extract_and_replace(const InstallRequest& request, const fs::path
     }
     return InstallOutcome::extraction_failed;
 }
-} // namespace
 
-InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download,
-                              const InstallStepHook& after_step) {
+InstallOutcome install_archive(const InstallRequest& request, CompletedDownload& download,
+                               const fs::path& archive, const InstallStepHook& after_step) {
     const std::int64_t size = download.file().empty() ? 0 : download.size();
     if (size == failure_answer_length) {
         download.remove();
@@ -106,18 +105,24 @@ InstallOutcome install_update(const InstallRequest& request, CompletedDownload& 
         download.remove();
         return InstallOutcome::verification_failed;
     }
-    const fs::path archive = request.program_dir / "update.zip";
     const bool written = write_archive(download.file(), archive);
     download.remove();
     if (!written)
         return InstallOutcome::write_failed;
     if (!step(after_step))
         return InstallOutcome::interrupted;
-    const InstallOutcome outcome = extract_and_replace(request, archive, after_step);
-    if (outcome == InstallOutcome::installed) {
-        std::error_code ignored;
-        fs::remove(archive, ignored);
-    }
+    return extract_and_replace(request, archive, after_step);
+}
+} // namespace
+
+InstallOutcome install_update(const InstallRequest& request, CompletedDownload& download,
+                              const InstallStepHook& after_step) {
+    const fs::path archive = request.program_dir / archive_file_name;
+    const InstallOutcome outcome = install_archive(request, download, archive, after_step);
+    // The archive is there only while an install runs: a refused one goes as well, and so does
+    // one that an earlier install left.
+    if (outcome != InstallOutcome::interrupted)
+        remove_file(archive);
     return outcome;
 }
 

@@ -117,7 +117,15 @@ JournalRead read_journal(const fs::path& program_dir) {
     return read;
 }
 
+void remove_journal_temporary(const fs::path& program_dir) {
+    std::error_code ignored;
+    const fs::path temporary = fixed_temporary_path(program_dir / journal_name);
+    if (!fs::is_directory(fs::symlink_status(temporary, ignored)))
+        fs::remove(temporary, ignored);
+}
+
 bool remove_journal(const fs::path& program_dir) {
+    remove_journal_temporary(program_dir);
     std::error_code failed;
     fs::remove(program_dir / journal_name, failed);
     return !failed && sync_folder(program_dir);

@@ -1,7 +1,7 @@
 #pragma once
 // The journal of a replacement, ".update-journal" in the program folder. It is written before the
-// first file moves and names every file of the plan: "old" when the folder's copy goes to the
-// backup and the new one takes its place, "new" when the new file has no old one. Each move is a
+// first file moves and names every file of the plan: "old" when the folder's copy is kept in the
+// backup and the new one renamed over it, "new" when the new file has no old one. Each move is a
 // rename, so where each file lies (backup, staging, target) says how far the plan got; the mark
 // `committed` says every new file is in. Written durably (temporary file, fsync, rename, fsync of
 // the folder), so that a kill or a power cut leaves either the old journal or the new one.
@@ -31,5 +31,8 @@ bool write_journal(const std::filesystem::path& program_dir, const Journal& jour
 JournalRead read_journal(const std::filesystem::path& program_dir);
 // Removes the journal and makes the removal durable. False when it is still there.
 bool remove_journal(const std::filesystem::path& program_dir);
+// Removes what a kill in the middle of write_journal left (the journal's temporary file): it is
+// never the journal, which is either the old one or the new one.
+void remove_journal_temporary(const std::filesystem::path& program_dir);
 
 } // namespace updater

@@ -26,6 +26,31 @@ void keep_executable(const fs::file_status& old_status, const fs::path& replacem
         fs::permissions(replacement, old_exec, fs::perm_options::add, ignored);
 }
 
+// A second name for the old file in the backup; where the file system has no hard links, a copy
+// that gets the name only when complete (a partial copy put back would break the program).
+bool keep_in_backup(const fs::path& file, const fs::path& kept) {
+    std::error_code failed;
+    if (fs::is_directory(fs::symlink_status(file, failed)) || failed)
+        return false; // a folder is not replaced by a file
+    fs::create_directories(kept.parent_path(), failed);
+    if (failed)
+        return false;
+    fs::create_hard_link(file, kept, failed);
+    if (!failed)
+        return true;
+    fs::path partial = kept;
+    partial += ".partial";
+    fs::remove(partial, failed);
+    if (!failed)
+        fs::copy(file, partial, fs::copy_options::copy_symlinks, failed);
+    if (!failed)
+        fs::rename(partial, kept, failed);
+    if (!failed)
+        return true;
+    fs::remove(partial, failed);
+    return false;
+}
+
 // The program folder and the install's two folders in it.
 struct Folders {
     explicit Folders(fs::path program_dir)
@@ -33,6 +58,8 @@ struct Folders {
           backup(program / backup_folder_name) {}
 
     // Puts back what one entry of the plan changed; false when its old file cannot be put back.
+    // The backup's copy is renamed over the target, so the name is never missing; when the new
+    // file never came in, both are one file and the rename leaves it as it is.
     bool undo(const JournalEntry& entry) const {
         std::error_code failed;
         const fs::path target = program / entry.relative;
@@ -111,8 +138,9 @@ private:
         }
     }
 
-    // The old file to the backup, the new one into its place. Nothing when the hook stopped it,
-    // false when a rename failed.
+    // The old file kept in the backup, then the new one renamed over it: the name always holds
+    // one of them, so a kill anywhere leaves every program (and `update` to finish the job).
+    // Nothing when the hook stopped it, false when a step failed.
     std::optional<bool> move_in(const JournalEntry& entry) {
         std::error_code failed;
         const fs::path target = folders_.program / entry.relative;
@@ -120,10 +148,7 @@ private:
         if (failed)
             return false;
         if (entry.had_old) {
-            fs::create_directories((folders_.backup / entry.relative).parent_path(), failed);
-            if (!failed)
-                fs::rename(target, folders_.backup / entry.relative, failed);
-            if (failed)
+            if (!keep_in_backup(target, folders_.backup / entry.relative))
                 return false;
             if (!step())
                 return std::nullopt;
@@ -195,6 +220,7 @@ ReplaceEnd replace_program_files(const fs::path& program_dir, const std::vector<
 }
 
 bool recover_interrupted_install(const fs::path& program_dir) {
+    remove_journal_temporary(program_dir);
     const Folders folders(program_dir);
     const JournalRead read = read_journal(program_dir);
     switch (read.state) {

@@ -1,10 +1,11 @@
 #pragma once
 // The replacement of program files by the staged new ones, completed or undone as a whole. The
-// plan is journalled (install_journal.h) before the first file moves; each old file is renamed
-// into ".update-backup" and its new one from ".update-staging" into its place. When every new
-// file is in, the journal is marked committed and only then are the backup and the staging folder
-// removed. A start after a kill at any step finds the journal and finishes (committed) or rolls
-// back (not yet committed), so the folder is all old or all new, never without its main program.
+// plan is journalled (install_journal.h) before the first file moves; each old file is kept in
+// ".update-backup" as a hard link, then its new one from ".update-staging" is renamed over it.
+// When every new file is in, the journal is marked committed and only then are the backup and the
+// staging folder removed. No moment leaves a program file missing, so a start of either program
+// after a kill at any step finds the journal and finishes (committed) or rolls back (not yet
+// committed): the folder is all old or all new.
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -26,7 +27,7 @@ ReplaceEnd replace_program_files(const std::filesystem::path& program_dir,
                                  const std::vector<std::filesystem::path>& files,
                                  const InstallStepHook& after_step = {});
 
-// Finishes or undoes a replacement that a kill interrupted; every start of `update` calls it
+// Finishes or undoes a replacement that a kill interrupted; every start of either program calls it
 // before anything else, and every install before it touches the staging or backup folder. False
 // when the folder could not be brought to one version: the journal and the backup then stay, and
 // no install may begin.

@@ -40,11 +40,15 @@ bool set_kept_mode(const FileHandle& file, const fs::path& target, const Replace
 }
 } // namespace
 
+fs::path fixed_temporary_path(const fs::path& target) {
+    return with_suffix(target, ".new");
+}
+
 FileReplacement::FileReplacement(const fs::path& target, const ReplaceOptions& options)
     : target_(target) {
     fs::path candidate;
     if (options.fixed_temporary_name) {
-        candidate = with_suffix(target, ".new");
+        candidate = fixed_temporary_path(target);
         std::error_code ignored;
         fs::remove(candidate, ignored);
         file_ = create_new_file(candidate, creation_mode(options));

@@ -35,6 +35,9 @@ struct ReplaceOptions {
     bool fixed_temporary_name = false;
 };
 
+// The temporary file of a write with fixed_temporary_name: what a kill before its rename leaves.
+std::filesystem::path fixed_temporary_path(const std::filesystem::path& target);
+
 // A temporary file beside `target` that becomes the target at commit(). Its content is written
 // through write(), or by a library that opens temporary_path() by name itself.
 class FileReplacement {

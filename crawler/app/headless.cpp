@@ -30,6 +30,7 @@
 #include "crawler/history/report.h"
 #include "crawler/results/export.h"
 #include "updater/installed_copy.h"
+#include "updater/start_recovery.h"
 #include "updater/update_check.h"
 
 namespace sitecrawler {
@@ -160,6 +161,7 @@ int run_program(const HeadlessOptions& options) {
         view.print(instance_running_message());
         return exit_failure;
     }
+    updater::recover_install_at_start(data_dir); // as update does, whichever starts first
     if (!std::filesystem::exists(data_dir / "data.mdb")) {
         view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
         return exit_failure;

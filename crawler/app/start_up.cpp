@@ -13,6 +13,7 @@
 #include "crawler/app/settings_io.h"
 #include "crawler/app/update_message.h"
 #include "updater/installed_copy.h"
+#include "updater/start_recovery.h"
 #include "updater/update_check.h"
 
 namespace sitecrawler {
@@ -48,6 +49,7 @@ StartUp start_up(MainWindow& window, InstanceLock& lock) {
         window.show_message(window.windowTitle(), to_qstring(instance_running_message()));
         return StartUp::already_running;
     }
+    updater::recover_install_at_start(window.program_dir()); // as update does, whichever starts
     if (!window.database_present()) {
         window.show_message(window.windowTitle(),
                             QStringLiteral("data.mdb数据库文件不存在，请联系作者获取！！！"));

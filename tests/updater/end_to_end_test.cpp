@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sys/wait.h>
 
 #include "common/net/http.h"
 #include "common/net/http_profile.h"
+#include "common/platform/instance_lock.h"
 #include "common/platform/profile.h"
 #include "common/text/charset.h"
 #include "tests/servers/download_server.h"
@@ -217,7 +219,8 @@ TEST_F(UpdateEndToEnd, ABrokenOffDownloadIsResumedByTheNextRunAndRemovedAfterThe
 }
 
 TEST_F(UpdateEndToEnd, AStartAfterAKillMidInstallPutsTheOldProgramBackFirst) {
-    // An install killed between moving the old program to the backup and moving the new one in.
+    // An install killed between keeping the old program in the backup and renaming the new one
+    // over it.
     const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
     write_whole_file(program_ / "downloaded", archive);
     CompletedDownload download(program_ / "downloaded", static_cast<std::int64_t>(archive.size()));
@@ -225,7 +228,7 @@ TEST_F(UpdateEndToEnd, AStartAfterAKillMidInstallPutsTheOldProgramBackFirst) {
     ASSERT_EQ(install_update({program_.path(), "sitecrawler", sha256_of(archive), {}}, download,
                              [&] { return ++steps < 4; }),
               InstallOutcome::interrupted);
-    ASSERT_FALSE(fs::exists(program_ / "sitecrawler"));
+    ASSERT_TRUE(fs::exists(program_ / ".update-backup/sitecrawler"));
 
     // The next update is refused; the program is back all the same.
     serve(archive, std::string(64, 'e'));
@@ -235,6 +238,104 @@ TEST_F(UpdateEndToEnd, AStartAfterAKillMidInstallPutsTheOldProgramBackFirst) {
     EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);
     for (const char* left : {".update-backup", ".update-staging", ".update-journal"})
         EXPECT_FALSE(fs::exists(program_ / left)) << left;
+}
+
+// The built programs in a program folder, and the same programs of the next version (the marks
+// after the executable's bytes, which the loader ignores, tell them apart).
+struct ProgramVersions {
+    std::map<std::string, std::string> old_files, new_files;
+    std::string archive;
+};
+
+ProgramVersions program_versions() {
+    ProgramVersions versions;
+    versions.old_files = {{"sitecrawler", read_whole_file(SITECRAWLER_PROGRAM)},
+                          {"update", read_whole_file(UPDATE_PROGRAM)},
+                          {"lib/notes.txt", "1.0"},
+                          {"data.mdb", "rows"}};
+    versions.new_files = versions.old_files;
+    std::vector<ZipEntry> entries;
+    for (const char* name : {"sitecrawler", "update", "lib/notes.txt"}) {
+        versions.new_files[name] += "\n1.1\n";
+        entries.push_back({name, versions.new_files[name], 0100755});
+    }
+    versions.archive = make_zip(entries);
+    return versions;
+}
+
+// Every regular file below `dir` (hidden ones too, so that a leftover of the install shows) but
+// the lock file, which the started program leaves.
+std::map<std::string, std::string> folder_files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path() != instance_lock_file(dir))
+            files[entry.path().lexically_relative(dir).string()] = read_whole_file(entry.path());
+    }
+    return files;
+}
+
+class KilledInstallThenStart : public testing::TestWithParam<std::string> {};
+
+// For every step of an install, a kill there leaves each program file in the folder (so that
+// either program can start), and the next start of the program named by the parameter finishes
+// the install or rolls it back before anything else.
+TEST_P(KilledInstallThenStart, LeavesEveryProgramFileAndTheStartCompletesOrRollsBack) {
+    const ProgramVersions versions = program_versions();
+    const std::string digest = sha256_of(versions.archive);
+    TempFolder user_data;
+    int rolled_back = 0, finished = 0;
+    bool completed = false;
+    for (int k = 1; !completed && k < 100; ++k) {
+        TempFolder program;
+        fs::create_directories(program / "lib");
+        for (const auto& [name, content] : versions.old_files)
+            write_whole_file(program / name, content);
+        for (const char* name : {"sitecrawler", "update"})
+            fs::permissions(program / name, fs::perms::owner_all);
+        write_whole_file(program / "downloaded", versions.archive);
+        CompletedDownload download(program / "downloaded",
+                                   static_cast<std::int64_t>(versions.archive.size()));
+        int steps = 0;
+        completed = install_update({program.path(), "sitecrawler", digest, {}}, download,
+                                   [&] { return ++steps < k; }) == InstallOutcome::installed;
+        for (const auto& [name, content] : versions.old_files) {
+            const std::string now = read_whole_file(program / name);
+            EXPECT_TRUE(now == content || now == versions.new_files.at(name))
+                << name << " after a kill at step " << k;
+        }
+
+        // Without an address `update` ends at once, as does `sitecrawler --headless` without one.
+        const ProcessRun start = run("env XDG_DATA_HOME='" + user_data.path().string() + "' tmp='" +
+                                     user_data.path().string() + "' '" +
+                                     (program / GetParam()).string() + "' --headless");
+        EXPECT_NE(start.exit_code, -1) << start.output;
+        const auto after = folder_files(program.path());
+        EXPECT_TRUE(after == versions.old_files || after == versions.new_files)
+            << GetParam() << " started after a kill at step " << k;
+        rolled_back += after == versions.old_files;
+        finished += after == versions.new_files;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(rolled_back, 3); // the renames of three files, each undone
+    EXPECT_GT(finished, 1);    // the steps after the commit
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, KilledInstallThenStart, testing::Values("update", "sitecrawler"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
+// One version string: what both programs say to --version, the package's and the manual pages'.
+TEST(ProgramVersion, BothProgramsThePackageAndTheManualPagesShowOne) {
+    const std::string version = PACKAGE_VERSION;
+    EXPECT_EQ(run("'" SITECRAWLER_PROGRAM "' --version").output, "sitecrawler " + version + "\n");
+    EXPECT_EQ(run("'" UPDATE_PROGRAM "' --version").output, "update " + version + "\n");
+    for (const char* page : {"sitecrawler.1", "sitecrawler-update.1"}) {
+        const std::string text = read_whole_file(fs::path(MANUAL_PAGES) / page);
+        EXPECT_NE(text.substr(0, text.find('\n')).find("\"sitecrawler " + version + "\""),
+                  std::string::npos)
+            << page;
+    }
 }
 } // namespace
 

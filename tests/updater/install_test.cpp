@@ -30,7 +30,6 @@ struct InstallCase {
     bool wrong_digest = false;
     std::function<void(const fs::path& program_dir)> prepare = {};
     InstallOutcome outcome;
-    bool archive_kept; // "update.zip" still in the program folder afterwards
 };
 
 class UpdateInstallCases : public testing::TestWithParam<InstallCase> {
@@ -65,8 +64,8 @@ TEST_P(UpdateInstallCases, LeavesTheProgramFolderAsExpected) {
     EXPECT_EQ(install_update(request, download), c.outcome);
 
     EXPECT_FALSE(fs::exists(temp_file)); // the download is consumed in every case
-    EXPECT_EQ(fs::exists(program_ / "update.zip") && fs::is_regular_file(program_ / "update.zip"),
-              c.archive_kept);
+    // and the archive is gone, also when it was refused
+    EXPECT_FALSE(fs::is_regular_file(program_ / "update.zip"));
     EXPECT_FALSE(fs::exists(program_ / ".update-staging"));
     EXPECT_FALSE(fs::exists(program_ / ".update-backup"));
     EXPECT_EQ(read_whole_file(program_ / "data.mdb"), "rows");
@@ -88,14 +87,17 @@ TEST_P(UpdateInstallCases, LeavesTheProgramFolderAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Archives, UpdateInstallCases,
     testing::Values(
-        InstallCase{"good_archive", good_archive, false, {}, InstallOutcome::installed, false},
-        InstallCase{"bad_hash", good_archive, true, {}, InstallOutcome::verification_failed, false},
+        InstallCase{"good_archive", good_archive, false, {}, InstallOutcome::installed},
+        InstallCase{"bad_hash", good_archive, true, {}, InstallOutcome::verification_failed},
+        // What an install killed after writing the archive left is not kept either.
+        InstallCase{"bad_hash_after_a_killed_install", good_archive, true,
+                    [](const fs::path& dir) { write_whole_file(dir / "update.zip", "left"); },
+                    InstallOutcome::verification_failed},
         InstallCase{"corrupt_zip",
                     [] { return std::string("PK\3\4 this is not really an archive"); },
                     false,
                     {},
-                    InstallOutcome::extraction_failed,
-                    true},
+                    InstallOutcome::extraction_failed},
         InstallCase{
             "parent_entry",
             [] {
@@ -103,16 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
             },
             false,
             {},
-            InstallOutcome::extraction_failed,
-            true},
+            InstallOutcome::extraction_failed},
         InstallCase{"absolute_entry",
                     [] {
                         return make_zip({{"sitecrawler", new_program}, {"/tmp/evil", "x"}});
                     },
                     false,
                     {},
-                    InstallOutcome::extraction_failed,
-                    true},
+                    InstallOutcome::extraction_failed},
         InstallCase{"symlink_entry",
                     [] {
                         return make_zip({{"sitecrawler", new_program},
@@ -120,32 +120,29 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false,
                     {},
-                    InstallOutcome::extraction_failed,
-                    true},
+                    InstallOutcome::extraction_failed},
         InstallCase{"an_entry_named_like_the_journal",
                     [] {
                         return make_zip({{"sitecrawler", new_program}, {".update-journal", "x"}});
                     },
                     false,
                     {},
-                    InstallOutcome::extraction_failed,
-                    true},
+                    InstallOutcome::extraction_failed},
         InstallCase{"without_the_main_program",
                     [] {
                         return make_zip({{"other", "x"}});
                     },
                     false,
                     {},
-                    InstallOutcome::extraction_failed,
-                    true},
+                    InstallOutcome::extraction_failed},
         // "update.zip" cannot be written (a folder holds the name): nothing changes.
         InstallCase{"archive_write_fails", good_archive, false,
                     [](const fs::path& dir) { fs::create_directories(dir / "update.zip/x"); },
-                    InstallOutcome::write_failed, false},
+                    InstallOutcome::write_failed},
         // The last replacement fails (a file where its folder must be): the others are put back.
         InstallCase{"replacement_fails", good_archive, false,
                     [](const fs::path& dir) { write_whole_file(dir / "resources", "a file"); },
-                    InstallOutcome::extraction_failed, true}),
+                    InstallOutcome::extraction_failed}),
     [](const testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
 
 TEST(UpdateInstall, AnExecutableProgramStaysExecutableWithoutUnixModesInTheArchive) {
@@ -213,7 +210,7 @@ TEST(UpdateInstall, TheUsersDatabaseAndSettingsAreKeptAndOnlyAMissingOneIsAdded)
 }
 
 // Every regular file of the folder (hidden ones too, so that a leftover backup or journal shows)
-// and its content; "update.zip" left out, as a failed extraction keeps it.
+// and its content; "update.zip" left out, as a killed install leaves it for the next one.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshot(const fs::path& dir) {
     Snapshot files;
@@ -257,7 +254,21 @@ enum class NextStart { recovery, refused_install };
 
 class UpdateInstallKilled : public testing::TestWithParam<NextStart> {};
 
-// The hook stops the install after step k, as `kill -9` would, for every k in turn.
+// Each file of the old folder is there, with its old content or its new one.
+void expect_every_program_file(const fs::path& dir, const Snapshot& old_files,
+                               const Snapshot& new_files, int k) {
+    for (const auto& [name, old_content] : old_files) {
+        const auto found = new_files.find(name);
+        const std::string content =
+            fs::is_regular_file(dir / name) ? read_whole_file(dir / name) : "(missing)";
+        EXPECT_TRUE(content == old_content ||
+                    (found != new_files.end() && content == found->second))
+            << name << " after a kill at step " << k << ": " << content;
+    }
+}
+
+// The hook stops the install after step k, as `kill -9` would, for every k in turn: no moment
+// leaves a program file missing, and the next start brings the folder to one version.
 TEST_P(UpdateInstallKilled, AtAnyStepTheNextStartLeavesTheFolderAllOldOrAllNew) {
     const std::string archive = archive_of_the_new_version();
     Snapshot old_files, new_files;
@@ -280,6 +291,7 @@ TEST_P(UpdateInstallKilled, AtAnyStepTheNextStartLeavesTheFolderAllOldOrAllNew) 
         if (!completed) {
             ASSERT_EQ(outcome, InstallOutcome::interrupted) << "step " << k;
         }
+        expect_every_program_file(program.path(), old_files, new_files, k);
 
         if (GetParam() == NextStart::recovery)
             EXPECT_TRUE(recover_interrupted_install(program.path())) << "step " << k;
@@ -320,6 +332,21 @@ TEST(UpdateInstallRecovery, ABackupWithoutAJournalIsPutBack) {
     write_whole_file(program / "lib/libsc.so", "new library");
     EXPECT_TRUE(recover_interrupted_install(program.path()));
     EXPECT_EQ(snapshot(program.path()), old_files);
+}
+
+// A kill while the journal was written leaves its temporary file beside it; whatever the journal
+// said, the recovery leaves neither.
+TEST(UpdateInstallRecovery, TheJournalsTemporaryFileIsRemoved) {
+    for (const bool with_journal : {false, true}) {
+        TempFolder program;
+        fill_old_program_folder(program.path());
+        const Snapshot old_files = snapshot(program.path());
+        if (with_journal)
+            write_whole_file(program / ".update-journal", "update journal 1\nreplacing\nend\n");
+        write_whole_file(program / ".update-journal.new", "update journal 1\ncommitted\n");
+        EXPECT_TRUE(recover_interrupted_install(program.path()));
+        EXPECT_EQ(snapshot(program.path()), old_files) << with_journal;
+    }
 }
 
 TEST(UpdateInstallRecovery, AnUnreadableJournalKeepsTheBackupAndRefusesToInstall) {

@@ -9,7 +9,7 @@
 #include "common/platform/settings.h"
 #include "common/text/charset.h"
 #include "updater/installed_copy.h"
-#include "updater/replacement.h"
+#include "updater/start_recovery.h"
 #include "updater/window/headless_update.h"
 #include "updater/window/update_command.h"
 #include "updater/window/update_window.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         return refuse(headless, argc, argv, instance_running_message());
     // An install that a kill cut short is finished or undone before anything else; when that
     // fails, every install refuses to begin, so the backup stays.
-    updater::recover_interrupted_install(program_directory());
+    updater::recover_install_at_start(program_directory());
     // Every request trusts set.ini's ca_file, as sitecrawler's do.
     http_configure_from_profile(settings_file(program_directory()));
     if (headless) {
