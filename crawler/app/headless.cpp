@@ -157,7 +157,7 @@ int run_program(const HeadlessOptions& options) {
     std::filesystem::path data_dir = data_directory();
     const InstanceLock lock(data_dir);
     if (!lock.held()) {
-        view.print(instance_running_message());
+        view.print(lock.refusal());
         return exit_failure;
     }
     if (!std::filesystem::exists(data_dir / "data.mdb")) {

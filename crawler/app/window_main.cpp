@@ -43,7 +43,7 @@ int run_window(int argc, char** argv) {
     MainWindow window(data_dir);
     switch (start_up(window, lock)) {
     case StartUp::missing_database:
-    case StartUp::already_running:
+    case StartUp::lock_refused:
         return 1;
     case StartUp::handed_off:
         return 0;

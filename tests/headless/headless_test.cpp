@@ -342,6 +342,18 @@ TEST_F(Headless, AnotherRunningProgramLeavesTheFolderAlone) {
     EXPECT_EQ(table_urls(), site_pages());
 }
 
+// A lock file that cannot be opened is named with the cause, not taken for a running program.
+TEST_F(Headless, ALockFileThatCannotBeOpenedIsNamed) {
+    const fs::path lock_file = folder.dir() / ".sitecrawler.lock";
+    fs::create_directory(lock_file);
+    const Outcome refused = run({"--headless", site.base()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("无法打开锁文件：" + lock_file.string() + "（这是一个文件夹）"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(site.requested().empty());
+}
+
 // Neither reads a display: without one, Qt would end the program.
 TEST_F(Headless, HelpAndVersionNeedNoDisplay) {
     const auto without_display = [this](const std::string& arg) {
