@@ -160,7 +160,7 @@ int run_program(const HeadlessOptions& options) {
         view.print(lock.refusal());
         return exit_failure;
     }
-    if (!std::filesystem::exists(data_dir / "data.mdb")) {
+    if (!has_database_file(data_dir)) {
         view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
         return exit_failure;
     }

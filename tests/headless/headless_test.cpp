@@ -189,13 +189,25 @@ TEST_F(Headless, CsvExportEndsEachRowWithTheTablesColumnsAndItsSource) {
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), "序号\t链接\t收录状态\t快照\t状态码");
 }
 
+// A portable folder without data.mdb is refused; no database of the home folder stands in.
 TEST_F(Headless, MissingDatabaseIsAnError) {
-    fs::remove(folder.database());
-    Outcome outcome = run({"--headless", site.base()});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("data.mdb数据库文件不存在，请联系作者获取！！！"),
-              std::string::npos);
-    EXPECT_TRUE(site.requested().empty());
+    for (const bool folder_in_its_place : {false, true}) {
+        SCOPED_TRACE(folder_in_its_place ? "a folder as data.mdb" : "no data.mdb");
+        fs::remove_all(folder.database());
+        if (folder_in_its_place)
+            fs::create_directory(folder.database());
+        TempFolder home;
+        const Outcome outcome = finish(spawn_program(
+            "/usr/bin/env", {"HOME=" + home.path().string(), program, "--headless", site.base()},
+            folder.dir()));
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find("data.mdb数据库文件不存在，请联系作者获取！！！"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_TRUE(site.requested().empty());
+        EXPECT_TRUE(fs::is_empty(home.path()));
+        EXPECT_TRUE(fs::is_empty(user_data.path()));
+    }
 }
 
 // Each file below `folder` with its size and time of change.
