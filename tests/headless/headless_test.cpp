@@ -1,6 +1,7 @@
 // End-to-end runs of the built sitecrawler program without a window, from a throw-away program
 // folder that holds a copy of the program and of data.mdb.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 
@@ -252,6 +253,24 @@ TEST_F(Headless, DatabaseThatCannotBeWrittenIsAnErrorAndShowsNoOldRows) {
     EXPECT_NE(outcome.err.find("数据库打开失败！"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out.find("old.test"), std::string::npos) << outcome.out;
     EXPECT_FALSE(fs::exists(folder.dir() / "out.csv"));
+    EXPECT_TRUE(site.requested().empty());
+}
+
+// The database of another program is refused before anything is written to it.
+TEST_F(Headless, AForeignDatabaseIsRefusedUnchanged) {
+    fs::remove(folder.database());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.database().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE url (id INTEGER PRIMARY KEY, address TEXT)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = read_whole_file(folder.database());
+    const Outcome outcome = run({"--headless", site.base()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("数据库打开失败！"), std::string::npos) << outcome.err;
+    EXPECT_EQ(read_whole_file(folder.database()), before);
+    EXPECT_FALSE(fs::exists(folder.dir() / "history.mdb"));
     EXPECT_TRUE(site.requested().empty());
 }
 
