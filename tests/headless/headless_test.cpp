@@ -401,6 +401,31 @@ TEST_F(Headless, HelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(version.out, "sitecrawler 1.0\n");
 }
 
+// The window without a display says which it could not open, where Qt would abort (134).
+TEST_F(Headless, TheWindowWithoutADisplaySaysSoAndEndsWith1) {
+    const Outcome outcome = run_program("/usr/bin/env",
+                                        {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                         "QT_QPA_PLATFORM", "-u", "XDG_SESSION_TYPE", program},
+                                        folder.dir(), 30);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "sitecrawler: 无法打开显示 DISPLAY（未设置）\n");
+    EXPECT_FALSE(fs::exists(folder.dir() / ".sitecrawler.lock"));
+}
+
+// A display that is named but cannot be opened ends the program the same way.
+TEST_F(Headless, TheWindowWithADisplayThatIsGoneSaysSoAndEndsWith1) {
+    const Outcome outcome =
+        run_program("/usr/bin/env",
+                    {"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "-u", "XDG_SESSION_TYPE",
+                     "DISPLAY=" + (folder.dir() / "no-server").string() + ":0", program},
+                    folder.dir(), 30);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("sitecrawler: 无法打开显示 DISPLAY=" +
+                               (folder.dir() / "no-server").string() + ":0\n"),
+              std::string::npos)
+        << outcome.err;
+}
+
 TEST_F(Headless, WrongCommandLineAndHelp) {
     EXPECT_EQ(run({"--headless", "--no-such-flag", site.base()}).status, 2);
     EXPECT_EQ(run({"--headless", "--min-words", "many", site.base()}).status, 2);

@@ -198,6 +198,16 @@ TEST_F(UpdateEndToEnd, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
     EXPECT_EQ(wrong.output, "update: unknown argument --bogus (see --help)\n");
 }
 
+// The window without a display says which it could not open, where Qt would abort (134).
+TEST_F(UpdateEndToEnd, TheWindowWithoutADisplaySaysSoAndEndsWith1) {
+    const ProcessRun run_without_display =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE '" +
+            (program_ / "update").string() + "'");
+    EXPECT_EQ(run_without_display.exit_code, 1);
+    EXPECT_EQ(run_without_display.output, "update: 无法打开显示 DISPLAY（未设置）\n");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);
+}
+
 TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {
     const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
     serve(archive, std::string(64, 'e'));
