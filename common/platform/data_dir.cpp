@@ -1,7 +1,5 @@
 #include "common/platform/data_dir.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <system_error>
 
@@ -21,6 +19,10 @@ bool has_file(const fs::path& file) {
 }
 } // namespace
 
+bool has_database_file(const fs::path& data_dir) {
+    return has_file(data_dir / "data.mdb");
+}
+
 DataEnvironment data_environment() {
     return {environment_value("XDG_DATA_HOME"), environment_value("HOME")};
 }
@@ -29,13 +31,8 @@ bool is_installed_copy(const fs::path& program_dir) {
     return has_file(program_dir / installed_copy_mark);
 }
 
-bool is_portable_folder(const fs::path& program_dir) {
-    return has_file(program_dir / "data.mdb") && !is_installed_copy(program_dir) &&
-           ::access(program_dir.c_str(), W_OK) == 0;
-}
-
 fs::path data_directory_for(const fs::path& program_dir, const DataEnvironment& environment) {
-    if (is_portable_folder(program_dir))
+    if (!is_installed_copy(program_dir))
         return program_dir;
     const fs::path xdg = environment.xdg_data_home;
     if (xdg.is_absolute())
@@ -52,7 +49,7 @@ fs::path prepare_data_directory(const fs::path& program_dir, const DataEnvironme
         return data_dir;
     std::error_code ignored; // a folder or copy that fails shows as a missing data.mdb
     fs::create_directories(data_dir, ignored);
-    if (!has_file(data_dir / "data.mdb") && has_file(program_dir / "data.mdb")) {
+    if (!has_database_file(data_dir) && has_database_file(program_dir)) {
         // A copy under another name first, so that a cut-short copy is never taken for data.mdb.
         const fs::path partial = data_dir / "data.mdb.partial";
         if (fs::copy_file(program_dir / "data.mdb", partial, fs::copy_options::overwrite_existing,

@@ -1,9 +1,10 @@
 #pragma once
 // Where the data lives: data.mdb, set.ini, articles/ and the exports' default folder.
 //
-// A program folder that can be written, holds data.mdb and carries no installed-copy mark is
-// portable: the data lives beside the programs. Otherwise (a copy installed by a package) it
-// lives in $XDG_DATA_HOME/sitecrawler, by default ~/.local/share/sitecrawler.
+// A copy installed by a package carries the installed-copy mark: its data lives in
+// $XDG_DATA_HOME/sitecrawler, by default ~/.local/share/sitecrawler. Every other program folder
+// is portable and keeps its data beside the programs, whatever it holds: a portable folder
+// without data.mdb is refused at start, never sent to another folder's database.
 #include <filesystem>
 #include <string>
 
@@ -22,16 +23,18 @@ DataEnvironment data_environment();
 // The program folder carries installed_copy_mark.
 bool is_installed_copy(const std::filesystem::path& program_dir);
 
-// Writable, holding data.mdb and no installed copy.
-bool is_portable_folder(const std::filesystem::path& program_dir);
+// The folder holds data.mdb as a file (a folder or nothing at its name is no database).
+bool has_database_file(const std::filesystem::path& data_dir);
 
-// The data folder of a program in `program_dir`, nothing made. A relative XDG_DATA_HOME is
-// ignored, as the base-directory rules ask; without HOME either it is the program folder.
+// The data folder of a program in `program_dir`, nothing made: the program folder unless it is
+// an installed copy. A relative XDG_DATA_HOME is ignored, as the base-directory rules ask;
+// without HOME either it is the program folder.
 std::filesystem::path data_directory_for(const std::filesystem::path& program_dir,
                                          const DataEnvironment& environment);
 
-// data_directory_for, made when missing, with a copy of the program folder's data.mdb when it
-// holds none (a failed copy leaves data.mdb missing, which start-up reports).
+// data_directory_for; an installed copy's is made when missing, with a copy of the program
+// folder's data.mdb when it holds none (a failed copy leaves data.mdb missing, which start-up
+// reports). Nothing is made for a portable folder.
 std::filesystem::path prepare_data_directory(const std::filesystem::path& program_dir,
                                              const DataEnvironment& environment);
 

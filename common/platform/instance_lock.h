@@ -17,14 +17,20 @@ public:
 
     // False when another process holds the lock, or the lock file cannot be opened.
     bool held() const { return file_.valid(); }
+    // Why the last try did not take the lock, to be shown (GBK): instance_running_message() when
+    // another process holds it, else the lock file and what kept it from being opened or locked
+    // (a lock left by another user, a folder or link at its name, a folder that cannot be
+    // written), which no waiting mends. Empty while held.
+    const Text& refusal() const { return refusal_; }
     // Ends the lock now (before this program starts the one that takes it over).
-    void release() { file_ = FileHandle(); }
+    void release();
     // Tries once more after a release (the program that was to take it over did not start).
     bool take();
 
 private:
     std::filesystem::path folder_;
     FileHandle file_;
+    Text refusal_;
 };
 
 // The lock file's name in the folder.

@@ -158,11 +158,11 @@ int run_program(const HeadlessOptions& options) {
     std::filesystem::path data_dir = data_directory();
     const InstanceLock lock(data_dir);
     if (!lock.held()) {
-        view.print(instance_running_message());
+        view.print(lock.refusal());
         return exit_failure;
     }
     updater::recover_install_at_start(data_dir); // as update does, whichever starts first
-    if (!std::filesystem::exists(data_dir / "data.mdb")) {
+    if (!has_database_file(data_dir)) {
         view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
         return exit_failure;
     }

@@ -183,8 +183,8 @@ host gets "http://"), then analyses the URLs found as the options ask, without
 a window. The data folder must hold data.mdb; the options start from set.ini
 there (sections "选择框" and "编辑框", as the window saves them) and the flags
 below check boxes on top of them. The data folder is the program folder of a
-portable copy (one that is writable and holds data.mdb); an installed package's
-is $XDG_DATA_HOME/sitecrawler (~/.local/share/sitecrawler), made at the first
+portable copy (any but an installed package); an installed package's is
+$XDG_DATA_HOME/sitecrawler (~/.local/share/sitecrawler), made at the first
 start with the shipped data.mdb. The URL defaults to the last input saved in
 set.ini. The crawl settings (section "settings") are read from set.ini too.
 

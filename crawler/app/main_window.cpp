@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "common/platform/data_dir.h"
 #include "common/platform/memory.h"
 #include "common/qt/qt_text.h"
 #include "common/qt/skin.h"
@@ -123,8 +124,7 @@ void MainWindow::set_phase(RunPhase phase) {
 }
 
 bool MainWindow::database_present() const {
-    std::error_code error;
-    return std::filesystem::is_regular_file(program_dir_ / "data.mdb", error);
+    return has_database_file(program_dir_);
 }
 
 void MainWindow::start_memory_timer() {

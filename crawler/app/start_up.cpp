@@ -46,8 +46,8 @@ bool hand_off(MainWindow& window, InstanceLock& lock) {
 // the memory timer, the version in the title, the announcement page, the list of a finished run.
 StartUp start_up(MainWindow& window, InstanceLock& lock) {
     if (!lock.held()) {
-        window.show_message(window.windowTitle(), to_qstring(instance_running_message()));
-        return StartUp::already_running;
+        window.show_message(window.windowTitle(), to_qstring(lock.refusal()));
+        return StartUp::lock_refused;
     }
     updater::recover_install_at_start(window.program_dir()); // as update does, whichever starts
     if (!window.database_present()) {
@@ -61,8 +61,8 @@ StartUp start_up(MainWindow& window, InstanceLock& lock) {
     if (hand_off(window, lock))
         return StartUp::handed_off;
     if (!lock.take()) { // another program started on the folder while the lock was released
-        window.show_message(window.windowTitle(), to_qstring(instance_running_message()));
-        return StartUp::already_running;
+        window.show_message(window.windowTitle(), to_qstring(lock.refusal()));
+        return StartUp::lock_refused;
     }
     window.start_memory_timer();
     window.show_version_in_title(to_qstring(current_version()));

@@ -8,7 +8,7 @@ class MainWindow;
 
 enum class StartUp {
     ready,            // the window can be shown
-    already_running,  // another program holds the folder's lock; its message was shown
+    lock_refused,     // the folder's lock was not taken; why (lock.refusal()) was shown
     missing_database, // data.mdb is missing; its message was shown
     handed_off,       // a newer version exists and `update` was started: end the program
 };

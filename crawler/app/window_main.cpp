@@ -9,6 +9,7 @@
 #include "common/platform/data_dir.h"
 #include "common/platform/instance_lock.h"
 #include "common/qt/qt_translation.h"
+#include "common/qt/window_application.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/start_up.h"
 
@@ -34,16 +35,18 @@ void save_screenshot_and_quit(MainWindow& window, const QString& file) {
 } // namespace
 
 int run_window(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = make_window_application(argc, argv, "sitecrawler");
+    if (!app)
+        return 1;
     QTranslator translator;
-    load_qt_translation(app, translator);
+    load_qt_translation(*app, translator);
 
     const std::filesystem::path data_dir = data_directory();
     InstanceLock lock(data_dir); // before the window reads a file of the folder
     MainWindow window(data_dir);
     switch (start_up(window, lock)) {
     case StartUp::missing_database:
-    case StartUp::already_running:
+    case StartUp::lock_refused:
         return 1;
     case StartUp::handed_off:
         return 0;
@@ -53,7 +56,7 @@ int run_window(int argc, char** argv) {
     window.show();
     if (const char* file = screenshot_file(argc, argv))
         save_screenshot_and_quit(window, QString::fromLocal8Bit(file));
-    return app.exec();
+    return app->exec();
 }
 
 } // namespace sitecrawler

@@ -1,5 +1,8 @@
 #include "crawler/crawl/store_connection.h"
 
+#include <algorithm>
+#include <array>
+
 namespace sitecrawler {
 
 namespace {
@@ -16,6 +19,71 @@ bool make_database_file(const std::filesystem::path& file) {
         sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_close_v2(handle);
     return rc == SQLITE_OK;
+}
+
+// The columns the store names in table url (resources/schema.sql).
+constexpr std::array<const char*, 11> url_columns = {
+    "id",    "url",     "state",        "shoulu", "kuaizhao", "zhuangtai",
+    "title", "content", "yuanchuangdu", "zishu",  "piaohong"};
+
+// One statement read to its end and gone, for the schema checks before the connection is made.
+class SchemaRead {
+public:
+    SchemaRead(sqlite3* handle, const char* sql) {
+        sqlite3_prepare_v2(handle, sql, -1, &statement_, nullptr);
+    }
+    ~SchemaRead() { sqlite3_finalize(statement_); }
+    SchemaRead(const SchemaRead&) = delete;
+    SchemaRead& operator=(const SchemaRead&) = delete;
+
+    int step() { return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE; }
+    std::string text(int column) const {
+        const unsigned char* value = sqlite3_column_text(statement_, column);
+        return value ? reinterpret_cast<const char*>(value) : "";
+    }
+    int number(int column) const { return sqlite3_column_int(statement_, column); }
+    bool is_null(int column) const {
+        return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+bool is_store_column(const std::string& name) {
+    return std::any_of(url_columns.begin(), url_columns.end(), [&name](const char* column) {
+        return sqlite3_stricmp(name.c_str(), column) == 0;
+    });
+}
+
+// A column of a table_info row (cid, name, type, notnull, dflt_value, pk) fits when it is id as
+// the row's own number (INTEGER PRIMARY KEY, given by every insert), another column the store
+// names, or one that an insert of the store's columns may leave out.
+bool column_fits(const SchemaRead& info) {
+    const std::string name = info.text(1);
+    const bool key = info.number(5) != 0;
+    if (sqlite3_stricmp(name.c_str(), "id") == 0)
+        return key && sqlite3_stricmp(info.text(2).c_str(), "INTEGER") == 0;
+    const bool may_be_left_out = info.number(3) == 0 || !info.is_null(4);
+    return !key && (is_store_column(name) || may_be_left_out);
+}
+
+// Table url as the store uses it: a table with row numbers, every column the store names and no
+// other that an insert must fill. Read from the schema alone, before anything is written, so
+// that the file of another program (or no database at all) is refused unchanged.
+bool has_store_layout(sqlite3* handle) {
+    SchemaRead table(handle, "PRAGMA main.table_list(url)"); // schema, name, type, ncol, wr
+    if (table.step() != SQLITE_ROW || table.text(2) != "table" || table.number(4) != 0)
+        return false;
+    SchemaRead info(handle, "PRAGMA main.table_info(url)");
+    std::size_t store_columns = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = info.step()) == SQLITE_ROW) {
+        if (!column_fits(info))
+            return false;
+        store_columns += is_store_column(info.text(1));
+    }
+    return rc == SQLITE_DONE && store_columns == url_columns.size();
 }
 
 // True when `tail` holds no further statement (only blanks, semicolons or comments).
@@ -39,9 +107,11 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
     }
     sqlite3_busy_timeout(handle, busy_wait_ms);
     std::unique_ptr<StoreConnection> connection(new StoreConnection(handle, identity));
-    // The first statement reads the file's header: a file that is no database fails here, as
-    // its open would. The write-ahead log lets a write commit without waiting for the disk
+    // The first read is of the file's header: a file that is no database fails here, as its
+    // open would. The write-ahead log lets a write commit without waiting for the disk
     // (synchronous NORMAL keeps the file whole if the program or the machine stops).
+    if (!has_store_layout(handle))
+        return nullptr;
     {
         StatementUse mode(connection->statement("PRAGMA journal_mode = WAL"));
         if (mode.step() != SQLITE_ROW)

@@ -218,11 +218,27 @@ TEST(StartUpTest, AnotherProgramRunningInTheFolderLeavesItAloneWithAMessage) {
     ASSERT_TRUE(running.holds());
     InstanceLock lock(fixture.program_dir());
 
-    EXPECT_EQ(start_up(fixture.window(), lock), StartUp::already_running);
+    EXPECT_EQ(start_up(fixture.window(), lock), StartUp::lock_refused);
     ASSERT_EQ(fixture.messages.size(), 1);
     EXPECT_TRUE(fixture.messages[0].endsWith(
         QStringLiteral("|sitecrawler或update已经在这个文件夹运行，请先关闭它！！！")));
     EXPECT_EQ(read_whole_file(fixture.program_dir() / "data.mdb"), "rows of the running program");
+    EXPECT_FALSE(std::filesystem::exists(fixture.program_dir() / "set.ini"));
+}
+
+// A lock file that cannot be opened is no running program: the message names it and the cause.
+TEST(StartUpTest, ALockFileThatCannotBeOpenedIsNamedInTheMessage) {
+    WindowFixture fixture;
+    const std::filesystem::path lock_file = instance_lock_file(fixture.program_dir());
+    std::filesystem::create_directory(lock_file);
+    InstanceLock lock(fixture.program_dir());
+
+    EXPECT_EQ(start_up(fixture.window(), lock), StartUp::lock_refused);
+    ASSERT_EQ(fixture.messages.size(), 1);
+    EXPECT_TRUE(fixture.messages[0].endsWith(QStringLiteral("|无法打开锁文件：") +
+                                             QString::fromStdString(lock_file.string()) +
+                                             QStringLiteral("（这是一个文件夹）")))
+        << fixture.messages[0].toStdString();
     EXPECT_FALSE(std::filesystem::exists(fixture.program_dir() / "set.ini"));
 }
 

@@ -1,6 +1,7 @@
 // End-to-end runs of the built sitecrawler program without a window, from a throw-away program
 // folder that holds a copy of the program and of data.mdb.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 
@@ -189,13 +190,25 @@ TEST_F(Headless, CsvExportEndsEachRowWithTheTablesColumnsAndItsSource) {
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), "序号\t链接\t收录状态\t快照\t状态码");
 }
 
+// A portable folder without data.mdb is refused; no database of the home folder stands in.
 TEST_F(Headless, MissingDatabaseIsAnError) {
-    fs::remove(folder.database());
-    Outcome outcome = run({"--headless", site.base()});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("data.mdb数据库文件不存在，请联系作者获取！！！"),
-              std::string::npos);
-    EXPECT_TRUE(site.requested().empty());
+    for (const bool folder_in_its_place : {false, true}) {
+        SCOPED_TRACE(folder_in_its_place ? "a folder as data.mdb" : "no data.mdb");
+        fs::remove_all(folder.database());
+        if (folder_in_its_place)
+            fs::create_directory(folder.database());
+        TempFolder home;
+        const Outcome outcome = finish(spawn_program(
+            "/usr/bin/env", {"HOME=" + home.path().string(), program, "--headless", site.base()},
+            folder.dir()));
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find("data.mdb数据库文件不存在，请联系作者获取！！！"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_TRUE(site.requested().empty());
+        EXPECT_TRUE(fs::is_empty(home.path()));
+        EXPECT_TRUE(fs::is_empty(user_data.path()));
+    }
 }
 
 // Each file below `folder` with its size and time of change.
@@ -240,6 +253,24 @@ TEST_F(Headless, DatabaseThatCannotBeWrittenIsAnErrorAndShowsNoOldRows) {
     EXPECT_NE(outcome.err.find("数据库打开失败！"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out.find("old.test"), std::string::npos) << outcome.out;
     EXPECT_FALSE(fs::exists(folder.dir() / "out.csv"));
+    EXPECT_TRUE(site.requested().empty());
+}
+
+// The database of another program is refused before anything is written to it.
+TEST_F(Headless, AForeignDatabaseIsRefusedUnchanged) {
+    fs::remove(folder.database());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.database().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE url (id INTEGER PRIMARY KEY, address TEXT)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = read_whole_file(folder.database());
+    const Outcome outcome = run({"--headless", site.base()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("数据库打开失败！"), std::string::npos) << outcome.err;
+    EXPECT_EQ(read_whole_file(folder.database()), before);
+    EXPECT_FALSE(fs::exists(folder.dir() / "history.mdb"));
     EXPECT_TRUE(site.requested().empty());
 }
 
@@ -342,6 +373,18 @@ TEST_F(Headless, AnotherRunningProgramLeavesTheFolderAlone) {
     EXPECT_EQ(table_urls(), site_pages());
 }
 
+// A lock file that cannot be opened is named with the cause, not taken for a running program.
+TEST_F(Headless, ALockFileThatCannotBeOpenedIsNamed) {
+    const fs::path lock_file = folder.dir() / ".sitecrawler.lock";
+    fs::create_directory(lock_file);
+    const Outcome refused = run({"--headless", site.base()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("无法打开锁文件：" + lock_file.string() + "（这是一个文件夹）"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(site.requested().empty());
+}
+
 // Neither reads a display: without one, Qt would end the program.
 TEST_F(Headless, HelpAndVersionNeedNoDisplay) {
     const auto without_display = [this](const std::string& arg) {
@@ -356,6 +399,31 @@ TEST_F(Headless, HelpAndVersionNeedNoDisplay) {
     const Outcome version = without_display("--version");
     EXPECT_EQ(version.status, 0) << version.err;
     EXPECT_EQ(version.out, "sitecrawler 1.0\n");
+}
+
+// The window without a display says which it could not open, where Qt would abort (134).
+TEST_F(Headless, TheWindowWithoutADisplaySaysSoAndEndsWith1) {
+    const Outcome outcome = run_program("/usr/bin/env",
+                                        {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                         "QT_QPA_PLATFORM", "-u", "XDG_SESSION_TYPE", program},
+                                        folder.dir(), 30);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "sitecrawler: 无法打开显示 DISPLAY（未设置）\n");
+    EXPECT_FALSE(fs::exists(folder.dir() / ".sitecrawler.lock"));
+}
+
+// A display that is named but cannot be opened ends the program the same way.
+TEST_F(Headless, TheWindowWithADisplayThatIsGoneSaysSoAndEndsWith1) {
+    const Outcome outcome =
+        run_program("/usr/bin/env",
+                    {"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "-u", "XDG_SESSION_TYPE",
+                     "DISPLAY=" + (folder.dir() / "no-server").string() + ":0", program},
+                    folder.dir(), 30);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("sitecrawler: 无法打开显示 DISPLAY=" +
+                               (folder.dir() / "no-server").string() + ":0\n"),
+              std::string::npos)
+        << outcome.err;
 }
 
 TEST_F(Headless, WrongCommandLineAndHelp) {

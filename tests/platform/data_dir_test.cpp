@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,11 +24,45 @@ protected:
     DataEnvironment home_only() const { return {"", home.string()}; }
 };
 
-TEST_F(DataDir, APortableFolderKeepsItsData) {
-    EXPECT_TRUE(is_portable_folder(program));
-    EXPECT_FALSE(is_installed_copy(program));
-    EXPECT_EQ(prepare_data_directory(program, home_only()), program);
-    EXPECT_TRUE(fs::is_empty(home));
+// Whatever a folder without the mark holds, its data stays in it: a missing data.mdb is refused
+// at start, never taken from or made in the home folder.
+TEST_F(DataDir, APortableFolderKeepsItsDataWhateverItHolds) {
+    struct Case {
+        const char* name;
+        void (*change)(const fs::path& program);
+        bool database;
+    };
+    const Case cases[] = {
+        {"data.mdb", [](const fs::path&) {}, true},
+        {"no data.mdb", [](const fs::path& program) { fs::remove(program / "data.mdb"); }, false},
+        {"a folder as data.mdb",
+         [](const fs::path& program) {
+             fs::remove(program / "data.mdb");
+             fs::create_directory(program / "data.mdb");
+         },
+         false},
+        {"a folder that cannot be written",
+         [](const fs::path& program) {
+             fs::permissions(program, fs::perms::owner_write, fs::perm_options::remove);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder case_root;
+        const fs::path folder = case_root / "program";
+        const fs::path user = case_root / "home";
+        fs::create_directories(folder);
+        fs::create_directories(user);
+        write_whole_file(folder / "data.mdb", "shipped");
+        c.change(folder);
+        const DataEnvironment environment{(user / "xdg").string(), user.string()};
+        EXPECT_FALSE(is_installed_copy(folder));
+        EXPECT_EQ(has_database_file(folder), c.database);
+        EXPECT_EQ(prepare_data_directory(folder, environment), folder);
+        EXPECT_TRUE(fs::is_empty(user));
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    }
 }
 
 struct Case {
@@ -49,7 +81,6 @@ TEST_P(InstalledCopy, TakesTheUsersDataFolder) {
         xdg.replace(at, 6, root.path().string());
     const DataEnvironment environment{xdg, GetParam().with_home ? home.string() : ""};
     EXPECT_TRUE(is_installed_copy(program));
-    EXPECT_FALSE(is_portable_folder(program));
     EXPECT_EQ(data_directory_for(program, environment), root / GetParam().expected);
 }
 
@@ -77,20 +108,12 @@ TEST_F(DataDir, ALaterStartKeepsTheUsersDatabase) {
     EXPECT_EQ(read_whole_file(data / "data.mdb"), "rows of a run");
 }
 
-TEST_F(DataDir, AFolderWithoutDatabaseIsNoPortableOne) {
+// An installed copy whose shipped data.mdb is missing makes its data folder, without a database.
+TEST_F(DataDir, AnInstalledCopyWithoutDatabaseMakesAFolderWithoutOne) {
+    mark_installed();
     fs::remove(program / "data.mdb");
-    EXPECT_FALSE(is_portable_folder(program));
     const fs::path data = prepare_data_directory(program, home_only());
     EXPECT_EQ(data, home / ".local/share/sitecrawler");
-    EXPECT_FALSE(fs::exists(data / "data.mdb"));
-}
-
-TEST_F(DataDir, AnUnwritableFolderIsNoPortableOne) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes in any folder";
-    fs::permissions(program, fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_FALSE(is_portable_folder(program));
-    EXPECT_EQ(prepare_data_directory(program, home_only()), home / ".local/share/sitecrawler");
-    fs::permissions(program, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(has_database_file(data));
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "store_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/unwritable_file.h"
 
 using namespace sitecrawler;
@@ -100,11 +101,58 @@ TEST_F(StoreFailureTest, FileThatCannotBeWrittenCountsAsOneThatCannotBeOpened) {
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|0"}));
 }
 
-TEST_F(StoreFailureTest, MissingTableFailsItsStatementsButTheDatabaseOpens) {
+TEST_F(StoreFailureTest, MissingTableIsRefusedAndGetsNoTableOfTheRun) {
     raw_execute("DROP TABLE url");
-    EXPECT_EQ(store().query_number("select count(id) from url"), 0);
-    EXPECT_EQ(store().next_pending(), "");
-    EXPECT_EQ(store().count_pending(), 0);
-    EXPECT_FALSE(store().clear());
+    expect_open_failure();
+    EXPECT_TRUE(raw_rows("select name from sqlite_master where name <> 'sqlite_sequence'").empty());
+}
+
+// The columns of table url besides id, as the build makes them.
+const std::string store_columns =
+    "url TEXT, state INTEGER, shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, title TEXT, "
+    "content TEXT, yuanchuangdu REAL, zishu REAL, piaohong INTEGER";
+
+// A database made afresh at `path` (rollback journal, as another program would leave it).
+void make_foreign_database(const std::filesystem::path& path, const std::string& schema) {
+    std::filesystem::remove(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << schema;
+    sqlite3_close(db);
+}
+
+// The file of another program is refused before anything is written to it or beside it.
+TEST_F(StoreFailureTest, AForeignFileIsRefusedUnchanged) {
+    for (const std::string& schema : {
+             std::string("CREATE TABLE url (id INTEGER PRIMARY KEY, address TEXT, seen INTEGER)"),
+             "CREATE TABLE pages (id INTEGER PRIMARY KEY, " + store_columns + ")",
+             "CREATE TABLE url (id INTEGER PRIMARY KEY, " + store_columns +
+                 ", owner TEXT NOT NULL)",
+             "CREATE TABLE url (id TEXT PRIMARY KEY, " + store_columns + ")",
+             "CREATE TABLE url (id INTEGER PRIMARY KEY, " + store_columns + ") WITHOUT ROWID",
+             "CREATE TABLE rows (id INTEGER PRIMARY KEY, " + store_columns +
+                 "); CREATE VIEW url AS SELECT * FROM rows",
+         }) {
+        SCOPED_TRACE(schema);
+        store_.reset();
+        make_foreign_database(db_, schema);
+        const std::string before = read_whole_file(db_);
+        expect_open_failure();
+        EXPECT_EQ(read_whole_file(db_), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                                std::filesystem::directory_iterator()),
+                  1); // no history.mdb, no log left beside it
+    }
+}
+
+// Names in other case and a column of its own that may stay empty are still the store's table.
+TEST_F(StoreFailureTest, AUrlTableWithAnOptionalColumnOfItsOwnOpens) {
+    make_foreign_database(db_, "CREATE TABLE url (ID INTEGER PRIMARY KEY AUTOINCREMENT, " +
+                                   store_columns + ", Note TEXT, added TEXT NOT NULL DEFAULT '')");
+    store().add_if_new("http://a.cn/", 0);
+    EXPECT_EQ(store().count_pending(), 1);
+    EXPECT_EQ(store().next_pending(), "http://a.cn/");
 }
 } // namespace

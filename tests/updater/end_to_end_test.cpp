@@ -165,6 +165,24 @@ TEST_F(UpdateEndToEnd, AnotherRunningProgramInTheFolderLeavesItAlone) {
     EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_1);
 }
 
+// A lock file that cannot be opened is no running program: its name and the cause are said.
+TEST_F(UpdateEndToEnd, ALockFileThatCannotBeOpenedIsNamed) {
+    const std::string archive = make_zip({{"sitecrawler", program_1_1, 0100755}});
+    serve(archive, sha256_of(archive));
+    start_up_check();
+    const fs::path lock_file = program_ / ".sitecrawler.lock";
+    fs::create_symlink(program_ / "elsewhere", lock_file);
+
+    const ProcessRun refused = run_updater();
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.output.find("无法打开锁文件：" + lock_file.string() +
+                                  "（这是一个符号链接，为安全起见不跟随它）\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(fs::exists(program_ / "elsewhere"));
+    EXPECT_TRUE(server_->ranges().empty());
+}
+
 // Neither reads a display: without one, Qt would end the program.
 TEST_F(UpdateEndToEnd, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
     const auto without_display = [this](const std::string& arg) {
@@ -180,6 +198,16 @@ TEST_F(UpdateEndToEnd, HelpVersionAndAWrongCommandLineNeedNoDisplay) {
     const ProcessRun wrong = without_display("--bogus");
     EXPECT_EQ(wrong.exit_code, 2);
     EXPECT_EQ(wrong.output, "update: unknown argument --bogus (see --help)\n");
+}
+
+// The window without a display says which it could not open, where Qt would abort (134).
+TEST_F(UpdateEndToEnd, TheWindowWithoutADisplaySaysSoAndEndsWith1) {
+    const ProcessRun run_without_display =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE '" +
+            (program_ / "update").string() + "'");
+    EXPECT_EQ(run_without_display.exit_code, 1);
+    EXPECT_EQ(run_without_display.output, "update: 无法打开显示 DISPLAY（未设置）\n");
+    EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);
 }
 
 TEST_F(UpdateEndToEnd, ATamperedArchiveLeaves1_0InPlaceAndFails) {

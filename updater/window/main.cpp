@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     // replaces sitecrawler's files. sitecrawler releases the lock before it starts update.
     const InstanceLock lock(program_directory());
     if (!lock.held())
-        return refuse(headless, argc, argv, instance_running_message());
+        return refuse(headless, argc, argv, lock.refusal());
     // An install that a kill cut short is finished or undone before anything else; when that
     // fails, every install refuses to begin, so the backup stays.
     updater::recover_install_at_start(program_directory());

@@ -12,6 +12,8 @@
 #include "common/qt/qt_text.h"
 #include "common/qt/qt_translation.h"
 #include "common/qt/skin.h"
+#include "common/qt/window_application.h"
+#include "updater/window/headless_update.h"
 #include "updater/window/update_texts.h"
 
 namespace updater {
@@ -180,22 +182,26 @@ void UpdateWindow::closeEvent(QCloseEvent* event) {
 }
 
 int run_update_window(int argc, char** argv) {
+    const std::unique_ptr<QApplication> application = make_window_application(argc, argv, "update");
+    if (!application)
+        return 1;
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    QApplication application(argc, argv);
     QTranslator translator;
-    load_qt_translation(application, translator);
-    attach_skin(application);
+    load_qt_translation(*application, translator);
+    attach_skin(*application);
     UpdateWindow window(program_directory(), read_update_settings(program_directory()));
     window.show();
-    application.exec();
+    application->exec();
     curl_global_cleanup();
     return 0;
 }
 
 int refuse_update_window(int argc, char** argv, const Text& message) {
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = make_window_application(argc, argv, "update");
+    if (!application) // the refusal still reaches the user, on the console
+        return refuse_headless_update(message);
     QTranslator translator;
-    load_qt_translation(application, translator);
+    load_qt_translation(*application, translator);
     WindowMessages().show(nullptr, window_title(), to_qstring(message));
     return 1;
 }
