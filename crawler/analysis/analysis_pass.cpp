@@ -295,7 +295,11 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
     const RunOptions options = run.state.options.current();
     if (options.check_index) {
         const QueryCounts& counts = session.engine.counts();
-        run.events.report(run_event::QueryTotals{counts.sent, counts.saved, options.show_progress});
+        run.events.report(run_event::QueryTotals{.sent = counts.sent,
+                                                 .saved = counts.saved,
+                                                 .progress_shown = options.show_progress,
+                                                 .answered = counts.answered,
+                                                 .failed = counts.failed});
     }
     run.events.report(read_result_list(store, row_query, column_widths));
     if (!unwritten.empty())

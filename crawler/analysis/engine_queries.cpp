@@ -44,10 +44,14 @@ std::optional<Text> EngineQueries::ask(const Text& address, QueryKind kind) {
         const bool retry_failed = reply == Reply::failed && failures++ < failed_query_retries;
         // A failed query goes again after the index wait; every other request waits its kind's.
         run_.wait(retry_failed ? run_.settings.index_wait : wait_of(kind));
-        if (reply == Reply::answered)
+        if (reply == Reply::answered) {
+            ++counts_.answered;
             return std::move(response.page);
-        if (reply == Reply::failed && !retry_failed)
+        }
+        if (reply == Reply::failed && !retry_failed) {
+            ++counts_.failed;
             return std::nullopt;
+        }
         // Closing the program during the wait shows no further message and sends nothing more.
         if (run_.state.closing)
             break;

@@ -41,6 +41,8 @@ struct QueryCounts {
     long long sent = 0;                // requests sent to the engine, retries included
     long long saved = 0;               // queries answered from an earlier answer in the run
     long long verification_pauses = 0; // episodes: queries that met the verification page
+    long long answered = 0;            // queries that got an answered page
+    long long failed = 0;              // queries that still failed after their retries
 };
 
 class EngineQueries {

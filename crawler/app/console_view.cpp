@@ -2,10 +2,14 @@
 
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
+#include "crawler/app/control_names.h"
 
 namespace sitecrawler {
 
 namespace {
+// Every message of the program starts with its name, as the command-line errors do.
+const Text message_prefix = "sitecrawler: ";
+
 // Log lines end in "\n" on the console, whatever the window's edit box uses.
 Text console_lines(const Text& text) {
     Text lines;
@@ -16,6 +20,12 @@ Text console_lines(const Text& text) {
     if (lines.empty() || lines.back() != '\n')
         lines += '\n';
     return lines;
+}
+
+bool is_database_failure(const RunEvent& event) {
+    const auto* end = std::get_if<run_event::RunEnded>(&event);
+    return std::holds_alternative<run_event::DatabaseFailed>(event) ||
+           (end && end->why == RunEnd::database_failed);
 }
 
 Text joined_cells(const TextList& cells) {
@@ -30,15 +40,19 @@ Text joined_cells(const TextList& cells) {
 }
 } // namespace
 
-ConsoleView::ConsoleView(std::FILE* log, std::FILE* list) : log_(log), list_(list) {}
+ConsoleView::ConsoleView(std::FILE* log, std::FILE* list, ConsoleDetail detail)
+    : log_(log), list_(list), detail_(detail) {}
 
 void ConsoleView::print(const Text& line) {
-    std::lock_guard lock(mutex_);
-    write(log_, console_lines(line));
+    print_message(line);
+}
+
+void ConsoleView::inform(const Text& line) {
+    if (detail_ != ConsoleDetail::quiet)
+        print_message(line);
 }
 
 void ConsoleView::show_phase(RunPhase phase) {
-    print_text(button_caption(phase));
     print_text(stop_hint(phase));
 }
 
@@ -62,6 +76,11 @@ bool ConsoleView::articles_unwritten() const {
     return articles_unwritten_;
 }
 
+std::optional<run_event::QueryTotals> ConsoleView::query_totals() const {
+    std::lock_guard lock(mutex_);
+    return query_totals_;
+}
+
 void ConsoleView::report(const RunEvent& event) {
     if (const auto* list = std::get_if<run_event::ResultList>(&event)) {
         print_list(*list);
@@ -73,21 +92,54 @@ void ConsoleView::report(const RunEvent& event) {
     } else if (const auto* address = std::get_if<run_event::OpenAddress>(&event)) {
         print(address->url);
     } else if (const auto* totals = std::get_if<run_event::QueryTotals>(&event)) {
-        print(query_totals_line(*totals));
-    } else {
-        // The log is printed, not kept: a long run's log would otherwise grow without bound.
-        for (const ControlChange& change : control_changes(event)) {
-            if (change.kind != ControlChange::Kind::set_enabled)
-                print_text(change.text);
+        {
+            std::lock_guard lock(mutex_);
+            query_totals_ = *totals;
         }
+        print_text(query_totals_line(*totals));
+    } else if (is_database_failure(event)) {
+        print_database_failure(event);
+    } else if (std::holds_alternative<run_event::LinksFound>(event)) {
+        if (detail_ == ConsoleDetail::verbose)
+            print_changes(event);
+    } else {
+        print_changes(event);
     }
 }
 
-// An emptied caption prints nothing.
+// The log is printed, not kept: a long run's log would otherwise grow without bound. The start
+// button's captions are left out: a console has no button to press.
+void ConsoleView::print_changes(const RunEvent& event) {
+    for (const ControlChange& change : control_changes(event))
+        if (change.kind != ControlChange::Kind::set_enabled &&
+            change.control != control::start_button)
+            print_text(change.text);
+}
+
+// Said once: the window shows it again at the run's end only because the analysis had written
+// over its label, and the console keeps every line.
+void ConsoleView::print_database_failure(const RunEvent& event) {
+    {
+        std::lock_guard lock(mutex_);
+        if (database_failure_said_)
+            return;
+        database_failure_said_ = true;
+    }
+    for (const ControlChange& change : control_changes(event))
+        if (change.kind == ControlChange::Kind::set_text && !change.text.empty())
+            print_message(change.text);
+}
+
+// A status text; an emptied caption prints nothing.
 void ConsoleView::print_text(const Text& text) {
     std::lock_guard lock(mutex_);
-    if (!text.empty())
+    if (!text.empty() && detail_ != ConsoleDetail::quiet)
         write(log_, console_lines(text));
+}
+
+void ConsoleView::print_message(const Text& text) {
+    std::lock_guard lock(mutex_);
+    write(log_, message_prefix + console_lines(text));
 }
 
 void ConsoleView::print_list(const run_event::ResultList& list) {
@@ -104,7 +156,7 @@ void ConsoleView::print_list(const run_event::ResultList& list) {
 void ConsoleView::print_unwritten(const run_event::UnwrittenArticles& unwritten) {
     std::lock_guard lock(mutex_);
     for (const std::filesystem::path& file : unwritten.files)
-        write(log_, "无法写入文件："_gbk + gbk_from_path(file) + "\n");
+        write(log_, message_prefix + "无法写入文件："_gbk + gbk_from_path(file) + "\n");
     articles_unwritten_ = articles_unwritten_ || !unwritten.files.empty();
 }
 

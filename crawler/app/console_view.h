@@ -1,23 +1,34 @@
 #pragma once
-// The RunEvents of the headless runner: the control texts of run_captions printed as UTF-8 lines
-// to one stream (every text that is set and not empty, every appended log text, messages), the
-// result list as tab-separated lines to another. Safe to call from any thread.
+// The RunEvents of the headless runner: on one stream the status and progress texts of
+// run_captions as UTF-8 lines (every label text that is set and not empty, every appended log
+// text; not the start button's captions, which belong to the window) and the program's messages,
+// each starting with "sitecrawler: "; the result list as tab-separated lines on another. Safe to
+// call from any thread.
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "crawler/app/run_captions.h"
 #include "crawler/results/export.h"
 
 namespace sitecrawler {
 
+// What the log stream carries besides the messages.
+enum class ConsoleDetail {
+    quiet,   // nothing else: only errors, warnings and the summary
+    normal,  // the status and progress texts, not the found links
+    verbose, // every found link too
+};
+
 class ConsoleView : public RunEvents {
 public:
-    ConsoleView(std::FILE* log, std::FILE* list);
+    ConsoleView(std::FILE* log, std::FILE* list, ConsoleDetail detail = ConsoleDetail::normal);
 
-    // One GBK line on the log stream.
+    // A message (an error, a warning, the summary) as a GBK line, printed at every detail.
     void print(const Text& line);
-    // The start button's caption of `phase`, then its stop hint when it has one, as the window
-    // shows them.
+    // A message that the quiet console leaves out.
+    void inform(const Text& line);
+    // The stop hint of `phase`, when it has one, as the window's label shows it.
     void show_phase(RunPhase phase);
 
     // What the last ResultList held.
@@ -26,13 +37,18 @@ public:
     FileColumns list_file_columns() const; // what only the exported files show
     // Whether the run reported article files that it could not write.
     bool articles_unwritten() const;
+    // The engine's totals of the pass, when it queried the engine.
+    std::optional<run_event::QueryTotals> query_totals() const;
 
-    // UnwrittenArticles: "无法写入文件：" and the file, a line for each; a UserNotice and an
-    // OpenAddress: their message or address as a line; QueryTotals always as its line.
+    // UnwrittenArticles: "无法写入文件：" and the file, a message for each; a UserNotice, an
+    // OpenAddress and the failure of the database: a message; QueryTotals always as its line.
     void report(const RunEvent& event) override;
 
 private:
     void print_text(const Text& text);
+    void print_message(const Text& text);
+    void print_changes(const RunEvent& event);
+    void print_database_failure(const RunEvent& event);
     void print_list(const run_event::ResultList& list);
     void print_unwritten(const run_event::UnwrittenArticles& unwritten);
     void write(std::FILE* stream, const Text& text);
@@ -40,10 +56,13 @@ private:
     mutable std::mutex mutex_;
     std::FILE* log_;
     std::FILE* list_;
+    ConsoleDetail detail_;
     TextList titles_;
     std::vector<TextList> rows_;
     FileColumns file_columns_;
     bool articles_unwritten_ = false;
+    bool database_failure_said_ = false;
+    std::optional<run_event::QueryTotals> query_totals_;
 };
 
 } // namespace sitecrawler

@@ -38,9 +38,10 @@ namespace sitecrawler {
 namespace {
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
+constexpr int exit_queries_failed = 3; // the run completed, some results are missing
 constexpr int exit_interrupted = 130;
 
-// The first Ctrl-C is the stop press of the window: its captions, then the flag.
+// The first Ctrl-C is the stop press of the window: its stop hint, then the flag.
 void on_interrupt(ConsoleView& view, RunContext& run, int presses) {
     if (presses == 1) {
         view.show_phase(RunPhase::stopping);
@@ -65,7 +66,7 @@ void report_update(ConsoleView& view, const std::filesystem::path& data_dir) {
     const Text how = updater::may_replace_program_files(program_directory())
                          ? "有新版本可用，请运行 update 更新。"_gbk
                          : "有新版本可用。"_gbk + updater::package_manager_update_text();
-    view.print(how + "\r\n" + update_due_message(check));
+    view.inform(how + "\r\n" + update_due_message(check));
 }
 
 // A start page that gave no answer at all ends the run: an analysis of its one row would only
@@ -153,8 +154,23 @@ void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
         crawl.use_sitemaps = true;
 }
 
+ConsoleDetail console_detail(const HeadlessOptions& options) {
+    if (options.quiet)
+        return ConsoleDetail::quiet;
+    return options.verbose ? ConsoleDetail::verbose : ConsoleDetail::normal;
+}
+
+// The engine's queries that stayed failed, said after the summary; whether there were any.
+bool report_failed_queries(ConsoleView& view, const RunContext& run) {
+    const std::optional<run_event::QueryTotals> totals = view.query_totals();
+    if (!totals || totals->failed == 0)
+        return false;
+    view.print(failed_queries_message(*totals, run.settings.search_results_page));
+    return true;
+}
+
 int run_program(const HeadlessOptions& options) {
-    ConsoleView view(stderr, stdout);
+    ConsoleView view(stderr, stdout, console_detail(options));
     std::filesystem::path data_dir = data_directory();
     const InstanceLock lock(data_dir);
     if (!lock.held()) {
@@ -216,10 +232,13 @@ int run_program(const HeadlessOptions& options) {
         view.print(start_page_failed_message(url_with_scheme(run.input)));
         return exit_failure;
     }
-    if (!options.crawl_only && !state.closing)
+    bool queries_failed = false;
+    if (!options.crawl_only && !state.closing) {
         view.print(run_summary_line(view.list_rows(), state.options.current().check_index,
                                     run.articles_written,
                                     std::chrono::steady_clock::now() - started));
+        queries_failed = report_failed_queries(view, run);
+    }
 
     if (urls_out.is_open()) {
         urls_out.close();
@@ -235,15 +254,19 @@ int run_program(const HeadlessOptions& options) {
     // A run whose database failed did not join the history: the files would show an older run.
     if (!run.database_failed && !write_history_files(view, options, data_dir / "data.mdb"))
         return exit_failure;
-    return run.database_failed || view.articles_unwritten() ? exit_failure : 0;
+    if (run.database_failed || view.articles_unwritten())
+        return exit_failure;
+    return queries_failed ? exit_queries_failed : 0;
 }
 } // namespace
 
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == "--") // what follows is the URL, whatever it looks like
+            return false;
         if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h" ||
-            arg == "--version")
+            arg == "--version" || arg == "-V")
             return true;
     }
     return false;

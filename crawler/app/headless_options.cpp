@@ -3,6 +3,7 @@
 #include <map>
 
 #include "common/text/charset.h"
+#include "crawler/results/export.h"
 
 namespace sitecrawler {
 
@@ -51,6 +52,11 @@ std::optional<std::string> option_value(std::string_view arg, std::string_view n
     return std::string(argv[++i]);
 }
 
+// "-" alone is no option: it is taken, and refused, as the URL.
+bool looks_like_option(std::string_view arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
+
 bool is_option(std::string_view arg, std::string_view name) {
     return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
                            arg[name.size()] == '=');
@@ -83,14 +89,29 @@ bool parse_history_file(std::string_view arg, int argc, char** argv, int& i,
 
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error) {
     bool have_url = false;
+    bool options_ended = false; // by "--"
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--headless") {
+        if (options_ended || !looks_like_option(arg)) {
+            if (have_url) {
+                error = "more than one URL given";
+                return false;
+            }
+            options.url = utf8_to_gbk(arg);
+            have_url = true;
+        } else if (arg == "--") {
+            options_ended = true;
+        } else if (arg == "--headless") {
             continue;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             options.version = true;
+        } else if (arg == "--quiet" || arg == "-q") {
+            options.quiet = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+            options.checks.push_back(OptionBox::show_progress);
         } else if (arg == "--fresh") {
             options.fresh = true;
         } else if (auto flag = uncheck_flags().find(arg); flag != uncheck_flags().end()) {
@@ -135,23 +156,25 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
                 error = std::string(name) + " wants a file name";
                 return false;
             }
+            if (name == "--export" && !is_export_file_name(*value)) {
+                error = "--export wants a .xls, .xlsx or .csv file";
+                return false;
+            }
             (name == "--urls-out" ? options.urls_out : options.export_file) = *value;
         } else if (is_option(arg, "--changes") || is_option(arg, "--report")) {
             if (!parse_history_file(arg, argc, argv, i, options, error))
                 return false;
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else {
             error = "unknown option " + std::string(arg);
             return false;
-        } else if (have_url) {
-            error = "more than one URL given";
-            return false;
-        } else {
-            options.url = utf8_to_gbk(arg);
-            have_url = true;
         }
     }
     if (options.with_source && options.urls_out.empty()) {
         error = "--with-source wants --urls-out";
+        return false;
+    }
+    if (options.quiet && options.verbose) {
+        error = "--quiet and --verbose exclude each other";
         return false;
     }
     return true;
@@ -175,7 +198,7 @@ std::string window_arguments_error(int argc, char** argv) {
 }
 
 std::string headless_usage() {
-    return R"(Usage: sitecrawler --headless [options] URL
+    return R"(Usage: sitecrawler --headless [options] [--] URL
        sitecrawler --crawl-only URL [--urls-out FILE [--with-source]]
 
 Crawls every same-site page reachable from URL (a domain or start URL; a bare
@@ -197,8 +220,10 @@ Options:
                         unchecks --collect-unindexed)
   --originality         check 选择框_判断原创度 (estimate originality)
   --min-words N         set 编辑框_文章字数至少 to N
-  --progress            check 选择框_开启进度显示 (log every found link, and
-                        a progress line with the time left every 10 rows)
+  --progress            check 选择框_开启进度显示 (log each URL analysed and
+                        article written, and a progress line with the time
+                        left every 10 rows)
+  --verbose             as --progress, and log every found link too
   --no-index, --no-status, --no-collect, --no-originality, --no-progress
                         uncheck those boxes (after the flags above;
                         --no-index unchecks the collect boxes too)
@@ -225,11 +250,17 @@ Options:
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the
                         page that first linked it (empty for the start page)
-  --version             print the version
+  -q, --quiet           standard error gets only the messages: errors, warnings
+                        and the summary
+  -V, --version         print the version
   -h, --help            show this text
+  --                    end of the options: the argument after it is the URL,
+                        even when it starts with "-"
 
-Output: captions, found links and messages go to standard error; the result
-list goes to standard output as tab-separated lines (titles first), all UTF-8.
+Output: the status and progress texts and the messages go to standard error,
+each message (an error, a warning, the summary) starting with "sitecrawler: ";
+the result list goes to standard output as tab-separated lines (titles first),
+all UTF-8.
 
 Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
 URLs found so far are analysed. A second Ctrl-C ends the run as soon as the
@@ -239,13 +270,16 @@ Exit status: 0 when the run completed; 1 when sitecrawler or update runs on
 this data folder already, data.mdb is missing or cannot be opened or written,
 the start page gave no answer at all, the database stopped opening during the
 run or a file (an article, the URL list, the export, the changes or the
-report) could not be written; 2 for a wrong command line (an unknown option, an input that is no
-http or https address with a host, an output file whose folder is missing or
-cannot be written), an engine pattern of set.ini that does not compile (with
---index) or --resume without an unfinished run of URL; 130 when ended by
-Ctrl-C twice (the run is then unfinished: --resume continues it). The run ends
-with a summary line on standard error: URLs, indexed, not indexed, failed
-queries, articles written and the time taken.
+report) could not be written; 2 for a wrong command line (an unknown option, an
+input that is no http or https address with a host, an export name without
+.xls, .xlsx or .csv, an output file whose folder is missing or cannot be
+written), an engine pattern of set.ini that does not compile (with --index) or
+--resume without an unfinished run of URL; 3 when the run completed but queries
+of the search engine stayed failed after their retries (a line after the
+summary says how many, and when the engine answered none, its address); 130
+when ended by Ctrl-C twice (the run is then unfinished: --resume continues it).
+The run ends with a summary line on standard error: URLs, indexed, not indexed,
+failed queries, articles written and the time taken.
 
 When the search engine shows its verification page, the message is printed once
 and the same query is retried after 1, 2, 4, ... minutes (at most 15) until it

@@ -13,6 +13,8 @@ namespace sitecrawler {
 struct HeadlessOptions {
     bool help = false;
     bool version = false;
+    bool quiet = false;             // standard error: only the errors and the summary
+    bool verbose = false;           // --progress, and every found link logged too
     bool crawl_only = false;        // the crawl alone: no analysis, no list
     bool resume = false;            // continue the unfinished run of the URL
     Text url;                       // GBK; empty: the last input saved in set.ini
@@ -33,8 +35,9 @@ struct HeadlessOptions {
     bool sitemaps = false; // use_sitemaps
 };
 
-// Reads argv[1..]. False with `error` (UTF-8) on an unknown option, a missing value or
-// --with-source without --urls-out.
+// Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
+// `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
+// --with-source without --urls-out or --quiet with --verbose.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).

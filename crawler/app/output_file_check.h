@@ -8,7 +8,8 @@
 namespace sitecrawler {
 
 // Empty when the file can be written as far as can be told beforehand: its folder exists and
-// this process may create files there, and the name is no folder nor a file it may not write.
+// this process can create a file there (tried: a file is made and removed), and the name is no
+// folder nor a file it cannot open for writing.
 // Otherwise the message (GBK): "无法写入文件：" + file + why.
 Text output_file_error(const std::filesystem::path& file);
 

@@ -30,6 +30,15 @@ Text run_summary_line(const std::vector<TextList>& rows, bool index_checked,
            "篇，用时"_gbk + duration_text(ms);
 }
 
+Text failed_queries_message(const run_event::QueryTotals& totals, const Text& engine_address) {
+    if (totals.failed == 0)
+        return {};
+    const Text count = std::to_string(totals.failed) + "个查询失败，结果不完整"_gbk;
+    if (totals.answered == 0)
+        return "搜索引擎没有回答任何查询："_gbk + engine_address + "；"_gbk + count;
+    return count;
+}
+
 Text start_page_failed_message(const Text& url) {
     return "无法打开起始页面："_gbk + url;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text/text.h"
+#include "crawler/crawl/run_events.h"
 
 namespace sitecrawler {
 
@@ -12,6 +13,11 @@ namespace sitecrawler {
 // a row neither "是" nor "查询失败" is not indexed ("否", or only other pages' results).
 Text run_summary_line(const std::vector<TextList>& rows, bool index_checked,
                       long long articles_written, std::chrono::steady_clock::duration took);
+
+// The line after the summary of a run whose engine queries stayed failed, empty when none did:
+// "N个查询失败，结果不完整", led by "搜索引擎没有回答任何查询：" + engine_address + "；" when the
+// engine answered none of the run's queries.
+Text failed_queries_message(const run_event::QueryTotals& totals, const Text& engine_address);
 
 // "无法打开起始页面：" + url: the start page gave no answer at all.
 Text start_page_failed_message(const Text& url);

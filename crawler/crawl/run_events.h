@@ -62,6 +62,8 @@ struct QueryTotals { // after the pass: queries sent to the engine and those an 
     long long sent = 0;
     long long saved = 0;
     bool progress_shown = false; // the window logs it only then
+    long long answered = 0;      // queries the engine answered (retries not counted)
+    long long failed = 0;        // queries still failed after their retries
 };
 struct RowAnalysed { // a row is done
     long long done = 0;

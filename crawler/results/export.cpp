@@ -60,6 +60,11 @@ std::pair<TextList, std::vector<TextList>> with_file_columns(const TextList& tit
 
 } // namespace
 
+bool is_export_file_name(const std::filesystem::path& file) {
+    const std::string extension = lower_extension(file);
+    return extension == ".xls" || extension == ".xlsx" || extension == ".csv";
+}
+
 ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
                            const std::vector<TextList>& rows, const FileColumns* file_columns) {
     const std::string extension = lower_extension(file);

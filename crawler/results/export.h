@@ -22,6 +22,10 @@ struct FileColumns {
     std::vector<TextList> rows;
 };
 
+// Whether the extension of `file` names a format export_table writes (.xls, .xlsx, .csv, in any
+// case), so that a command line can refuse another name before the run.
+bool is_export_file_name(const std::filesystem::path& file);
+
 // Writes titles (row 0) and rows to `file`; the extension decides the format (.xls, .xlsx, .csv).
 // The .xlsx and .csv files end each row with `file_columns`; the .xls file keeps the table's
 // columns alone.

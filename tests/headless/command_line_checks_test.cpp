@@ -2,15 +2,13 @@
 // summary line.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/text/charset.h"
 #include "crawler/app/output_file_check.h"
 #include "crawler/app/run_summary.h"
 #include "crawler/app/start_input_check.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unwritable_file.h"
 
 using namespace sitecrawler;
 
@@ -61,14 +59,21 @@ TEST(OutputFileCheck, NamesAFileThatCannotBeWritten) {
     }
 }
 
-TEST(OutputFileCheck, NamesAFolderThatCannotBeWritten) {
+// For the superuser too, whom permissions do not stop: the folder is immutable then. The file
+// already there cannot be opened for writing either.
+TEST(OutputFileCheck, NamesAFolderOrFileThatCannotBeWritten) {
     TempFolder folder;
     fs::create_directory(folder / "locked");
-    ::chmod((folder / "locked").c_str(), 0500);
-    if (::access((folder / "locked").c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user writes every folder";
+    write_whole_file(folder / "old.csv", "old");
+    UnwritableFile locked(folder / "locked");
+    UnwritableFile old(folder / "old.csv");
+    if (!locked.made() || !old.made())
+        GTEST_SKIP() << "no way to make a file unwritable here";
     EXPECT_EQ(gbk_to_utf8(output_file_error(folder / "locked" / "out.csv")),
               "无法写入文件：" + (folder / "locked" / "out.csv").string() + "（文件夹不能写入）");
+    EXPECT_EQ(gbk_to_utf8(output_file_error(folder / "old.csv")),
+              "无法写入文件：" + (folder / "old.csv").string() + "（文件不能写入）");
+    EXPECT_TRUE(fs::is_empty(folder / "locked"));
 }
 
 TEST(RunSummary, CountsTheIndexStatesOfTheList) {
@@ -81,6 +86,17 @@ TEST(RunSummary, CountsTheIndexStatesOfTheList) {
     EXPECT_EQ(gbk_to_utf8(run_summary_line({{"1", "http://a/", ""}}, false, 0,
                                            std::chrono::milliseconds(400))),
               "共1个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时0秒");
+}
+
+// The line after the summary when queries stayed failed, led by the engine's address when the
+// engine answered none.
+TEST(RunSummary, SaysHowManyQueriesFailed) {
+    const Text engine = "http://127.0.0.1:1"_gbk;
+    EXPECT_EQ(failed_queries_message({.sent = 4, .answered = 4}, engine), "");
+    EXPECT_EQ(gbk_to_utf8(failed_queries_message({.sent = 8, .answered = 4, .failed = 1}, engine)),
+              "1个查询失败，结果不完整");
+    EXPECT_EQ(gbk_to_utf8(failed_queries_message({.sent = 8, .failed = 2}, engine)),
+              "搜索引擎没有回答任何查询：http://127.0.0.1:1；2个查询失败，结果不完整");
 }
 
 } // namespace

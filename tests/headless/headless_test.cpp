@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "common/text/charset.h"
+#include "crawler/app/run_captions.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/lock_holder.h"
@@ -131,25 +132,49 @@ TEST_F(Headless, CrawlsAnHttpsSiteWithTheCaOfSetIni) {
               (std::set<std::string>{secure.url("/"), secure.url("/a.html")}));
 }
 
-TEST_F(Headless, FullRunPrintsTheResultListAndCaptions) {
+// The status texts, never the start button's captions; --progress logs the URLs analysed, and
+// only --verbose every found link.
+TEST_F(Headless, FullRunPrintsTheResultListAndStatusTexts) {
     Outcome outcome = run({"--headless", "--progress", site.url("/news/b.html")});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "序号\t链接\t收录状态\t快照\t状态码\n1\t" + site.url("/news/b.html") +
                                "\t\t\t\n2\t" + site.url("/news/c.html") + "\t\t\t\n");
     EXPECT_NE(outcome.err.find("正在采集：" + site.url("/news/b.html")), std::string::npos);
     EXPECT_NE(outcome.err.find("未采集url库存：1"), std::string::npos);
-    EXPECT_NE(outcome.err.find(site.url("/news/c.html") + "\n"), std::string::npos); // the log
+    EXPECT_FALSE(lines_of(outcome.err).contains(site.url("/news/c.html"))) << outcome.err;
+    for (const char* caption : {"开始采集", "停止采集", "正在执行url分析.."})
+        EXPECT_EQ(outcome.err.find(caption), std::string::npos) << caption << "\n" << outcome.err;
+
+    const Outcome verbose = run({"--headless", "--verbose", site.url("/news/b.html")});
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_TRUE(lines_of(verbose.err).contains(site.url("/news/c.html"))) << verbose.err;
 }
 
+// Standard error gets the summary alone; standard output keeps the list.
+TEST_F(Headless, QuietPrintsOnlyTheSummary) {
+    const Outcome outcome = run({"--headless", "-q", "--progress", site.base()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines_of(outcome.err).size(), 1u) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("sitecrawler: 共6个URL，已收录0个，未收录0个，查询失败0个", 0), 0u)
+        << outcome.err;
+    EXPECT_EQ(lines_of(outcome.out).size(), 7u) << outcome.out;
+}
+
+// The progress box logs each URL whose index is queried.
 TEST_F(Headless, OptionsStartFromSetIni) {
-    write_ini("[settings]\nlink_retry_wait_ms=0-0\n[选择框]\n选择框_开启进度显示=真\n"
+    FakeSearchEngine engine;
+    engine.start();
+    engine.answer_index_default(engine_pages::results_page({}));
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=0-0\nsearch_results_page=" +
+              engine.address() +
+              "\n[选择框]\n选择框_查页面收录=真\n选择框_开启进度显示=真\n"
               "[编辑框]\n编辑框_待采集URL=" +
               site.url("/news/b.html") + "\n");
     Outcome outcome = run({"--headless"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(table_urls(),
               (std::set<std::string>{site.url("/news/b.html"), site.url("/news/c.html")}));
-    EXPECT_NE(outcome.err.find(site.url("/news/c.html") + "\n"), std::string::npos);
+    EXPECT_NE(outcome.err.find("正在分析" + site.url("/news/c.html") + "\n"), std::string::npos);
 }
 
 TEST_F(Headless, ExportsTheResultList) {
@@ -274,31 +299,48 @@ TEST_F(Headless, AForeignDatabaseIsRefusedUnchanged) {
     EXPECT_TRUE(site.requested().empty());
 }
 
-// Each is refused before any request, and data.mdb keeps the rows it had.
+// Each is refused before any request, and data.mdb keeps the rows it had. Every message starts
+// with the program's name. A locked folder is refused for the superuser too (immutable then).
 TEST_F(Headless, WrongCommandLinesAreRefusedBeforeAnyRequest) {
     UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     const std::string missing = (folder.dir() / "missing" / "out.csv").string();
+    const fs::path folder_csv = folder.dir() / "folder.csv";
+    fs::create_directory(folder_csv);
+    const fs::path locked = folder.dir() / "locked";
+    fs::create_directory(locked);
+    const UnwritableFile unwritable(locked);
+    const std::string in_locked = (locked / "out.csv").string();
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
-    for (const Case& c : {
-             Case{{"--headless", ""}, "请输入域名或者URL\n"},
-             Case{{"--headless", "http://../"}, "请输入域名或者URL：http://../\n"},
-             Case{{"--headless", "not a url"}, "请输入域名或者URL：not a url\n"},
-             Case{{"--headless", "ftp://127.0.0.1/"},
-                  "只能采集http或https网址：ftp://127.0.0.1/\n"},
-             Case{{"--headless", "--export", missing, site.base()},
-                  "无法写入文件：" + missing + "（文件夹不存在）\n"},
-             Case{{"--crawl-only", "--urls-out", missing, site.base()},
-                  "无法写入文件：" + missing + "（文件夹不存在）\n"},
-             Case{{"--headless", "--export", folder.dir().string(), site.base()},
-                  "无法写入文件：" + folder.dir().string() + "（这是一个文件夹）\n"},
-             Case{{"--headless", "--no-such-flag", site.base()}, "unknown option --no-such-flag"},
-             Case{{"--no-such-flag"}, "unknown option --no-such-flag"},
-             Case{{"--index", site.base()}, "--index works with --headless only"},
-             Case{{site.base()}, site.base() + " works with --headless only"},
-         }) {
+    std::vector<Case> cases = {
+        Case{{"--headless", ""}, "sitecrawler: 请输入域名或者URL\n"},
+        Case{{"--headless", "http://../"}, "sitecrawler: 请输入域名或者URL：http://../\n"},
+        Case{{"--headless", "not a url"}, "sitecrawler: 请输入域名或者URL：not a url\n"},
+        Case{{"--headless", "--", "-x y"}, "sitecrawler: 请输入域名或者URL：-x y\n"},
+        Case{{"--headless", "ftp://127.0.0.1/"},
+             "sitecrawler: 只能采集http或https网址：ftp://127.0.0.1/\n"},
+        Case{{"--headless", "--export", missing, site.base()},
+             "sitecrawler: 无法写入文件：" + missing + "（文件夹不存在）\n"},
+        Case{{"--crawl-only", "--urls-out", missing, site.base()},
+             "sitecrawler: 无法写入文件：" + missing + "（文件夹不存在）\n"},
+        Case{{"--headless", "--export", folder_csv.string(), site.base()},
+             "sitecrawler: 无法写入文件：" + folder_csv.string() + "（这是一个文件夹）\n"},
+        Case{{"--headless", "--export", "out.ods", site.base()},
+             "sitecrawler: --export wants a .xls, .xlsx or .csv file"},
+        Case{{"--headless", "--export", "out", site.base()},
+             "sitecrawler: --export wants a .xls, .xlsx or .csv file"},
+        Case{{"--headless", "--no-such-flag", site.base()},
+             "sitecrawler: unknown option --no-such-flag"},
+        Case{{"--no-such-flag"}, "sitecrawler: unknown option --no-such-flag"},
+        Case{{"--index", site.base()}, "sitecrawler: --index works with --headless only"},
+        Case{{site.base()}, "sitecrawler: " + site.base() + " works with --headless only"},
+    };
+    if (unwritable.made())
+        cases.push_back(Case{{"--headless", "--export", in_locked, site.base()},
+                             "sitecrawler: 无法写入文件：" + in_locked + "（文件夹不能写入）\n"});
+    for (const Case& c : cases) {
         const Outcome outcome = run(c.args);
         EXPECT_EQ(outcome.status, 2) << c.args.back() << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
@@ -347,12 +389,33 @@ TEST_F(Headless, TheSummaryCountsIndexStatesFailedQueriesAndArticlesWritten) {
               engine.address() + "\n");
 
     const Outcome outcome = run({"--headless", "--collect-all", home});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.status, 3) << outcome.err; // completed, with a query that stayed failed
     EXPECT_NE(outcome.err.find("共3个URL，已收录1个，未收录1个，查询失败1个，写入文章2篇，用时"),
               std::string::npos)
         << outcome.err;
+    EXPECT_NE(outcome.err.find("\nsitecrawler: 1个查询失败，结果不完整\n"), std::string::npos)
+        << outcome.err;
     const fs::path written = folder.dir() / "articles" / "127.0.0.1";
     EXPECT_EQ(std::distance(fs::directory_iterator(written), fs::directory_iterator()), 2);
+}
+
+// The run completes, its list and export written, and says first that the engine answered nothing.
+TEST_F(Headless, AnEngineThatAnswersNoQueryEndsTheRunWithStatus3) {
+    FakeSearchEngine engine;
+    engine.start();
+    engine.fail_next(100, QueryFailure::status);
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=0-0\nsearch_results_page=" +
+              engine.address() + "\n");
+    const fs::path file = folder.dir() / "result.csv";
+    const Outcome outcome =
+        run({"--headless", "--index", "--export", file.string(), site.url("/news/b.html")});
+    EXPECT_EQ(outcome.status, 3) << outcome.err;
+    EXPECT_NE(outcome.err.find("\nsitecrawler: 搜索引擎没有回答任何查询：" + engine.address() +
+                               "；2个查询失败，结果不完整\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(engine.query_count(), 8u); // each query and its three retries
+    EXPECT_NE(read_whole_file(file).find(site.url("/news/c.html")), std::string::npos);
 }
 
 // A second program on the folder leaves it alone until the first has ended, however it ended.
@@ -396,9 +459,11 @@ TEST_F(Headless, HelpAndVersionNeedNoDisplay) {
     const Outcome help = without_display("--help");
     EXPECT_EQ(help.status, 0) << help.err;
     EXPECT_NE(help.out.find("--version"), std::string::npos);
-    const Outcome version = without_display("--version");
-    EXPECT_EQ(version.status, 0) << version.err;
-    EXPECT_EQ(version.out, "sitecrawler 1.0\n");
+    for (const char* arg : {"--version", "-V"}) {
+        const Outcome version = without_display(arg);
+        EXPECT_EQ(version.status, 0) << version.err;
+        EXPECT_EQ(version.out, "sitecrawler 1.0\n");
+    }
 }
 
 // The window without a display says which it could not open, where Qt would abort (134).
@@ -500,7 +565,7 @@ TEST_F(InterruptedRun, CtrlCStopsTheCrawlAndAnalysesWhatWasFound) {
     pid_t pid = spawn({"--headless", slow_site.url("/")});
     ASSERT_TRUE(wait_for_arrival());
     kill(pid, SIGINT);
-    ASSERT_TRUE(wait_for_log("正在停止采集..."));
+    ASSERT_TRUE(wait_for_log(gbk_to_utf8(stop_hint(RunPhase::stopping))));
     release();
     Outcome outcome = finish(pid);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -515,9 +580,9 @@ TEST_F(InterruptedRun, SecondCtrlCEndsTheRun) {
     pid_t pid = spawn({"--headless", slow_site.url("/")});
     ASSERT_TRUE(wait_for_arrival());
     kill(pid, SIGINT);
-    ASSERT_TRUE(wait_for_log("正在停止采集..."));
+    ASSERT_TRUE(wait_for_log(gbk_to_utf8(stop_hint(RunPhase::stopping))));
     kill(pid, SIGINT);
-    ASSERT_TRUE(wait_for_log("正在强制停止"));
+    ASSERT_TRUE(wait_for_log(gbk_to_utf8(stop_hint(RunPhase::closing))));
     release();
     Outcome outcome = finish(pid);
     EXPECT_EQ(outcome.status, 130) << outcome.err;
