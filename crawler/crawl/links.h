@@ -11,12 +11,13 @@ namespace sitecrawler {
 const TextList& link_exclusions();
 bool is_excluded_link(std::string_view link);
 
-// Whether the link's own host (without port, any case) is `site_host`, whatever its path or
-// query holds.
+// Whether the link's own host (without port, any case) is `site_host` (its port, if any, left
+// out) or one of its subdomains (ends with "." + `site_host`), whatever its path or query holds.
 bool is_same_site(const Text& link, const Text& site_host);
 
-// The links of `body`, the page at `page_url`: every href that is not excluded, resolved against
-// the page, kept when its own host (without port, any case) is `site_host`, without repeats.
+// The links of `body`, the page at `page_url`: every href with its character references decoded
+// (as in any attribute) that is not excluded, resolved against the page, kept when it is same-site,
+// without repeats.
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
 
 // A page fetch giving the body alone as its bytes (no charset conversion), empty bytes on any
