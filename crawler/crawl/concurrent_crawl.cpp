@@ -34,7 +34,8 @@ private:
     bool take_pending();
     void send(const Text& url);
     // A page answered 429 or 503 goes again after its Retry-After; the crawl keeps one
-    // connection from then on. False once it has had its retries.
+    // connection from then on. False once it has had its retries or the run's busy waits are
+    // spent.
     bool delay_busy_page(const FetchedPage& page, const Text& url);
     void send_due_pages();
     // Waits for the first delayed page; false when the run stops meanwhile.
@@ -148,9 +149,12 @@ bool ConcurrentCrawl::delay_busy_page(const FetchedPage& page, const Text& url) 
     if (!is_busy_answer(page.status) || run_.state.closing ||
         busy_answers_[url]++ >= busy_answer_retries)
         return false;
+    const std::optional<int> wait = run_.busy_waits.grant(
+        busy_wait_ms(page.headers, std::time(nullptr)), run_.settings.crawl.max_busy_wait_s);
+    if (!wait)
+        return false;
     connections_ = 1;
-    const auto due =
-        Clock::now() + std::chrono::milliseconds(busy_wait_ms(page.headers, std::time(nullptr)));
+    const auto due = Clock::now() + std::chrono::milliseconds(*wait);
     const auto later = std::find_if(delayed_.begin(), delayed_.end(),
                                     [&due](const auto& delayed) { return delayed.first > due; });
     delayed_.insert(later, {due, url});

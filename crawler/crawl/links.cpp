@@ -136,16 +136,21 @@ Text storable_link(Text link) {
 }
 
 // An empty answer is asked again (five attempts, the link retry wait after each); a 429 or 503
-// answer after its Retry-After, three times, not counted as attempts; such an answer that still
-// comes counts as it is.
+// answer after its Retry-After, three times, not counted as attempts, while the run's busy waits
+// last; such an answer that still comes counts as it is.
 Bytes fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
     int busy_retries = 0;
     for (int attempt = 1; attempt <= fetch_attempts;) {
         PageAnswer answer = fetch(url);
         if (is_busy_answer(answer.status)) {
-            if (busy_retries++ == busy_answer_retries || run.state.closing)
+            const std::optional<int> wait =
+                busy_retries++ == busy_answer_retries || run.state.closing
+                    ? std::nullopt
+                    : run.busy_waits.grant(busy_wait_ms(answer.headers, std::time(nullptr)),
+                                           run.settings.crawl.max_busy_wait_s);
+            if (!wait)
                 return std::move(answer.body);
-            run.wait_ms(busy_wait_ms(answer.headers, std::time(nullptr)));
+            run.wait_ms(*wait);
             continue;
         }
         if (!answer.body.empty())
