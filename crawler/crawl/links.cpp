@@ -135,10 +135,11 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
-// An empty answer is asked again (five attempts, the link retry wait after each); a 429 or 503
+// An empty answer but a redirect off the site is asked again (five attempts, the link retry wait
+// after each); a 429 or 503
 // answer after its Retry-After, three times, not counted as attempts, while the run's busy waits
 // last; such an answer that still comes counts as it is.
-Bytes fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
+PageAnswer fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
     int busy_retries = 0;
     for (int attempt = 1; attempt <= fetch_attempts;) {
         PageAnswer answer = fetch(url);
@@ -149,12 +150,12 @@ Bytes fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& 
                     : run.busy_waits.grant(busy_wait_ms(answer.headers, std::time(nullptr)),
                                            run.settings.crawl.max_busy_wait_s);
             if (!wait)
-                return std::move(answer.body);
+                return answer;
             run.wait_ms(*wait);
             continue;
         }
-        if (!answer.body.empty())
-            return std::move(answer.body);
+        if (!answer.body.empty() || answer.redirect_left)
+            return answer;
         if (run.state.closing)
             break;
         run.wait(run.settings.link_retry_wait);
@@ -163,14 +164,17 @@ Bytes fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& 
     return {};
 }
 
+// The body of a redirect names no links of the site: it is no page a visitor sees.
 TextList links_of(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
-    Text page_url = url_with_scheme(url);
-    Bytes body = fetch_with_retries(run, page_url, fetch);
-    if (body.empty())
+    const Text page_url = url_with_scheme(url);
+    const PageAnswer answer = fetch_with_retries(run, page_url, fetch);
+    if (answer.body.empty() && !answer.redirect_left)
         return {};
     ++run.pages_answered;
-    Text host = run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
-    return links_of_page(body, page_url, host);
+    if (answer.redirect_left)
+        return {};
+    return links_of_page(answer.body, answer.final_url.empty() ? page_url : answer.final_url,
+                         site_host_for(run, page_url));
 }
 } // namespace
 
@@ -208,6 +212,14 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
     }
     dedupe_list(links);
     return links;
+}
+
+Text site_host_for(const RunContext& run, const Text& page_url) {
+    return run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
+}
+
+bool redirect_stays_on_site(const RunContext& run, const Text& url, const Text& target) {
+    return is_same_site(target, site_host_for(run, url_with_scheme(url)));
 }
 
 TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch) {

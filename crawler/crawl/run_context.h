@@ -40,8 +40,8 @@ struct RunContext {
     std::optional<RunRecord> resumed{};
     // Set by the crawl when the URL store stopped opening the database and the crawl ended early.
     bool database_failed = false;
-    // Counted on the crawl thread: pages of this run that answered with any bytes, and article
-    // files that this run's analysis appended to.
+    // Counted on the crawl thread: pages of this run that answered with any bytes or with a
+    // redirect off the site, and article files that this run's analysis appended to.
     long long pages_answered = 0;
     long long articles_written = 0;
     // The crawl's waits for busy answers so far.
