@@ -2,7 +2,7 @@
 // Up to N page GETs in flight at once on one libcurl multi handle, driven from the calling
 // thread (no thread of its own). Each request is the one fetch_page_bytes sends, with the same
 // options, limits, trust and process-wide share (cookies, DNS, TLS sessions); each result is
-// what fetch_page_bytes would give for it.
+// what fetch_page_bytes would give for it, unless a redirect rule decides which redirects count.
 #include <cstddef>
 #include <cstdint>
 #include <deque>

@@ -6,10 +6,10 @@
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
-#include "common/text/html_attribute.h"
 #include "common/text/regex.h"
 #include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/host.h"
+#include "crawler/crawl/link_address.h"
 
 namespace sitecrawler {
 
@@ -49,50 +49,6 @@ bool is_gbk_text(std::string_view text) {
 
 bool is_storable(std::string_view text) {
     return text.find('\0') == std::string_view::npos && is_gbk_text(text);
-}
-
-// Bytes that may hold a character reference: visible ASCII but the quote that ends the value.
-bool is_reference_byte(char c) {
-    return c > ' ' && c < 0x7F && c != '"';
-}
-
-// Non-ASCII bytes percent-encoded: a character that a reference names is sent as UTF-8.
-Text ascii_encoded(std::string_view utf8) {
-    static const char hex[] = "0123456789ABCDEF";
-    Text encoded;
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += hex[byte >> 4];
-            encoded += hex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
-// The address the link names, its character references decoded as in any attribute: blog
-// software writes "?a=1&amp;b=2". References are ASCII, so each run of visible ASCII is decoded on
-// its own and the bytes between the runs (the page's GBK or UTF-8 text) stay as written; any byte
-// that ends a run is one after which a reference ends too.
-Text decoded_link(const Text& link) {
-    if (link.find('&') == Text::npos)
-        return link;
-    Text decoded;
-    for (std::size_t at = 0; at < link.size();) {
-        std::size_t end = at;
-        while (end < link.size() && is_reference_byte(link[end]))
-            ++end;
-        if (end == at) {
-            decoded += link[at++];
-            continue;
-        }
-        decoded += ascii_encoded(decoded_attribute(std::string_view(link).substr(at, end - at)));
-        at = end;
-    }
-    return decoded;
 }
 
 // The length of "scheme://authority" of a resolved link; 0 when it names no authority.

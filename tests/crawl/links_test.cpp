@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "crawler/crawl/link_address.h"
 #include "crawler/crawl/links.h"
 #include "tests/support/fake_run_events.h"
 
@@ -103,6 +104,25 @@ TEST(LinksOfPage, DecodeCharacterReferencesAsInAnAttribute) {
         EXPECT_EQ(links_of_page(hrefs({c.href}), page, "127.0.0.1"),
                   c.link.empty() ? TextList{} : TextList{c.link})
             << c.href;
+}
+
+// Only the references change: the bytes of any page text, control bytes and quotes around them
+// stay as they were, and a reference just before such a byte ends there.
+TEST(DecodedLink, ChangesTheReferencesAndNoOtherByte) {
+    const struct {
+        Text written;
+        Text decoded;
+    } cases[] = {
+        {"/a?x=1&amp;y=2", "/a?x=1&y=2"},
+        {"/a?x=1&y=2", "/a?x=1&y=2"},
+        {"/\xE4\xB8\xAD&amp;\xE6\x96\x87", "/\xE4\xB8\xAD&\xE6\x96\x87"},
+        {"/\xD6\xD0&copy\xCE\xC4&copyx", "/\xD6\xD0%C2%A9\xCE\xC4&copyx"},
+        {Text("/\0&lt;\r\t\x7F\"&gt;\xFF&", 16), Text("/\0<\r\t\x7F\">\xFF&", 10)},
+        {"/ a &amp; b", "/ a & b"},
+        {"/&#0;&#x110000;", "/%EF%BF%BD%EF%BF%BD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decoded_link(c.written), c.decoded) << c.written;
 }
 
 TEST(LinksOfPage, TakesSingleQuotesSpacesAndRepeatsOnce) {
