@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/url_store.h"
@@ -19,6 +20,9 @@ struct Row {
     Text state;
     Text status;
     bool operator==(const Row&) const = default;
+    friend void PrintTo(const Row& row, std::ostream* out) {
+        *out << "state " << row.state << " status " << row.status;
+    }
 };
 
 // "site.localhost:PORT" with pages on both host names; another server plays a foreign host.
