@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/net/http.h"
+#include "common/net/response_headers.h"
 #include "common/net/simple_request.h"
+#include "common/net/url_parts.h"
 
 namespace {
 
@@ -12,6 +15,10 @@ FetchedPage unanswered(Text url, std::uint64_t tag) {
     page.tag = tag;
     page.url = std::move(url);
     return page;
+}
+
+bool is_redirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 } // namespace
@@ -24,6 +31,7 @@ struct ConcurrentFetcher::Slot {
     std::unique_ptr<PreparedTransfer> transfer; // set while it runs
     Text url;
     std::uint64_t tag = 0;
+    TextList chain; // the addresses requested for url, the last one running
 };
 
 ConcurrentFetcher::ConcurrentFetcher(int connections)
@@ -41,6 +49,10 @@ ConcurrentFetcher::ConcurrentFetcher(int connections, RequestBuilder build, Cook
 
 ConcurrentFetcher::~ConcurrentFetcher() {
     cancel_all();
+}
+
+void ConcurrentFetcher::follow_redirects_where(RedirectRule rule) {
+    redirect_rule_ = std::move(rule);
 }
 
 void ConcurrentFetcher::add(Text url, std::uint64_t tag) {
@@ -108,23 +120,52 @@ void ConcurrentFetcher::start_queued() {
 }
 
 void ConcurrentFetcher::start(Slot& slot, Text url, std::uint64_t tag) {
-    std::optional<TransferRequest> request = build_(url);
+    if (!begin_transfer(slot, url)) {
+        finished_.push_back(unanswered(std::move(url), tag));
+        return;
+    }
+    slot.chain = {url};
+    slot.url = std::move(url);
+    slot.tag = tag;
+}
+
+bool ConcurrentFetcher::begin_transfer(Slot& slot, const Text& address) {
+    std::optional<TransferRequest> request = build_(address);
     if (slot.curl == nullptr) {
         slot.curl = shared_handle(cookies_);
     }
     if (!request || slot.curl == nullptr || multi_ == nullptr) {
-        finished_.push_back(unanswered(std::move(url), tag));
-        return;
+        return false;
     }
     slot.request = std::move(*request);
+    if (redirect_rule_) {
+        slot.request.follow_redirects = false;
+    }
     auto transfer = std::make_unique<PreparedTransfer>(slot.curl.get(), slot.request);
     if (!transfer->ready() || curl_multi_add_handle(multi_.get(), slot.curl.get()) != CURLM_OK) {
-        finished_.push_back(unanswered(std::move(url), tag));
-        return;
+        return false;
     }
     slot.transfer = std::move(transfer);
-    slot.url = std::move(url);
-    slot.tag = tag;
+    return true;
+}
+
+// The hop goes out on the slot's own handle, so that it keeps the connection and the place of
+// the request among those in flight.
+bool ConcurrentFetcher::follow_redirect(Slot& slot, const TransferResult& result) {
+    if (!redirect_rule_ || !result.answered || !is_redirect(result.status) ||
+        slot.chain.size() > static_cast<std::size_t>(http_settings().max_redirects)) {
+        return false;
+    }
+    const std::optional<UrlParts> current = split_url(slot.chain.back());
+    const Text target =
+        current ? resolve_location(*current, response_header(result.headers, "Location")) : Text();
+    if (target.empty() ||
+        std::find(slot.chain.begin(), slot.chain.end(), target) != slot.chain.end() ||
+        !redirect_rule_(slot.url, target) || !begin_transfer(slot, target)) {
+        return false;
+    }
+    slot.chain.push_back(target);
+    return true;
 }
 
 void ConcurrentFetcher::perform() {
@@ -161,11 +202,16 @@ void ConcurrentFetcher::finish(Slot& slot, CURLcode code) {
     curl_multi_remove_handle(multi_.get(), slot.curl.get());
     TransferResult result = slot.transfer->finish(code);
     slot.transfer.reset();
+    if (follow_redirect(slot, result)) {
+        return;
+    }
     FetchedPage page = unanswered(std::move(slot.url), slot.tag);
     page.answered = result.answered;
     page.status = result.status;
     page.headers = std::move(result.headers);
     page.body = std::move(result.body);
+    page.final_url = slot.chain.back();
+    page.redirect_left = redirect_rule_ && result.answered && is_redirect(result.status);
     finished_.push_back(std::move(page));
 }
 

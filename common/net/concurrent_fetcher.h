@@ -2,7 +2,7 @@
 // Up to N page GETs in flight at once on one libcurl multi handle, driven from the calling
 // thread (no thread of its own). Each request is the one fetch_page_bytes sends, with the same
 // options, limits, trust and process-wide share (cookies, DNS, TLS sessions); each result is
-// what fetch_page_bytes would give for it.
+// what fetch_page_bytes would give for it, unless a redirect rule decides which redirects count.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,6 +23,8 @@ struct FetchedPage {
     Text headers;          // the raw headers of that response
     Bytes body;            // as fetch_page_bytes: raw bytes, at most the body cap; empty on failure
     bool answered = false; // a response came (its body may still be empty)
+    Text final_url;        // the address that response came from: url, or a redirect's target
+    bool redirect_left = false; // that response is a redirect the fetcher did not follow
 };
 
 class ConcurrentFetcher {
@@ -35,11 +37,22 @@ public:
     // handles use: by default fetch_page_bytes's.
     using RequestBuilder = std::function<std::optional<TransferRequest>(const Text& url)>;
 
+    // Whether a redirect from the request of `url` (as given to add()) is followed to `target`,
+    // the absolute address its Location names.
+    using RedirectRule = std::function<bool(const Text& url, const Text& target)>;
+
     explicit ConcurrentFetcher(int connections); // clamped to 1..max_connections
     ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies);
     ~ConcurrentFetcher(); // ends every transfer (cancel_all)
     ConcurrentFetcher(const ConcurrentFetcher&) = delete;
     ConcurrentFetcher& operator=(const ConcurrentFetcher&) = delete;
+
+    // From now on libcurl follows no redirect: the fetcher follows them itself, one hop at a time,
+    // where `rule` allows. A 301, 302, 303, 307 or 308 answer whose Location the rule allows is
+    // followed by a GET under the same tag, at most the settings' max_redirects hops and never to
+    // an address of the same chain again; any other answer, a redirect not followed included
+    // (redirect_left), is the result as it came.
+    void follow_redirects_where(RedirectRule rule);
 
     // Queues a GET of `url`; it starts at once when a connection is free, else in order.
     void add(Text url, std::uint64_t tag);
@@ -59,12 +72,17 @@ private:
 
     void start_queued();
     void start(Slot& slot, Text url, std::uint64_t tag);
+    // The request of `address` begun on `slot`; false when it cannot start.
+    bool begin_transfer(Slot& slot, const Text& address);
+    // Whether the answer of `slot` is a redirect followed now, on the same slot.
+    bool follow_redirect(Slot& slot, const TransferResult& result);
     void perform();
     void take_done();
     void finish(Slot& slot, CURLcode code);
     void fail_running();
 
     RequestBuilder build_;
+    RedirectRule redirect_rule_;
     CookieMode cookies_ = CookieMode::stored;
     MultiHandle multi_;
     std::vector<std::unique_ptr<Slot>> slots_;

@@ -31,4 +31,13 @@ int busy_wait_ms(const Text& headers, std::time_t now) {
     return busy_wait_default_ms;
 }
 
+std::optional<int> BusyWaits::grant(int asked_ms, int budget_s) {
+    const long long left = std::max(budget_s, 0) * 1000LL - granted_ms_;
+    if (left <= 0)
+        return std::nullopt;
+    const int granted = static_cast<int>(std::clamp<long long>(asked_ms, 0, left));
+    granted_ms_ += granted;
+    return granted;
+}
+
 } // namespace sitecrawler

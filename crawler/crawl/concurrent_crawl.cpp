@@ -23,7 +23,11 @@ public:
     ConcurrentCrawl(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, int connections,
                     long long pages_fetched)
         : run_(run), urls_(urls), policy_(policy), fetcher_(connections),
-          connections_(static_cast<std::size_t>(connections)), pages_fetched_(pages_fetched) {}
+          connections_(static_cast<std::size_t>(connections)), pages_fetched_(pages_fetched) {
+        fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
+            return redirect_stays_on_site(run, url, target);
+        });
+    }
 
     bool run(const TextList& first_pages);
 
@@ -34,12 +38,16 @@ private:
     bool take_pending();
     void send(const Text& url);
     // A page answered 429 or 503 goes again after its Retry-After; the crawl keeps one
-    // connection from then on. False once it has had its retries.
+    // connection from then on. False once it has had its retries or the run's busy waits are
+    // spent.
     bool delay_busy_page(const FetchedPage& page, const Text& url);
     void send_due_pages();
     // Waits for the first delayed page; false when the run stops meanwhile.
     bool wait_for_delayed_page();
     bool store_page(const FetchedPage& page);
+    // The links of a page's answer, resolved against the address it came from; none from a
+    // redirect off the site.
+    TextList links_of_answer(const FetchedPage& page) const;
     void record_in_hand();
 
     RunContext& run_;
@@ -116,24 +124,23 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
     in_hand_.erase(page.tag);
     if (delay_busy_page(page, url))
         return true;
-    // A busy answer that had its retries counts as it is.
-    if (page.body.empty() && !is_busy_answer(page.status) && ++attempts_[url] < fetch_attempts &&
-        !run_.state.closing) {
+    // A busy answer that had its retries counts as it is, a redirect off the site too.
+    if (page.body.empty() && !is_busy_answer(page.status) && !page.redirect_left &&
+        ++attempts_[url] < fetch_attempts && !run_.state.closing) {
         const std::uint64_t tag = next_tag_++;
         in_hand_.emplace(tag, url);
         fetcher_.add(url_with_scheme(url), tag);
         return true;
     }
     attempts_.erase(url);
-    if (!page.body.empty())
+    if (!page.body.empty() || page.redirect_left)
         ++run_.pages_answered;
     if (run_.page_crawled)
         run_.page_crawled(url);
-    const Text page_url = url_with_scheme(url);
-    const Text host = run_.site_host.empty() ? host_of_url(page_url, false, false) : run_.site_host;
-    const TextList links = policy_.stored_links(
-        page.body.empty() ? TextList{} : links_of_page(page.body, page_url, host));
+    const TextList links = policy_.stored_links(links_of_answer(page));
     UrlStore::WriteScope write(run_.store());
+    if (page.redirect_left)
+        run_.store().set_status(url, static_cast<int>(page.status));
     urls_.add_links(links, url);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
@@ -144,13 +151,24 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
     return true;
 }
 
+TextList ConcurrentCrawl::links_of_answer(const FetchedPage& page) const {
+    if (page.body.empty() || page.redirect_left)
+        return {};
+    const Text page_url = url_with_scheme(page.url);
+    return links_of_page(page.body, page.final_url.empty() ? page_url : page.final_url,
+                         site_host_for(run_, page_url));
+}
+
 bool ConcurrentCrawl::delay_busy_page(const FetchedPage& page, const Text& url) {
     if (!is_busy_answer(page.status) || run_.state.closing ||
         busy_answers_[url]++ >= busy_answer_retries)
         return false;
+    const std::optional<int> wait = run_.busy_waits.grant(
+        busy_wait_ms(page.headers, std::time(nullptr)), run_.settings.crawl.max_busy_wait_s);
+    if (!wait)
+        return false;
     connections_ = 1;
-    const auto due =
-        Clock::now() + std::chrono::milliseconds(busy_wait_ms(page.headers, std::time(nullptr)));
+    const auto due = Clock::now() + std::chrono::milliseconds(*wait);
     const auto later = std::find_if(delayed_.begin(), delayed_.end(),
                                     [&due](const auto& delayed) { return delayed.first > due; });
     delayed_.insert(later, {due, url});

@@ -35,7 +35,9 @@ private:
     bool may_fetch_another();
     // Begins fetching `next`, the URL just taken, while the page's write is committed.
     void fetch_ahead(const Text& next);
-    std::optional<Text> store_links_and_take_next(const Text& page, const TextList& links);
+    // With `redirect_left`, the page answered with a redirect off the site of that status.
+    std::optional<Text> store_links_and_take_next(const Text& page, const TextList& links,
+                                                  std::optional<long> redirect_left);
     // The next pending URL, marked done: the page in hand.
     std::optional<Text> take_next();
     TextList last_taken_page();
@@ -133,7 +135,7 @@ bool PageLoop::fetch_pages_from(Text url) {
         ++pages_fetched_;
         if (run_.page_crawled)
             run_.page_crawled(url);
-        std::optional<Text> next = store_links_and_take_next(url, links);
+        std::optional<Text> next = store_links_and_take_next(url, links, ahead_->redirect_left());
         if (!next)
             return false;
         if (next->empty())
@@ -142,11 +144,15 @@ bool PageLoop::fetch_pages_from(Text url) {
     }
 }
 
-// One write for the page: its new links and the taking of the next URL. The events in between
-// touch no table.
-std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const TextList& found) {
+// One write for the page: its new links and the taking of the next URL, and the status of a
+// redirect that was not followed, so that the row tells where the site sent the crawl away. The
+// events in between touch no table.
+std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const TextList& found,
+                                                        std::optional<long> redirect_left) {
     const TextList links = policy_.stored_links(found);
     UrlStore::WriteScope write(run_.store());
+    if (redirect_left)
+        run_.store().set_status(page, static_cast<int>(*redirect_left));
     urls_.add_links(links, page);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});

@@ -40,6 +40,12 @@ Text host_of_url(const Text& url, bool root_domain, bool keep_port) {
     return host;
 }
 
+Text host_without_port(const Text& host) {
+    const std::size_t end = host.starts_with('[') ? host.find(']') : 0;
+    const std::size_t colon = host.find(':', end == Text::npos ? host.size() : end);
+    return host.substr(0, colon);
+}
+
 Text url_with_scheme(const Text& input) {
     if (web_scheme_of(input) != WebScheme::none)
         return input;

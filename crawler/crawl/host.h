@@ -8,6 +8,9 @@ namespace sitecrawler {
 // dot-separated labels; without `keep_port`, cut before the first ":".
 Text host_of_url(const Text& url, bool root_domain, bool keep_port);
 
+// `host` ("example.com:8080", "[::1]:8080") without its port.
+Text host_without_port(const Text& host);
+
 // `input` when it begins with "http://" or "https://" (case ignored), else "http://" + input.
 Text url_with_scheme(const Text& input);
 

@@ -9,6 +9,7 @@
 #include "common/text/regex.h"
 #include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/host.h"
+#include "crawler/crawl/link_address.h"
 
 namespace sitecrawler {
 
@@ -90,21 +91,27 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
-// An empty answer is asked again (five attempts, the link retry wait after each); a 429 or 503
-// answer after its Retry-After, three times, not counted as attempts; such an answer that still
-// comes counts as it is.
-Bytes fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
+// An empty answer but a redirect off the site is asked again (five attempts, the link retry wait
+// after each); a 429 or 503
+// answer after its Retry-After, three times, not counted as attempts, while the run's busy waits
+// last; such an answer that still comes counts as it is.
+PageAnswer fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
     int busy_retries = 0;
     for (int attempt = 1; attempt <= fetch_attempts;) {
         PageAnswer answer = fetch(url);
         if (is_busy_answer(answer.status)) {
-            if (busy_retries++ == busy_answer_retries || run.state.closing)
-                return std::move(answer.body);
-            run.wait_ms(busy_wait_ms(answer.headers, std::time(nullptr)));
+            const std::optional<int> wait =
+                busy_retries++ == busy_answer_retries || run.state.closing
+                    ? std::nullopt
+                    : run.busy_waits.grant(busy_wait_ms(answer.headers, std::time(nullptr)),
+                                           run.settings.crawl.max_busy_wait_s);
+            if (!wait)
+                return answer;
+            run.wait_ms(*wait);
             continue;
         }
-        if (!answer.body.empty())
-            return std::move(answer.body);
+        if (!answer.body.empty() || answer.redirect_left)
+            return answer;
         if (run.state.closing)
             break;
         run.wait(run.settings.link_retry_wait);
@@ -113,14 +120,17 @@ Bytes fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& 
     return {};
 }
 
+// The body of a redirect names no links of the site: it is no page a visitor sees.
 TextList links_of(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
-    Text page_url = url_with_scheme(url);
-    Bytes body = fetch_with_retries(run, page_url, fetch);
-    if (body.empty())
+    const Text page_url = url_with_scheme(url);
+    const PageAnswer answer = fetch_with_retries(run, page_url, fetch);
+    if (answer.body.empty() && !answer.redirect_left)
         return {};
     ++run.pages_answered;
-    Text host = run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
-    return links_of_page(body, page_url, host);
+    if (answer.redirect_left)
+        return {};
+    return links_of_page(answer.body, answer.final_url.empty() ? page_url : answer.final_url,
+                         site_host_for(run, page_url));
 }
 } // namespace
 
@@ -146,7 +156,7 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
     links.reserve(count);
     LinkResolver resolver(page_url);
     for (int i = 1; i <= count; ++i) {
-        Text link = hrefs.regex_submatch(i, 1);
+        Text link = decoded_link(hrefs.regex_submatch(i, 1));
         if (is_excluded_link(link))
             continue;
         std::optional<Text> absolute = resolver.resolve(link);
@@ -158,6 +168,14 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
     }
     dedupe_list(links);
     return links;
+}
+
+Text site_host_for(const RunContext& run, const Text& page_url) {
+    return run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
+}
+
+bool redirect_stays_on_site(const RunContext& run, const Text& url, const Text& target) {
+    return is_same_site(target, site_host_for(run, url_with_scheme(url)));
 }
 
 TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
@@ -172,10 +190,17 @@ TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch)
 
 // Same-site means the link's own host, whatever its path or query holds: share buttons carry the
 // page address in their query, and a page must not steer the crawl to another address that way.
-// Host names compare without case; the port does not count.
+// The site's subdomains belong to it ("www." + host is where most sites live); a lookalike that
+// merely begins or ends with the host's letters ("host.other.test", "nothost") does not. Host
+// names compare without case; the port does not count.
 bool is_same_site(const Text& link, const Text& site_host) {
     const std::optional<UrlParts> parts = split_url(link);
-    return parts && to_lower_ascii(parts->host) == to_lower_ascii(site_host);
+    if (!parts)
+        return false;
+    const Text host = to_lower_ascii(parts->host);
+    const Text site = to_lower_ascii(host_without_port(site_host));
+    return !site.empty() && (host == site || (host.size() > site.size() && host.ends_with(site) &&
+                                              host[host.size() - site.size() - 1] == '.'));
 }
 
 } // namespace sitecrawler

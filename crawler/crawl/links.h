@@ -11,12 +11,13 @@ namespace sitecrawler {
 const TextList& link_exclusions();
 bool is_excluded_link(std::string_view link);
 
-// Whether the link's own host (without port, any case) is `site_host`, whatever its path or
-// query holds.
+// Whether the link's own host (without port, any case) is `site_host` (its port, if any, left
+// out) or one of its subdomains (ends with "." + `site_host`), whatever its path or query holds.
 bool is_same_site(const Text& link, const Text& site_host);
 
-// The links of `body`, the page at `page_url`: every href that is not excluded, resolved against
-// the page, kept when its own host (without port, any case) is `site_host`, without repeats.
+// The links of `body`, the page at `page_url`: every href with its character references decoded
+// (as in any attribute) that is not excluded, resolved against the page, kept when it is same-site,
+// without repeats.
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
 
 // A page fetch giving the body alone as its bytes (no charset conversion), empty bytes on any
@@ -24,17 +25,28 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
 using PageFetch = std::function<Bytes(const Text& url)>;
 
 // One answer of the site: the body's bytes (empty on any failure), the status of the last
-// response (0: none came) and its raw headers.
+// response (0: none came) and its raw headers; the address it came from when a redirect within
+// the site was followed, and whether it is a redirect that was not (it leaves the site).
 struct PageAnswer {
     Bytes body;
     long status = 0;
     Text headers;
+    Text final_url{};
+    bool redirect_left = false;
 };
 using AnsweredFetch = std::function<PageAnswer(const Text& url)>;
 
+// The host whose addresses and subdomains are the site: run.site_host, or the page's own host
+// when that is empty.
+Text site_host_for(const RunContext& run, const Text& page_url);
+// Whether the crawl follows a redirect from its request of `url` to `target`: only within the
+// site, so that no page can send the crawl to another host (a private address among them).
+bool redirect_stays_on_site(const RunContext& run, const Text& url, const Text& target);
+
 // Fetches `url` with `fetch` (up to five attempts, waiting run.settings.link_retry_wait after
-// each empty answer; a 429 or 503 answer again after its Retry-After) and gives its links. The
-// same-site host is run.site_host, or the page's own host when that is empty.
+// each empty answer; a 429 or 503 answer again after its Retry-After while the run's busy waits
+// last) and gives its links, resolved against the address the answer came from. A redirect that
+// left the site gives none.
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch);
 TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch);
 

@@ -8,9 +8,16 @@ bool always() {
 }
 
 PageAnswer answer_from(FetchedPage page) {
-    return PageAnswer{std::move(page.body), page.status, std::move(page.headers)};
+    return PageAnswer{std::move(page.body), page.status, std::move(page.headers),
+                      std::move(page.final_url), page.redirect_left};
 }
 } // namespace
+
+LinksAhead::LinksAhead(RunContext& run) : run_(run) {
+    fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
+        return redirect_stays_on_site(run, url, target);
+    });
+}
 
 // One turn of the multi handle sends the request on a kept connection (a new one is begun).
 void LinksAhead::start(const Text& url) {
@@ -31,6 +38,7 @@ PageAnswer LinksAhead::answer_of(const Text& url) {
         fetched_ = fetcher_.next(ConcurrentFetcher::poll_ms, always);
     PageAnswer answer = fetched_ ? answer_from(std::move(*fetched_)) : PageAnswer{};
     fetched_.reset();
+    redirect_left_ = answer.redirect_left ? std::optional<long>(answer.status) : std::nullopt;
     return answer;
 }
 

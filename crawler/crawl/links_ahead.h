@@ -12,13 +12,16 @@ namespace sitecrawler {
 
 class LinksAhead {
 public:
-    explicit LinksAhead(RunContext& run) : run_(run) {}
+    // Its fetches follow redirects only within the site.
+    explicit LinksAhead(RunContext& run);
 
     // Sends the request of `url`; one still in hand is ended first.
     void start(const Text& url);
     // The links of `url` (extract_links): its answer is that of the request sent for it, if
     // any; each further attempt is a request of its own.
     TextList links_of(const Text& url);
+    // The status of the last answer that links_of took when it was a redirect off the site.
+    std::optional<long> redirect_left() const { return redirect_left_; }
 
 private:
     PageAnswer answer_of(const Text& url);
@@ -27,6 +30,7 @@ private:
     ConcurrentFetcher fetcher_{1};
     std::optional<Text> in_hand_;        // the URL of the request sent and not yet read
     std::optional<FetchedPage> fetched_; // its answer, when it came at once
+    std::optional<long> redirect_left_;
 };
 
 } // namespace sitecrawler

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/run_events.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/crawl/run_state.h"
@@ -39,10 +40,12 @@ struct RunContext {
     std::optional<RunRecord> resumed{};
     // Set by the crawl when the URL store stopped opening the database and the crawl ended early.
     bool database_failed = false;
-    // Counted on the crawl thread: pages of this run that answered with any bytes, and article
-    // files that this run's analysis appended to.
+    // Counted on the crawl thread: pages of this run that answered with any bytes or with a
+    // redirect off the site, and article files that this run's analysis appended to.
     long long pages_answered = 0;
     long long articles_written = 0;
+    // The crawl's waits for busy answers so far.
+    BusyWaits busy_waits{};
 
     std::filesystem::path database() const { return program_dir / "data.mdb"; }
     // The run's URL store on database(), opened by its first use (the start press) and closed

@@ -26,6 +26,7 @@ std::vector<SettingDescription> crawler_setting_descriptions() {
             describe(include_pattern),
             describe(exclude_pattern),
             describe(drop_query_parameters),
+            describe(max_busy_wait),
             describe(engine_setting::result_block),
             describe(engine_setting::redirect_result_block),
             describe(engine_setting::results_marker),
@@ -100,6 +101,7 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
                 .include_pattern = read_setting(ini, include_pattern),
                 .exclude_pattern = read_setting(ini, exclude_pattern),
                 .drop_query_parameters = read_setting(ini, drop_query_parameters),
+                .max_busy_wait_s = read_setting(ini, max_busy_wait),
             },
         .engine = load_engine_markup(ini),
     };

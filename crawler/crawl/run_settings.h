@@ -38,6 +38,8 @@ inline constexpr CountSetting max_depth{{section, "max_depth"}, 0};
 inline constexpr TextSetting include_pattern{{section, "include_pattern"}, ""};
 inline constexpr TextSetting exclude_pattern{{section, "exclude_pattern"}, ""};
 inline constexpr TextSetting drop_query_parameters{{section, "drop_query_parameters"}, ""};
+// The longest a run waits in all for pages answered 429 or 503 (busy_answer.h).
+inline constexpr CountSetting max_busy_wait{{section, "max_busy_wait_s"}, 300};
 // Opened by the result list's "打开百度查收录" (+ "#wd=" + address).
 inline constexpr TextSetting index_query_page{
     {section, "index_query_page"}, "https://www.baidu.com/s", true};
@@ -88,6 +90,7 @@ struct CrawlLimits {
     Text include_pattern{};       // a link is stored when it matches (empty: any)
     Text exclude_pattern{};       // and does not match this (empty: none)
     Text drop_query_parameters{}; // "utm_*,ref": query parameters taken out first
+    int max_busy_wait_s = crawler_setting::max_busy_wait.fallback; // for busy answers, in all
 };
 
 // The engine's markup as read from section "engine" (GBK texts).

@@ -610,6 +610,49 @@ TEST(BusyAnswers, ArePagesAskedAgainAfterTheirRetryAfter) {
     }
 }
 
+// A site that asks for an hour on every page holds the run no longer than its busy waits in all
+// (here 1 s): the first page is asked again once after that second, then every answer counts as it
+// is, with one connection as with several.
+TEST(BusyAnswers, HoldTheRunNoLongerThanItsBusyWaitsInAll) {
+    constexpr int busy_pages = 6;
+    for (int connections : {1, 3}) {
+        TestServer server;
+        server.http().Get("/", [](const httplib::Request&, httplib::Response& response) {
+            std::string links;
+            for (int i = 0; i < busy_pages; ++i)
+                links += "<a href=\"/p" + std::to_string(i) + ".html\">p</a>\n";
+            response.set_content(links, "text/html");
+        });
+        server.http().Get(R"(/p\d\.html)",
+                          [](const httplib::Request&, httplib::Response& response) {
+                              response.status = 503;
+                              response.set_header("Retry-After", "3600");
+                          });
+        server.start();
+        FreshRun fresh;
+        auto& [folder, events, state, run] = fresh;
+        run.settings.crawl = {.connections = connections, .max_busy_wait_s = 1};
+        ASSERT_TRUE(prepare_run(run, server.url("/")));
+        crawl_run(run);
+        const std::vector<RecordedRequest> requests = server.requests();
+        const auto busy_asked =
+            std::count_if(requests.begin(), requests.end(), [](const RecordedRequest& request) {
+                return request.target.starts_with("/p");
+            });
+        EXPECT_EQ(busy_asked, busy_pages + 1) << connections;
+        EXPECT_EQ(UrlStore(folder.database()).count_pending(), 0) << connections;
+    }
+}
+
+TEST(BusyWaits, GrantWhatIsLeftOfTheRunsBudgetThenNothing) {
+    BusyWaits waits;
+    EXPECT_EQ(waits.grant(0, 8), 0);
+    EXPECT_EQ(waits.grant(5000, 8), 5000);
+    EXPECT_EQ(waits.grant(60000, 8), 3000);
+    EXPECT_EQ(waits.grant(0, 8), std::nullopt);
+    EXPECT_EQ(BusyWaits().grant(1000, 0), std::nullopt);
+}
+
 TEST(BusyWait, ReadsRetryAfterAsSecondsOrADate) {
     const std::time_t now = 1798675200; // 2026-12-31 00:00:00 GMT
     const struct {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "crawler/crawl/link_address.h"
 #include "crawler/crawl/links.h"
 #include "tests/support/fake_run_events.h"
 
@@ -48,9 +49,80 @@ TEST(LinksOfPage, KeepsOnlyLinksWhoseOwnHostIsTheSiteHost) {
                "https://127.0.0.1:8443/s", "http://127.0.0.1?q=1", "ftp://127.0.0.1/f"}),
         page, "127.0.0.1");
     EXPECT_EQ(links, (TextList{"https://127.0.0.1:8443/s", "http://127.0.0.1?q=1"}));
-    EXPECT_EQ(links_of_page(hrefs({"http://WWW.Example.TEST/a", "http://www.example.test.cn/b"}),
-                            "http://www.example.test/", "www.example.test"),
-              (TextList{"http://WWW.Example.TEST/a"}));
+    EXPECT_EQ(links_of_page(hrefs({"http://WWW.Example.TEST/a", "http://www.example.test.cn/b",
+                                   "http://www.example.test/c", "/d"}),
+                            "http://example.test/", "example.test"),
+              (TextList{"http://WWW.Example.TEST/a", "http://www.example.test/c",
+                        "http://example.test/d"}));
+}
+
+// Most sites live at "www." + the typed host: its subdomains are the site, lookalikes are not.
+TEST(SameSite, IsTheHostOrASubdomainOfItWithoutCaseOrPort) {
+    const struct {
+        Text link;
+        Text site_host;
+        bool same;
+    } cases[] = {
+        {"http://example.com/a", "example.com", true},
+        {"http://www.example.com/a", "example.com", true},
+        {"https://WWW.Example.COM:8443/a", "example.com", true},
+        {"http://a.b.example.com/", "EXAMPLE.com", true},
+        {"http://www.example.com:81/", "example.com:8080", true},
+        {"http://example.com.other.test/", "example.com", false},
+        {"http://notexample.com/", "example.com", false},
+        {"http://other.test/example.com", "example.com", false},
+        {"http://other.test/?u=http://www.example.com/", "example.com", false},
+        {"http://example.com/", "www.example.com", false},
+        {"http://example.com/", "", false},
+        {"ftp://www.example.com/", "example.com", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_same_site(c.link, c.site_host), c.same) << c.link << " " << c.site_host;
+}
+
+// A link's address is read as any attribute: its character references decoded first, so that
+// "&amp;" asks for "&" and "&#38;" is no fragment; the text around them keeps its bytes.
+TEST(LinksOfPage, DecodeCharacterReferencesAsInAnAttribute) {
+    const struct {
+        Text href;
+        Text link; // empty: dropped
+    } cases[] = {
+        {"/q.html?a=1&amp;b=2", "http://127.0.0.1:8080/q.html?a=1&b=2"},
+        {"/q.html?a=1&#38;b=2", "http://127.0.0.1:8080/q.html?a=1&b=2"},
+        {"/q.html?a=1&#x26;b=2&AMP;c", "http://127.0.0.1:8080/q.html?a=1&b=2&c"},
+        {"/q.html?t=&quot;x&quot;", "http://127.0.0.1:8080/q.html?t=\"x\""},
+        {"/q.html?a=1&b=2&copy=3&notin", "http://127.0.0.1:8080/q.html?a=1&b=2&copy=3&notin"},
+        {"/q.html?c=&copy;&not;", "http://127.0.0.1:8080/q.html?c=%C2%A9%C2%AC"},
+        {"/q.html?c=&#20013;&#x4E2D;", "http://127.0.0.1:8080/q.html?c=%E4%B8%AD%E4%B8%AD"},
+        {"&#x2F;&#x2f;127.0.0.1:9/x", "http://127.0.0.1:9/x"},
+        {"/\xD6\xD0&amp;\xCE\xC4.html", "http://127.0.0.1:8080/\xD6\xD0&\xCE\xC4.html"},
+        {"/a.html&#35;top", ""},
+        {"&#106;avascript:void(0)", ""},
+        {"/a.html?x&amp", "http://127.0.0.1:8080/a.html?x&"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(links_of_page(hrefs({c.href}), page, "127.0.0.1"),
+                  c.link.empty() ? TextList{} : TextList{c.link})
+            << c.href;
+}
+
+// Only the references change: the bytes of any page text, control bytes and quotes around them
+// stay as they were, and a reference just before such a byte ends there.
+TEST(DecodedLink, ChangesTheReferencesAndNoOtherByte) {
+    const struct {
+        Text written;
+        Text decoded;
+    } cases[] = {
+        {"/a?x=1&amp;y=2", "/a?x=1&y=2"},
+        {"/a?x=1&y=2", "/a?x=1&y=2"},
+        {"/\xE4\xB8\xAD&amp;\xE6\x96\x87", "/\xE4\xB8\xAD&\xE6\x96\x87"},
+        {"/\xD6\xD0&copy\xCE\xC4&copyx", "/\xD6\xD0%C2%A9\xCE\xC4&copyx"},
+        {Text("/\0&lt;\r\t\x7F\"&gt;\xFF&", 16), Text("/\0<\r\t\x7F\">\xFF&", 10)},
+        {"/ a &amp; b", "/ a & b"},
+        {"/&#0;&#x110000;", "/%EF%BF%BD%EF%BF%BD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decoded_link(c.written), c.decoded) << c.written;
 }
 
 TEST(LinksOfPage, TakesSingleQuotesSpacesAndRepeatsOnce) {

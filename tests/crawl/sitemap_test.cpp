@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include "crawler/crawl/sitemap.h"
+#include "crawler/crawl/sitemap_urls.h"
 
 using namespace sitecrawler;
 
@@ -201,5 +202,23 @@ TEST(Sitemap, ReadsAtMost50MBOfBodyOrOfContent) {
         EXPECT_EQ(described(entries), TextList{"http://e.com/first"});
         EXPECT_TRUE(entries.cut_short);
     }
+}
+
+// The site's pages of a sitemap are those of the link rule: its host and its subdomains.
+TEST(SitemapPageUrls, AreThoseOfTheSiteAndItsSubdomains) {
+    const auto fetch = [](const Text& file) -> Bytes {
+        if (file != "http://example.test/sitemap.xml")
+            return {};
+        return "<urlset><url><loc>http://example.test/a</loc></url>"
+               "<url><loc>https://WWW.example.test/b</loc></url>"
+               "<url><loc>http://example.test.other.test/c</loc></url>"
+               "<url><loc>http://notexample.test/d</loc></url>"
+               "<url><loc>http://other.test/example.test</loc></url></urlset>";
+    };
+    TextList urls;
+    for (const SitemapPage& page :
+         sitemap_page_urls("http://example.test/", {}, "example.test", fetch))
+        urls.push_back(page.url);
+    EXPECT_EQ(urls, (TextList{"http://example.test/a", "https://WWW.example.test/b"}));
 }
 } // namespace

@@ -170,6 +170,60 @@ TEST_F(NetTest, EachResultIsWhatFetchPageBytesGives) {
     EXPECT_EQ(pages.at(5).body, std::string(100, 'd'));
 }
 
+// With a redirect rule the fetcher follows redirects itself, hop by hop, only where the rule
+// allows (here: anywhere but /sized), at most max_redirects hops and never in a circle; a redirect
+// it does not follow is the result as it came, and its target is never asked.
+TEST_F(NetTest, FollowsRedirectsItselfOnlyWhereTheRuleAllows) {
+    HttpSettings settings = ScopedHttpSettings::quick();
+    settings.max_redirects = 10;
+    ScopedHttpSettings limited(settings);
+    const std::string page = server_.url("/page");
+    const struct {
+        std::string url;
+        long status;
+        std::string final_url;
+        bool redirect_left;
+    } cases[] = {
+        {server_.url("/redirect/302?to=/page"), 200, page, false},
+        {server_.url("/redirect/308?to=") + page, 200, page, false},
+        {server_.url("/chain/3"), 200, server_.url("/chain/0"), false},
+        {server_.url("/redirect/301?to=/sized"), 301, server_.url("/redirect/301?to=/sized"), true},
+        {server_.url("/chain/12"), 301, server_.url("/chain/2"), true},
+        {server_.url("/loop"), 301, server_.url("/loop"), true},
+        {server_.url("/status/404"), 404, server_.url("/status/404"), false},
+    };
+    std::vector<std::pair<std::string, std::string>> asked;
+    ConcurrentFetcher fetcher(2);
+    fetcher.follow_redirects_where([&asked](const Text& url, const Text& target) {
+        asked.emplace_back(url, target);
+        return target.find("/sized") == Text::npos;
+    });
+    for (std::size_t tag = 0; tag < std::size(cases); ++tag)
+        fetcher.add(cases[tag].url, tag);
+    const auto pages = drain(fetcher, always);
+
+    ASSERT_EQ(pages.size(), std::size(cases));
+    for (const auto& [tag, fetched] : pages) {
+        const auto& expected = cases[tag];
+        SCOPED_TRACE(expected.url);
+        EXPECT_EQ(fetched.url, expected.url);
+        EXPECT_EQ(fetched.status, expected.status);
+        EXPECT_EQ(fetched.final_url, expected.final_url);
+        EXPECT_EQ(fetched.redirect_left, expected.redirect_left);
+    }
+    EXPECT_EQ(pages.at(0).body, fetch_page_bytes(page));
+    EXPECT_EQ(pages.at(3).body, "redirect 301");
+    for (const RecordedRequest& request : server_.requests())
+        EXPECT_FALSE(request.target.starts_with("/sized")) << request.target;
+    EXPECT_EQ(
+        std::count(asked.begin(), asked.end(),
+                   std::pair<std::string, std::string>{cases[2].url, server_.url("/chain/1")}),
+        1);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const auto& pair) { return pair.second.ends_with("/loop"); }),
+              0);
+}
+
 TEST_F(NetTest, TheRequestOnTheWireIsFetchPageBytesOne) {
     fetch_page_bytes(server_.url("/page"));
     const RecordedRequest single = server_.last_request();
