@@ -232,5 +232,12 @@ TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo)
     ASSERT_EQ(list->topLevelItemCount(), 2); // the table as the last run left it
     EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("200"));
     EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
+
+    // The same input written without its scheme and "/" is the same run.
+    answer = false;
+    url_edit->setText(QStringLiteral("127.0.0.1:%1").arg(site.port()));
+    leave_unfinished_run();
+    run_to_the_list();
+    EXPECT_EQ(questions.size(), 3);
 }
 } // namespace
