@@ -81,9 +81,14 @@ TEST_F(HeadlessHistory, ChangesAndReportAreWrittenAtTheEndOfTheRun) {
 
     const std::string html = read_whole_file(report);
     EXPECT_NE(html.find("采集报告：" + site_name + "</h1>"), std::string::npos);
-    for (const std::string& name : report_chart_names())
-        EXPECT_EQ(occurrences(html, "data-chart=\"" + name + "\""), 1u) << name;
-    EXPECT_EQ(occurrences(html, "<svg"), report_chart_names().size());
+    // Only the status was checked: its chart is drawn, the others are left out with a sentence.
+    EXPECT_EQ(occurrences(html, "data-chart=\"status-codes\""), 1u);
+    EXPECT_EQ(occurrences(html, "<svg"), 1u);
+    for (const char* sentence : {"本次未检查收录，无收录情况、快照时间图表。",
+                                 "本次未检查原创度，无原创度分布、字数分布图表。",
+                                 "历次采集都未检查收录，无历次采集的收录数图表。"})
+        EXPECT_EQ(occurrences(html, sentence), 1u) << sentence;
+    EXPECT_NE(html.find("<tr><td>已收录</td><td>未检查</td></tr>"), std::string::npos);
 }
 
 // Two sites of one host on two ports keep two histories: the second has no run to compare with,
