@@ -1,5 +1,6 @@
 #include "crawler/app/run_captions.h"
 
+#include "common/platform/file_names.h"
 #include "common/text/charset.h"
 #include "crawler/app/control_names.h"
 
@@ -54,6 +55,11 @@ Text joined_lines(const TextList& lines) {
     return joined;
 }
 
+Text history_unwritten_line(const run_event::HistoryUnwritten& e) {
+    return "历史记录无法写入，本次采集未记入历史："_gbk + gbk_from_path(e.file) + "（"_gbk +
+           utf8_to_gbk(e.error) + "）"_gbk + line_end;
+}
+
 struct ChangesOf {
     Changes operator()(const run_event::CrawlingPage& e) const {
         return {set_text(control::crawling_label, "正在采集："_gbk + e.url)};
@@ -103,6 +109,9 @@ struct ChangesOf {
     }
     Changes operator()(const run_event::ResultList&) const { return {}; }
     Changes operator()(const run_event::UnwrittenArticles&) const { return {}; }
+    Changes operator()(const run_event::HistoryUnwritten& e) const {
+        return {append_text(control::progress_log, history_unwritten_line(e))};
+    }
     Changes operator()(const run_event::UserNotice&) const { return {}; }
     Changes operator()(const run_event::OpenAddress&) const { return {}; }
 };

@@ -190,20 +190,28 @@ RunEnd end_of(const RunContext& run) {
     return RunEnd::finished;
 }
 
-// A closing program leaves the run unfinished: its record keeps the phase it had, so that the
-// next start can continue it. A finished run's rows join the history in the write that marks it.
-void run_analysis(RunContext& run) {
+// A finished run's rows join the history in the write that marks it; a history that cannot take
+// them is named once, in the run's log.
+void finish_recorded_run(RunContext& run) {
     UrlStore& store = run.store();
+    store.finish_recorded_run();
+    if (const std::optional<std::string>& error = store.history_error())
+        run.events.report(run_event::HistoryUnwritten{store.history_file(), *error});
+}
+
+// A closing program leaves the run unfinished: its record keeps the phase it had, so that the
+// next start can continue it.
+void run_analysis(RunContext& run) {
     if (!run.analysis) {
         run.state.crawl_busy = 0;
         if (!run.state.closing)
-            store.finish_recorded_run();
+            finish_recorded_run(run);
         return;
     }
-    store.record_phase(RecordedPhase::analysing);
+    run.store().record_phase(RecordedPhase::analysing);
     run.analysis(run);
     if (!run.state.closing)
-        store.finish_recorded_run();
+        finish_recorded_run(run);
 }
 
 void finish_run(RunContext& run) {
@@ -244,7 +252,7 @@ bool start_over(RunContext& run) {
     // Without its record a run is not continuable, but it runs.
     store.record_run(RunRecord{
         .input = run.input,
-        .site_host = run.site_host,
+        .site_host = site_of_url(run.input),
         .options = run.state.options.current(),
         .phase = RecordedPhase::crawling,
         .started = run_start_time(),
@@ -266,7 +274,8 @@ std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem:
     return program_dir / "articles" / folder;
 }
 
-bool prepare_run(RunContext& run, const Text& input) {
+bool prepare_run(RunContext& run, const Text& typed) {
+    const Text input = normal_url(typed);
     if (!site_article_dir_for(run.program_dir, input))
         return false;
     run.input = input;
@@ -279,14 +288,16 @@ bool prepare_run(RunContext& run, const Text& input) {
     return set_site(run, input);
 }
 
+// A record of an older version holds the input as it was typed.
 std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input) {
     std::optional<RunRecord> record = store.recorded_run();
-    if (!record || record->finished() || record->input != input)
+    if (!record || record->finished() || normal_url(record->input) != normal_url(input))
         return std::nullopt;
     return record;
 }
 
-bool prepare_resume(RunContext& run, const Text& input) {
+bool prepare_resume(RunContext& run, const Text& typed) {
+    const Text input = normal_url(typed);
     std::optional<RunRecord> record = unfinished_run(run.store(), input);
     if (!record || !set_site(run, input))
         return false;

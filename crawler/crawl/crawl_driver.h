@@ -15,13 +15,14 @@ std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem:
                                                           const Text& input);
 
 // The start press: empties table url and records the new run (its options as published), creates
-// articles/ and the site's article folder, sets run.input and run.site_article_dir and clears
-// stop_requested. False (and nothing changed) when
+// articles/ and the site's article folder, sets run.input (the input as normal_url writes it) and
+// run.site_article_dir and clears stop_requested. False (and nothing changed) when
 // the input names no usable host, or with run.database_failed set when the table cannot be
 // emptied (data.mdb cannot be opened or written).
 bool prepare_run(RunContext& run, const Text& input);
 
-// The run recorded in data.mdb when it is unfinished and was started with the same input.
+// The run recorded in data.mdb when it is unfinished and was started with the same input,
+// however either was written (normal_url).
 std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input);
 
 // The start press that continues the unfinished run of `input` (unfinished_run): nothing is

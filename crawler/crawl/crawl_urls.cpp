@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "crawler/crawl/host.h"
+
 namespace sitecrawler {
 
 namespace {
@@ -49,7 +51,9 @@ void CrawlUrls::add_links(const TextList& links, const Text& source) {
     const int depth = (page == known_.end() ? 0 : page->second.depth) + 1;
     if (max_depth_ > 0 && depth > max_depth_)
         return;
-    for (const Text& link : links) {
+    for (const Text& found : links) {
+        // "http://host" and "http://host/" are one page, and one row.
+        const Text link = normal_url(found);
         if (known_.try_emplace(link, Known{.depth = depth}).second) {
             store_.add_if_new(link, 0);
             store_.note_link_source(link, LinkSource{source, depth});

@@ -22,8 +22,9 @@ public:
     // Reads the table as an interrupted crawl left it: its done rows count as taken, and the
     // depths kept hold on. False when the database cannot be opened.
     bool resume();
-    // Stores the links of page `source` not seen before as pending, each with its source, one
-    // level deeper than the page; none when that level is deeper than max_depth.
+    // Stores the links of page `source` not seen before as pending, each as normal_url writes it
+    // and with its source, one level deeper than the page; none when that level is deeper than
+    // max_depth.
     void add_links(const TextList& links, const Text& source);
     // The next pending URL, marked done (the caller records it as a page in hand in the same
     // write); empty text when none is left. Nothing when the database failed (it stopped opening,

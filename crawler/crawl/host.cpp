@@ -52,6 +52,22 @@ Text url_with_scheme(const Text& input) {
     return "http://" + input;
 }
 
+Text normal_url(const Text& input) {
+    Text url = url_with_scheme(input);
+    const std::optional<UrlParts> parts = split_url(url);
+    if (!parts)
+        return url;
+    Text normal = parts->https ? "https://" : "http://";
+    normal += to_lower_ascii(parts->host);
+    if (parts->port != (parts->https ? 443 : 80))
+        normal += ":" + std::to_string(parts->port);
+    return normal + parts->path;
+}
+
+Text site_of_url(const Text& url) {
+    return host_of_url(normal_url(url), false, true);
+}
+
 void dedupe_list(TextList& list) {
     std::vector<bool> keep(list.size());
     {

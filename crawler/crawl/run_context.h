@@ -29,7 +29,7 @@ struct RunContext {
     // is shown to them each attempt. False (headless): shown once, then timed retries.
     bool user_answers_notices = true;
 
-    // The typed input (domain or start URL); set by prepare_run.
+    // The typed input (domain or start URL) as normal_url writes it; set by prepare_run.
     Text input{};
     // Set by the crawl: host_of_url of the typed input (no root domain, no port), the host of every
     // kept link.

@@ -83,6 +83,10 @@ struct ResultList { // the table as the list shows it
 struct UnwrittenArticles { // after the pass, only when some article files could not be written
     std::vector<std::filesystem::path> files; // each once, in the order of the first failure
 };
+struct HistoryUnwritten { // the finished run could not be copied into the history
+    std::filesystem::path file;
+    std::string error; // UTF-8
+};
 struct UserNotice { // returns when the user has seen it
     Notice what = Notice::verification_page;
 };
@@ -99,8 +103,8 @@ using RunEvent =
                  run_event::CrawlEnded, run_event::DatabaseFailed, run_event::AnalysingUrl,
                  run_event::ArticleCollected, run_event::VerificationRetry,
                  run_event::AnalysisProgress, run_event::QueryTotals, run_event::RowAnalysed,
-                 run_event::ResultList, run_event::UnwrittenArticles, run_event::UserNotice,
-                 run_event::OpenAddress, run_event::RunEnded>;
+                 run_event::ResultList, run_event::UnwrittenArticles, run_event::HistoryUnwritten,
+                 run_event::UserNotice, run_event::OpenAddress, run_event::RunEnded>;
 
 class RunEvents {
 public:

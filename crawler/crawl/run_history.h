@@ -1,8 +1,8 @@
 #pragma once
 // The history kept of finished runs (history.mdb beside data.mdb): when a run is marked finished,
-// its rows are copied (URL and results, not the article text) beside it under the run's input, site
-// and time, so that later runs of the same site can be compared with it. Table url stays the
-// current run's.
+// its rows are copied (URL, results, title and source page, not the article text) beside it under
+// the run's input, site and time, so that later runs of the same site can be compared with it.
+// Table url stays the current run's.
 #include <optional>
 #include <vector>
 
@@ -13,8 +13,8 @@ namespace sitecrawler {
 
 struct HistoryRun {
     long long id = 0; // grows with every finished run
-    Text input{};     // as typed (GBK)
-    Text site_host{}; // host of the input
+    Text input{};     // as typed, written one way (normal_url, GBK)
+    Text site_host{}; // site_of_url of the input: the host, with a port other than the default
     RunOptions options{};
     Text started{}; // "2026-12-31 08:00:00", local time
     Text finished{};
@@ -28,6 +28,8 @@ struct HistoryRow {
     std::optional<int> zhuangtai{}; // 0: no answer
     std::optional<double> yuanchuangdu{};
     std::optional<double> zishu{};
+    Text title{};  // of a collected article; empty otherwise
+    Text source{}; // the page that first linked the URL; empty for the start page
     bool operator==(const HistoryRow&) const = default;
 };
 

@@ -16,8 +16,8 @@ enum class RecordedPhase {
 };
 
 struct RunRecord {
-    Text input{};     // as typed (GBK)
-    Text site_host{}; // host of the input
+    Text input{};     // as typed, written one way (normal_url, GBK)
+    Text site_host{}; // site_of_url of the input: the host, with a port other than the default
     RunOptions options{};
     RecordedPhase phase = RecordedPhase::crawling;
     Text started{}; // "2026-12-31 08:00:00", local time

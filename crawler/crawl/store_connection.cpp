@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace sitecrawler {
 
@@ -12,13 +13,22 @@ constexpr std::size_t statement_cache_limit = 64;
 // A second program holding the file waits this long before a statement gives up.
 constexpr int busy_wait_ms = 5000;
 
+std::string error_of(sqlite3* handle) {
+    std::string error = handle ? sqlite3_errmsg(handle) : "out of memory";
+    if (const int system_error = handle ? sqlite3_system_errno(handle) : 0; system_error != 0)
+        error += std::string(" (") + std::strerror(system_error) + ")";
+    return error;
+}
+
 // An attached file opens as the main one does, never created: a missing one is made here first.
-bool make_database_file(const std::filesystem::path& file) {
+// Empty when it is there, else the error.
+std::string make_database_file(const std::filesystem::path& file) {
     sqlite3* handle = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string error = rc == SQLITE_OK ? std::string() : error_of(handle);
     sqlite3_close_v2(handle);
-    return rc == SQLITE_OK;
+    return error;
 }
 
 // The columns the store names in table url (resources/schema.sql).
@@ -130,7 +140,9 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
 void StoreConnection::add_run_tables() {
     run("CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
         "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
-        "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '')");
+        "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '', "
+        "run_key TEXT NOT NULL DEFAULT '')");
+    add_missing_column("main", "run_record", "run_key", "TEXT NOT NULL DEFAULT ''");
     run("CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)");
     run("CREATE TABLE IF NOT EXISTS article_append (id INTEGER PRIMARY KEY CHECK (id = 1), "
         "file TEXT NOT NULL, size INTEGER NOT NULL)");
@@ -143,26 +155,63 @@ void StoreConnection::add_run_tables() {
 // with every run would make that rebuild slower run by run. A folder where the file cannot be
 // made keeps no history; the run goes on as without one.
 void StoreConnection::attach_history(const std::filesystem::path& file) {
-    if (!make_database_file(file))
+    history_error_ = make_database_file(file);
+    if (!history_error_.empty())
         return;
     {
         StatementUse attach(statement("ATTACH DATABASE ?1 AS history"));
         attach.bind(1, std::string_view(file.native()));
-        if (!attach.run())
+        if (!attach.run()) {
+            history_error_ = last_error();
             return;
+        }
+    }
+    // Opened for reading only (SQLite's fallback), every copy into it would fail.
+    if (sqlite3_db_readonly(handle_, "history") != 0) {
+        history_error_ = sqlite3_errstr(SQLITE_READONLY);
+        run("DETACH DATABASE history");
+        return;
     }
     {
         StatementUse mode(statement("PRAGMA history.journal_mode = WAL"));
         mode.run();
     }
-    history_attached_ =
-        run("CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY "
-            "AUTOINCREMENT, input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
-            "started TEXT NOT NULL, finished TEXT NOT NULL)") &&
-        run("CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT NOT "
-            "NULL, shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu "
-            "REAL)") &&
-        run("CREATE INDEX IF NOT EXISTS history.history_row_by_run ON history_row (run)");
+    history_attached_ = add_history_tables();
+    if (!history_attached_)
+        history_error_ = last_error();
+}
+
+bool StoreConnection::add_history_tables() {
+    return run("CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY "
+               "AUTOINCREMENT, input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT "
+               "NULL, started TEXT NOT NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL "
+               "DEFAULT '')") &&
+           run("CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT "
+               "NOT NULL, shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, "
+               "zishu REAL, title TEXT, source TEXT)") &&
+           run("CREATE INDEX IF NOT EXISTS history.history_row_by_run ON history_row (run)") &&
+           add_missing_column("history", "history_run", "run_key", "TEXT NOT NULL DEFAULT ''") &&
+           add_missing_column("history", "history_row", "title", "TEXT") &&
+           add_missing_column("history", "history_row", "source", "TEXT");
+}
+
+bool StoreConnection::has_column(const char* schema, const char* table, const char* column) {
+    StatementUse use(statement("SELECT 1 FROM pragma_table_info(?1, ?2) WHERE name = ?3"));
+    use.bind(1, std::string_view(table));
+    use.bind(2, std::string_view(schema));
+    use.bind(3, std::string_view(column));
+    return use.step() == SQLITE_ROW;
+}
+
+bool StoreConnection::add_missing_column(const char* schema, const char* table, const char* column,
+                                         const char* declaration) {
+    return has_column(schema, table, column) ||
+           run(std::string("ALTER TABLE ") + schema + "." + table + " ADD COLUMN " + column + " " +
+               declaration);
+}
+
+std::string StoreConnection::last_error() const {
+    return error_of(handle_);
 }
 
 StoreConnection::StoreConnection(sqlite3* handle, const FileIdentity& identity)

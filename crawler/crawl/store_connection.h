@@ -61,13 +61,22 @@ public:
     // last call (inside a transaction: up to the state that transaction reads).
     void forget_if_written_elsewhere();
     bool in_autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
-    // Whether the history file is attached (schema "history") with its tables.
+    // Whether the history file is attached (schema "history") with its tables, and why not
+    // (empty when it is): "unable to open database file (Is a directory)".
     bool history_attached() const { return history_attached_; }
+    const std::string& history_error() const { return history_error_; }
+    // The error of the last statement that failed, with the system's error when there was one.
+    std::string last_error() const;
 
 private:
     StoreConnection(sqlite3* handle, const FileIdentity& identity);
     void add_run_tables();
     void attach_history(const std::filesystem::path& file);
+    bool add_history_tables();
+    bool has_column(const char* schema, const char* table, const char* column);
+    // Adds a column that a file made by an earlier version lacks.
+    bool add_missing_column(const char* schema, const char* table, const char* column,
+                            const char* declaration);
     void watch_changes();
 
     sqlite3* handle_;
@@ -75,6 +84,7 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool watching_changes_ = false;
     bool history_attached_ = false;
+    std::string history_error_;
     TableKnowledge knowledge_;
     long long data_version_ = -1;
     long long schema_version_ = -1;

@@ -99,6 +99,11 @@ public:
     // input, site and start time; a run already finished is not copied again. Without a history
     // file the run is only marked. False when nothing was written.
     bool finish_recorded_run();
+    // Why the last finish_recorded_run kept no copy in the history: the error of history.mdb
+    // ("unable to open database file (Is a directory)"); nothing when it kept one or had none
+    // to keep.
+    const std::optional<std::string>& history_error() const { return history_error_; }
+    std::filesystem::path history_file() const;
     // The finished runs, oldest first, and the rows kept of one (empty when the database cannot
     // be opened).
     std::vector<HistoryRun> history_runs();
@@ -134,6 +139,7 @@ private:
 
     std::filesystem::path db_;
     std::unique_ptr<StoreConnection> connection_;
+    std::optional<std::string> history_error_;
 };
 
 } // namespace sitecrawler

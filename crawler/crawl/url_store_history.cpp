@@ -10,22 +10,24 @@ namespace sitecrawler {
 namespace {
 // The record names the run; one that is finished already was copied when it finished. The two
 // files commit one after the other: a run whose copy was committed before a crash cut the mark
-// short is known by its start and input, and not copied twice.
+// short is known by its key, start and input, and not copied twice.
 const std::string insert_run =
-    "INSERT INTO history.history_run (input, site_host, options, started, finished) "
-    "SELECT input, site_host, options, started, ?1 FROM main.run_record AS record WHERE id = 1 "
-    "AND phase <> 'listed' AND NOT EXISTS (SELECT 1 FROM history.history_run AS kept "
-    "WHERE kept.started = record.started AND kept.input = record.input)";
+    "INSERT INTO history.history_run (input, site_host, options, started, finished, run_key) "
+    "SELECT input, site_host, options, started, ?1, run_key FROM main.run_record AS record "
+    "WHERE id = 1 AND phase <> 'listed' AND NOT EXISTS (SELECT 1 FROM history.history_run AS "
+    "kept WHERE kept.run_key = record.run_key AND kept.started = record.started AND kept.input "
+    "= record.input)";
 const std::string insert_rows =
     "INSERT INTO history.history_row (run, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, "
-    "zishu) SELECT ?1, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM main.url "
-    "WHERE url IS NOT NULL ORDER BY id";
+    "zishu, title, source) SELECT ?1, url.url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, "
+    "title, link_source.source FROM main.url LEFT JOIN main.link_source ON link_source.url = "
+    "url.url WHERE url.url IS NOT NULL ORDER BY url.id";
 const std::string mark_finished = "UPDATE run_record SET phase = 'listed' WHERE id = 1";
 const std::string select_runs =
     "SELECT id, input, site_host, options, started, finished FROM history.history_run ORDER BY id";
 const std::string select_rows =
-    "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu FROM history.history_row "
-    "WHERE run = ?1 ORDER BY rowid";
+    "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, title, source FROM "
+    "history.history_row WHERE run = ?1 ORDER BY rowid";
 const std::string count_indexed_rows =
     "SELECT count(*) FROM history.history_row WHERE run = ?1 AND shoulu = ?2";
 
@@ -51,23 +53,34 @@ bool copy_rows(StoreConnection& connection) {
 } // namespace
 
 bool UrlStore::finish_recorded_run() {
+    history_error_.reset();
     WriteScope write(*this);
     StoreConnection* connection = this->connection();
     if (!connection)
         return false;
-    if (!connection->history_attached())
+    if (!connection->history_attached()) {
+        history_error_ = connection->history_error();
         return connection->run(mark_finished) && write.commit();
+    }
     bool inserted = false;
     { // one statement at a time: the next may start the statement cache over
         StatementUse use(connection->statement(insert_run));
         use.bind(1, db_text_from_gbk(run_start_time()));
-        if (!use.run())
+        if (!use.run()) {
+            history_error_ = connection->last_error();
             return false;
+        }
         inserted = sqlite3_changes(sqlite3_db_handle(use.get())) > 0;
     }
-    if (inserted && !copy_rows(*connection))
+    if (inserted && !copy_rows(*connection)) {
+        history_error_ = connection->last_error();
         return false;
+    }
     return connection->run(mark_finished) && write.commit();
+}
+
+std::filesystem::path UrlStore::history_file() const {
+    return db_.parent_path() / history_file_name;
 }
 
 std::vector<HistoryRun> UrlStore::history_runs() {
@@ -99,7 +112,9 @@ std::vector<HistoryRow> UrlStore::history_rows(long long run_id) {
                         .kuaizhao = column_as_text(use.get(), 2),
                         .zhuangtai = optional_whole(use.get(), 3),
                         .yuanchuangdu = optional_real(use.get(), 4),
-                        .zishu = optional_real(use.get(), 5)});
+                        .zishu = optional_real(use.get(), 5),
+                        .title = column_as_text(use.get(), 6),
+                        .source = column_as_text(use.get(), 7)});
     return rows;
 }
 

@@ -1,4 +1,7 @@
 // The URL store's run record and the rows the analysis has done (run_record.h).
+#include <cstdio>
+#include <random>
+
 #include "crawler/crawl/store_connection.h"
 #include "crawler/crawl/store_text.h"
 #include "crawler/crawl/url_store.h"
@@ -8,7 +11,7 @@ namespace sitecrawler {
 namespace {
 const std::string replace_record =
     "INSERT OR REPLACE INTO run_record (id, input, site_host, options, phase, started, "
-    "page_in_hand) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)";
+    "page_in_hand, run_key) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 const std::string forget_analysed = "DELETE FROM analysed_rows";
 const std::string select_record =
     "SELECT input, site_host, options, phase, started, page_in_hand FROM run_record WHERE id = 1";
@@ -22,6 +25,16 @@ const std::string select_append = "SELECT file, size FROM article_append WHERE i
 const std::string forget_append = "DELETE FROM article_append";
 const std::string select_analysed =
     "SELECT url FROM url WHERE id IN (SELECT id FROM analysed_rows)";
+
+// Tells this run from another of the same input started in the same second, so that the
+// history copies each (url_store_history.cpp).
+std::string new_run_key() {
+    std::random_device random;
+    std::uniform_int_distribution<unsigned long long> any;
+    char key[24];
+    std::snprintf(key, sizeof key, "%016llx", any(random));
+    return key;
+}
 
 bool run_with_text(StoreConnection* connection, const std::string& sql, const Text& value) {
     if (!connection)
@@ -43,6 +56,7 @@ bool UrlStore::record_run(const RunRecord& record) {
     use.bind(4, db_text_from_gbk(phase_text(record.phase)));
     use.bind(5, db_text_from_gbk(record.started));
     use.bind(6, db_text_from_gbk(record.page_in_hand));
+    use.bind(7, new_run_key());
     return use.run();
 }
 

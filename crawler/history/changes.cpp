@@ -119,6 +119,10 @@ Text change_kind_text(ChangeKind kind) {
     return "状态码变化"_gbk;
 }
 
+Text no_changes_text() {
+    return "自上次完成的采集以来没有变化"_gbk;
+}
+
 std::vector<Change> compare_runs(const RunRows& previous, const RunRows& current) {
     return Comparison(previous, current).changes();
 }
@@ -151,6 +155,9 @@ ExportOutcome export_changes(const std::filesystem::path& file, const LastRuns& 
     std::vector<TextList> rows;
     for (const Change& change : compare_runs(*runs.previous, *runs.current))
         rows.push_back({change_kind_text(change.kind), change.url, change.before, change.now});
+    // An empty sheet would look like a file that failed to be written.
+    if (rows.empty())
+        rows.push_back({no_changes_text(), {}, {}, {}});
     return export_table(file, titles, rows);
 }
 

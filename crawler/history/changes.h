@@ -50,8 +50,12 @@ struct LastRuns {
 };
 LastRuns read_last_runs(UrlStore& store);
 
+// The row of a table of changes that holds none.
+Text no_changes_text(); // "自上次完成的采集以来没有变化"
+
 // The table of the changes as a file (.xlsx or .csv): the titles 变化, 网址, 上次 (time), 本次
-// (time), a row per change. Without a previous run (or any run) its first row says so.
+// (time), a row per change, or the one row of no_changes_text when nothing changed. Without a
+// previous run (or any run) its first row says so.
 ExportOutcome export_changes(const std::filesystem::path& file, const LastRuns& runs);
 
 } // namespace sitecrawler

@@ -1,5 +1,8 @@
 #include "crawler/history/report.h"
 
+#include <algorithm>
+#include <map>
+
 #include "common/text/charset.h"
 #include "crawler/crawl/url_store.h"
 #include "crawler/history/html_text.h"
@@ -24,34 +27,95 @@ td,th{border:1px solid #ccc;padding:3px 8px;text-align:left;font-size:13px}
 th{background:#f2f2f2}.summary td{border:none;padding:2px 12px 2px 0}
 </style>)";
 
+// What a chart needs of the run's options; without it the chart would show zeros for what was
+// never looked at.
+enum class ChartNeeds { index, status, originality, index_in_a_run };
+
 struct Chart {
     const char* name;
     const char* caption;
+    ChartNeeds needs;
+    std::vector<ChartBar> (*bars)(const RunRows&); // null: the trend's line
 };
 constexpr Chart charts[] = {
-    {"index-coverage", "收录情况"}, {"status-codes", "状态码"},
-    {"snapshot-age", "快照时间"},   {"originality", "原创度分布"},
-    {"word-count", "字数分布"},     {"indexed-trend", "历次采集的收录数"},
+    {"index-coverage", "收录情况", ChartNeeds::index, index_coverage_bars},
+    {"status-codes", "状态码", ChartNeeds::status, status_code_bars},
+    {"snapshot-age", "快照时间", ChartNeeds::index, snapshot_age_bars},
+    {"originality", "原创度分布", ChartNeeds::originality, originality_bars},
+    // word counts are kept with the originality estimate
+    {"word-count", "字数分布", ChartNeeds::originality, word_count_bars},
+    {"indexed-trend", "历次采集的收录数", ChartNeeds::index_in_a_run, nullptr},
 };
+constexpr ChartNeeds reasons[] = {ChartNeeds::index, ChartNeeds::status, ChartNeeds::originality,
+                                  ChartNeeds::index_in_a_run};
+
+bool is_met(ChartNeeds needs, const ReportInput& input) {
+    const RunOptions& options = input.current.run.options;
+    switch (needs) {
+    case ChartNeeds::index:
+        return options.check_index;
+    case ChartNeeds::status:
+        return options.check_status;
+    case ChartNeeds::originality:
+        return options.check_originality;
+    case ChartNeeds::index_in_a_run:
+        break;
+    }
+    return std::any_of(input.trend.begin(), input.trend.end(),
+                       [](const ChartPoint& point) { return point.count.has_value(); });
+}
+
+const char* unmet_text(ChartNeeds needs) {
+    switch (needs) {
+    case ChartNeeds::index:
+        return "本次未检查收录";
+    case ChartNeeds::status:
+        return "本次未检查状态码";
+    case ChartNeeds::originality:
+        return "本次未检查原创度";
+    case ChartNeeds::index_in_a_run:
+        break;
+    }
+    return "历次采集都未检查收录";
+}
 
 std::string figure(const Chart& chart, const std::string& svg) {
     return std::string("<figure><h2>") + chart.caption + "</h2>" + svg + "</figure>\n";
 }
 
+std::string chart_svg(const Chart& chart, const ReportInput& input) {
+    return chart.bars ? svg_bar_chart(chart.name, chart.bars(input.current))
+                      : svg_line_chart(chart.name, input.trend);
+}
+
+// "本次未检查收录，无收录情况、快照时间图表。": one sentence for the charts left out for one
+// reason.
+std::string left_out_charts(const ReportInput& input) {
+    std::string html;
+    for (ChartNeeds reason : reasons) {
+        if (is_met(reason, input))
+            continue;
+        std::string captions;
+        for (const Chart& chart : charts)
+            if (chart.needs == reason)
+                captions += (captions.empty() ? "" : "、") + std::string(chart.caption);
+        html += std::string("<p class=\"left-out\">") + unmet_text(reason) + "，无" + captions +
+                "图表。</p>\n";
+    }
+    return html;
+}
+
 std::string charts_html(const ReportInput& input) {
-    const RunRows& run = input.current;
-    const std::string svgs[] = {
-        svg_bar_chart(charts[0].name, index_coverage_bars(run)),
-        svg_bar_chart(charts[1].name, status_code_bars(run)),
-        svg_bar_chart(charts[2].name, snapshot_age_bars(run)),
-        svg_bar_chart(charts[3].name, originality_bars(run)),
-        svg_bar_chart(charts[4].name, word_count_bars(run)),
-        svg_line_chart(charts[5].name, input.trend),
-    };
     std::string html = "<div class=\"charts\">\n";
-    for (std::size_t i = 0; i < std::size(charts); ++i)
-        html += figure(charts[i], svgs[i]);
-    return html + "</div>\n";
+    for (const Chart& chart : charts)
+        if (is_met(chart.needs, input))
+            html += figure(chart, chart_svg(chart, input));
+    html += "</div>\n" + left_out_charts(input);
+    if (is_met(ChartNeeds::index_in_a_run, input) &&
+        std::any_of(input.trend.begin(), input.trend.end(),
+                    [](const ChartPoint& point) { return !point.count; }))
+        html += "<p>历次采集的收录数：空缺处的那次采集未检查收录。</p>\n";
+    return html;
 }
 
 std::string status_html(const std::optional<int>& status) {
@@ -68,10 +132,12 @@ std::string not_indexed_list(const RunRows& run) {
     const std::vector<HistoryRow> rows = answering_but_not_indexed(run);
     std::string html = "<h2>返回200但未收录的页面（" + std::to_string(rows.size()) +
                        "）</h2>\n"
-                       "<table data-list=\"not-indexed\"><tr><th>网址</th><th>收录状态</th></tr>\n";
+                       "<table data-list=\"not-indexed\"><tr><th>网址</th><th>标题</th>"
+                       "<th>来源页</th><th>收录状态</th></tr>\n";
     for (std::size_t i = 0; i < rows.size() && i < most_list_rows; ++i)
-        html += "<tr><td>" + html_link(rows[i].url) + "</td><td>" + html_from_gbk(rows[i].shoulu) +
-                "</td></tr>\n";
+        html += "<tr><td>" + html_link(rows[i].url) + "</td><td>" + html_from_gbk(rows[i].title) +
+                "</td><td>" + html_link(rows[i].source) + "</td><td>" +
+                html_from_gbk(rows[i].shoulu) + "</td></tr>\n";
     return html + "</table>\n" + left_out(rows.size());
 }
 
@@ -91,13 +157,15 @@ std::string failing_list(const ReportInput& input) {
 
 std::string summary_html(const ReportInput& input) {
     const RunRows& run = input.current;
-    const long long indexed = index_coverage_bars(run).front().count;
+    const std::string indexed = run.run.options.check_index
+                                    ? std::to_string(index_coverage_bars(run).front().count)
+                                    : std::string("未检查");
     std::string html = "<table class=\"summary\">\n<tr><td>输入</td><td>" +
                        html_from_gbk(run.run.input) + "</td></tr>\n<tr><td>开始时间</td><td>" +
                        html_from_gbk(run.run.started) + "</td></tr>\n<tr><td>完成时间</td><td>" +
                        html_from_gbk(run.run.finished) + "</td></tr>\n<tr><td>网址数</td><td>" +
                        std::to_string(run.rows.size()) + "</td></tr>\n<tr><td>已收录</td><td>" +
-                       std::to_string(indexed) + "</td></tr>\n";
+                       indexed + "</td></tr>\n";
     if (input.previous)
         html += "<tr><td>上次采集</td><td>" + html_from_gbk(input.previous->run.started) +
                 "</td></tr>\n";
@@ -107,6 +175,22 @@ std::string summary_html(const ReportInput& input) {
 // The month and day of a run's start ("2026-12-31 08:00:00" -> "12-31").
 std::string run_day(const HistoryRun& run) {
     return gbk_to_utf8(run.started.size() >= 10 ? run.started.substr(5, 5) : run.started);
+}
+
+// The day of each run; of runs that share their day with another, the time below it
+// ("12-31\n08:00").
+std::vector<std::string> run_labels(const std::vector<HistoryRun>& runs) {
+    std::map<std::string, int> runs_of_day;
+    for (const HistoryRun& run : runs)
+        ++runs_of_day[run_day(run)];
+    std::vector<std::string> labels;
+    for (const HistoryRun& run : runs) {
+        std::string label = run_day(run);
+        if (runs_of_day[label] > 1 && run.started.size() >= 16)
+            label += "\n" + gbk_to_utf8(run.started.substr(11, 5));
+        labels.push_back(std::move(label));
+    }
+    return labels;
 }
 } // namespace
 
@@ -134,8 +218,12 @@ std::optional<ReportInput> read_report_input(UrlStore& store) {
     std::vector<HistoryRun> runs = runs_of_site(store.history_runs(), input.current.run.site_host);
     if (runs.size() > trend_runs)
         runs.erase(runs.begin(), runs.end() - trend_runs);
-    for (const HistoryRun& run : runs)
-        input.trend.push_back({run_day(run), store.history_indexed_rows(run.id)});
+    const std::vector<std::string> labels = run_labels(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        input.trend.push_back(
+            {labels[i], runs[i].options.check_index
+                            ? std::optional(store.history_indexed_rows(runs[i].id))
+                            : std::nullopt});
     return input;
 }
 

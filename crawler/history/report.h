@@ -16,13 +16,17 @@ class UrlStore;
 struct ReportInput {
     RunRows current;
     std::optional<RunRows> previous; // the site's run before it
-    std::vector<ChartBar> trend;     // indexed URLs of each run of the site, oldest first
+    // Indexed URLs of each run of the site, oldest first; none for a run that did not check
+    // the index.
+    std::vector<ChartPoint> trend;
 };
 
 // The names of the charts (data-chart) in the order the page shows them.
 std::vector<std::string> report_chart_names();
 
-// The page. Every text of the table is escaped.
+// The page. Every text of the table is escaped. A chart of what the run did not check (its
+// index, status or originality; the trend when no run of it checked the index) is left out, and
+// a sentence says so.
 std::string report_html(const ReportInput& input);
 
 // The last finished run and the site's runs before it, from the history (at most the last 30

@@ -36,6 +36,13 @@ long long largest(const std::vector<ChartBar>& bars) {
     return most;
 }
 
+long long largest(const std::vector<ChartPoint>& points) {
+    long long most = 1;
+    for (const ChartPoint& point : points)
+        most = std::max(most, point.count.value_or(0));
+    return most;
+}
+
 double y_of(long long count, long long most) {
     return top + plot_height - static_cast<double>(plot_height) * std::max(count, 0LL) / most;
 }
@@ -59,14 +66,49 @@ std::string axes(long long most) {
            std::to_string(left - 4) + "\" y=\"" + y0 + "\" text-anchor=\"end\">0</text>";
 }
 
+// A label of two lines (a day and its time) keeps both within the chart's bottom margin.
 std::string label(double x, const std::string& text) {
-    return "<text x=\"" + number(x) + "\" y=\"" + std::to_string(top + plot_height + 16) +
-           "\" text-anchor=\"middle\" font-size=\"10\">" + html_escaped(text) + "</text>";
+    const std::string opening = "<text x=\"" + number(x) + "\" y=\"" +
+                                std::to_string(top + plot_height + 16) +
+                                "\" text-anchor=\"middle\" font-size=\"10\">";
+    const std::size_t line_break = text.find('\n');
+    if (line_break == std::string::npos)
+        return opening + html_escaped(text) + "</text>";
+    const std::string line_start = "<tspan x=\"" + number(x) + "\"";
+    return opening + line_start + ">" + html_escaped(text.substr(0, line_break)) + "</tspan>" +
+           line_start + " dy=\"11\">" + html_escaped(text.substr(line_break + 1)) +
+           "</tspan></text>";
 }
 
 std::string count_above(double x, double y, long long count) {
     return "<text x=\"" + number(x) + "\" y=\"" + number(y - 4) + "\" text-anchor=\"middle\">" +
            std::to_string(count) + "</text>";
+}
+
+std::string polyline(const std::string& points) {
+    return "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + line_colour +
+           "\" stroke-width=\"2\"/>";
+}
+
+// The stretches of points with a count, each one line.
+std::string line_pieces(const std::vector<ChartPoint>& points, double slot, long long most) {
+    std::string pieces;
+    std::string piece;
+    std::size_t piece_points = 0;
+    for (std::size_t i = 0; i <= points.size(); ++i) {
+        if (i == points.size() || !points[i].count) {
+            if (piece_points > 1)
+                pieces += polyline(piece);
+            piece.clear();
+            piece_points = 0;
+            continue;
+        }
+        const double x = left + slot * (i + 0.5);
+        piece +=
+            (piece.empty() ? "" : " ") + number(x) + "," + number(y_of(*points[i].count, most));
+        ++piece_points;
+    }
+    return pieces;
 }
 } // namespace
 
@@ -87,25 +129,21 @@ std::string svg_bar_chart(const std::string& name, const std::vector<ChartBar>& 
     return svg + "</svg>";
 }
 
-std::string svg_line_chart(const std::string& name, const std::vector<ChartBar>& points) {
+std::string svg_line_chart(const std::string& name, const std::vector<ChartPoint>& points) {
     const long long most = largest(points);
-    std::string svg = start(name) + axes(most);
     const double slot =
         points.empty() ? plot_width : static_cast<double>(plot_width) / points.size();
-    std::string line;
     std::string marks;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const double x = left + slot * (i + 0.5);
-        const double y = y_of(points[i].count, most);
-        line += (line.empty() ? "" : " ") + number(x) + "," + number(y);
+        marks += label(x, points[i].label);
+        if (!points[i].count)
+            continue;
+        const double y = y_of(*points[i].count, most);
         marks += "<circle cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"4\" fill=\"" +
-                 line_colour + "\"/>" + count_above(x, y - 2, points[i].count) +
-                 label(x, points[i].label);
+                 line_colour + "\"/>" + count_above(x, y - 2, *points[i].count);
     }
-    if (points.size() > 1)
-        svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + line_colour +
-               "\" stroke-width=\"2\"/>";
-    return svg + marks + "</svg>";
+    return start(name) + axes(most) + line_pieces(points, slot, most) + marks + "</svg>";
 }
 
 } // namespace sitecrawler

@@ -89,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(RunCaptions, EventChangesTest, ::testing::Values(
     EventCase{"list", run_event::ResultList{{"序号"_gbk}, {50}, {}}, {}},
     EventCase{"notice", run_event::UserNotice{Notice::verification_page}, {}},
     EventCase{"address", run_event::OpenAddress{"http://a.test/"}, {}},
-    EventCase{"unwritten", run_event::UnwrittenArticles{{"/p/a.txt"}}, {}}));
+    EventCase{"unwritten", run_event::UnwrittenArticles{{"/p/a.txt"}}, {}},
+    EventCase{"history unwritten",
+              run_event::HistoryUnwritten{"/p/history.mdb", "disk I/O error (No space left on device)"},
+              {"编辑框_采集进度+=历史记录无法写入，本次采集未记入历史：/p/history.mdb（disk I/O error "
+               "(No space left on device)）\r\n"}}));
 // clang-format on
 
 TEST(RunCaptions, EachPhaseHasItsButtonCaptionAndStopHint) {

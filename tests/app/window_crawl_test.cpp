@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -58,6 +59,35 @@ TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
     EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
     EXPECT_FALSE(window.run_active());
     EXPECT_EQ(list->topLevelItemCount(), 3); // the rows stay for the menu and the export
+}
+
+// A folder where history.mdb should be: the finished run's log names it once, with the error.
+TEST(WindowCrawlTest, AHistoryThatCannotBeWrittenIsNamedOnceInTheLog) {
+    test_application();
+    ProgramFolder folder;
+    const std::filesystem::path program_dir = folder.dir();
+    std::ofstream(program_dir / "set.ini") << "[settings]\nlink_retry_wait_ms=0-0\n";
+    std::filesystem::create_directory(program_dir / "history.mdb");
+    SiteServer site({{"/", R"(<a href="/a.html">a</a>)"}, {"/a.html", "no links"}});
+
+    MainWindow window(program_dir);
+    window.set_stop_poll_ms(5);
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
+        ->setText(QString::fromStdString(site.url("/")));
+    button->click();
+    ASSERT_TRUE(wait_for([&] {
+        return button->text() == analysing_caption && button->isEnabled() &&
+               !window.run_state().crawl_busy;
+    }));
+    const QString log =
+        window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_采集进度"))->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral("历史记录无法写入")), 1) << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("历史记录无法写入，本次采集未记入历史：%1（unable to open")
+                         .arg(QString::fromStdString((program_dir / "history.mdb").string()))))
+        << log.toStdString();
+    button->click();
 }
 
 // A file where the site's article folder should be: after the pass the window shows one message
@@ -232,5 +262,12 @@ TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo)
     ASSERT_EQ(list->topLevelItemCount(), 2); // the table as the last run left it
     EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("200"));
     EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
+
+    // The same input written without its scheme and "/" is the same run.
+    answer = false;
+    url_edit->setText(QStringLiteral("127.0.0.1:%1").arg(site.port()));
+    leave_unfinished_run();
+    run_to_the_list();
+    EXPECT_EQ(questions.size(), 3);
 }
 } // namespace

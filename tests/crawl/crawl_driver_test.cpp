@@ -105,17 +105,41 @@ protected:
     }
 };
 
+// The start page typed without "/" and the links to "/" are one row.
 TEST_F(CrawlRun, StoresEverySameSiteUrlOnceAndFetchesOnlyThose) {
     start("127.0.0.1:" + std::to_string(site.port()));
     Text base = site.base();
-    EXPECT_EQ(urls(), (std::vector<Text>{base, base + "/news/a.html", base + "/about.html",
+    EXPECT_EQ(urls(), (std::vector<Text>{base + "/", base + "/news/a.html", base + "/about.html",
                                          base + "/abs.html", base + "/news/b.html",
-                                         base + "/c.html", base + "/", base + "/d.html"}));
+                                         base + "/c.html", base + "/d.html"}));
     for (const Row& row : rows())
         EXPECT_EQ(row.state, "1") << row.url;
     EXPECT_EQ(requested_paths(),
               (std::vector<std::string>{"/", "/about.html", "/abs.html", "/c.html", "/d.html",
                                         "/news/a.html", "/news/b.html"}));
+}
+
+// Links and sitemap entries naming the home page without "/", with capitals or after the start
+// page typed without a scheme are the one row of the home page.
+TEST(CrawlUrlsWrittenOneWay, TheHomePageIsOneRowHoweverItIsWritten) {
+    SiteServer site{{
+        {"/", R"(<a href="{base}">a</a> <a href="HTTP://127.0.0.1:{port}">b</a>
+                 <a href="/a.html">c</a>)"},
+        {"/a.html", R"(<a href="{base}/">home</a> <a href="/">home</a>)"},
+        {"/sitemap.xml", "<urlset><url><loc>{base}</loc></url></urlset>"},
+    }};
+    FreshRun fresh;
+    auto& [folder, events, state, run] = fresh;
+    run.settings.crawl.use_sitemaps = true;
+    ASSERT_TRUE(prepare_run(run, "127.0.0.1:" + std::to_string(site.port())));
+    crawl_run(run);
+    std::vector<Text> urls;
+    UrlStore(folder.database())
+        .query_rows("select url from url order by id", [&](const TextList& row) {
+            urls.push_back(row.at(0));
+            return true;
+        });
+    EXPECT_EQ(urls, (std::vector<Text>{site.url("/"), site.url("/a.html")}));
 }
 
 // The crawl, the analysis pass and the start press share the run's one store, which goes with the
@@ -294,7 +318,7 @@ TEST_F(CrawlRun, LinkWithANulByteIsStoredPercentEncodedAndTheCrawlGoesOn) {
 TEST_F(CrawlRun, InputKeepsAnHttpsSchemeWhateverItsCase) {
     run.analysis = nullptr;
     start("HTTPS://127.0.0.1:1/");
-    EXPECT_EQ(urls(), (std::vector<Text>{"HTTPS://127.0.0.1:1/"}));
+    EXPECT_EQ(urls(), (std::vector<Text>{"https://127.0.0.1:1/"}));
     EXPECT_EQ(run.site_article_dir, folder.dir() / "articles" / "127.0.0.1");
 }
 
@@ -322,7 +346,7 @@ TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
     UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     state.stop_requested = 1;
     ASSERT_TRUE(prepare_run(run, "http://www.Example.com:8080/news/"));
-    EXPECT_EQ(run.input, "http://www.Example.com:8080/news/");
+    EXPECT_EQ(run.input, "http://www.example.com:8080/news/");
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(run.site_article_dir, folder.dir() / "articles" / "www.example.com");
     EXPECT_TRUE(fs::is_directory(run.site_article_dir));

@@ -51,6 +51,45 @@ TEST(UrlWithScheme, KeepsHttpAndHttpsAndGivesBareHostsHttp) {
     EXPECT_EQ(url_with_scheme("example.com/?u=http://x"), "http://example.com/?u=http://x");
 }
 
+TEST(NormalUrl, WritesEveryUrlOneWay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"example.com", "http://example.com/"},
+        {"http://example.com", "http://example.com/"},
+        {"http://example.com/", "http://example.com/"},
+        {"HTTP://WWW.Example.COM", "http://www.example.com/"},
+        {"Example.com:80", "http://example.com/"},
+        {"http://example.com:80/a", "http://example.com/a"},
+        {"https://example.com:443", "https://example.com/"},
+        {"HTTPS://Example.com:8443/A/B.html", "https://example.com:8443/A/B.html"},
+        {"https://example.com:80/", "https://example.com:80/"},
+        {"127.0.0.1:8813", "http://127.0.0.1:8813/"},
+        {"http://127.0.0.1:8813/", "http://127.0.0.1:8813/"},
+        {"http://127.0.0.1:08813", "http://127.0.0.1:8813/"},
+        {"example.com?q=A", "http://example.com/?q=A"},
+        {"example.com/News/?Q=A#Top", "http://example.com/News/?Q=A#Top"},
+        {"http://中文.Example.com/页面", "http://中文.example.com/页面"},
+        {"http://[::1]:8080", "http://[::1]:8080/"},
+        {"http://", "http://"},
+        {"", "http://"},
+        {"http://a.com:99999/", "http://a.com:99999/"}, // no port: left as written
+    };
+    for (const auto& [input, normal] : cases)
+        EXPECT_EQ(normal_url(utf8_to_gbk(input)), utf8_to_gbk(normal)) << input;
+}
+
+TEST(SiteOfUrl, IsTheHostWithAPortOtherThanTheDefault) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Example.com", "example.com"},
+        {"http://example.com:80/a", "example.com"},
+        {"https://example.com:443/", "example.com"},
+        {"127.0.0.1:8811", "127.0.0.1:8811"},
+        {"http://127.0.0.1:8813/", "127.0.0.1:8813"},
+        {"https://example.com:80/", "example.com:80"},
+    };
+    for (const auto& [url, site] : cases)
+        EXPECT_EQ(site_of_url(url), site) << url;
+}
+
 TEST(DedupeList, KeepsFirstOccurrencesInOrder) {
     TextList list = {"b", "a", "b", "c", "a", "B", "", "c", ""};
     dedupe_list(list);

@@ -64,7 +64,9 @@ TEST_F(HeadlessHistory, ChangesAndReportAreWrittenAtTheEndOfTheRun) {
     ProgramOutcome first =
         run({"--headless", "--status", "--changes", changes.string(), site.base() + "/"});
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(read_whole_file(changes), "\xEF\xBB\xBF没有上次完成的采集可以对比：127.0.0.1\r\n");
+    const std::string site_name = "127.0.0.1:" + std::to_string(site.port());
+    EXPECT_EQ(read_whole_file(changes),
+              "\xEF\xBB\xBF没有上次完成的采集可以对比：" + site_name + "\r\n");
 
     ProgramOutcome second = run({"--headless", "--status", "--changes", changes.string(),
                                  "--report", report.string(), site.url("/b.html")});
@@ -78,10 +80,48 @@ TEST_F(HeadlessHistory, ChangesAndReportAreWrittenAtTheEndOfTheRun) {
     EXPECT_EQ(occurrences(table, "\r\n"), 5u) << table;
 
     const std::string html = read_whole_file(report);
-    EXPECT_NE(html.find("采集报告：127.0.0.1"), std::string::npos);
-    for (const std::string& name : report_chart_names())
-        EXPECT_EQ(occurrences(html, "data-chart=\"" + name + "\""), 1u) << name;
-    EXPECT_EQ(occurrences(html, "<svg"), report_chart_names().size());
+    EXPECT_NE(html.find("采集报告：" + site_name + "</h1>"), std::string::npos);
+    // Only the status was checked: its chart is drawn, the others are left out with a sentence.
+    EXPECT_EQ(occurrences(html, "data-chart=\"status-codes\""), 1u);
+    EXPECT_EQ(occurrences(html, "<svg"), 1u);
+    for (const char* sentence : {"本次未检查收录，无收录情况、快照时间图表。",
+                                 "本次未检查原创度，无原创度分布、字数分布图表。",
+                                 "历次采集都未检查收录，无历次采集的收录数图表。"})
+        EXPECT_EQ(occurrences(html, sentence), 1u) << sentence;
+    EXPECT_NE(html.find("<tr><td>已收录</td><td>未检查</td></tr>"), std::string::npos);
+}
+
+// Two sites of one host on two ports keep two histories: the second has no run to compare with,
+// and the first, run again, is compared with its own run and finds nothing changed.
+TEST_F(HeadlessHistory, TwoPortsOfOneHostAreTwoSites) {
+    SiteServer other{{{"/", R"(<a href="/x.html">x</a>)"}, {"/x.html", "x"}}};
+    const fs::path changes = folder.dir() / "changes.csv";
+    ASSERT_EQ(run({"--headless", "--status", site.base()}).status, 0);
+    ProgramOutcome second =
+        run({"--headless", "--status", "--changes", changes.string(), other.base()});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(read_whole_file(changes), "\xEF\xBB\xBF没有上次完成的采集可以对比：127.0.0.1:" +
+                                            std::to_string(other.port()) + "\r\n");
+    ProgramOutcome third =
+        run({"--headless", "--status", "--changes", changes.string(), site.url("/")});
+    ASSERT_EQ(third.status, 0) << third.err;
+    const std::string table = read_whole_file(changes);
+    EXPECT_EQ(occurrences(table, "\r\n"), 2u) << table;
+    EXPECT_NE(table.find("\r\n自上次完成的采集以来没有变化,,,\r\n"), std::string::npos) << table;
+}
+
+// A history that cannot be written (a folder stands at its name) is named once, with the error,
+// and the run ends as it would without one.
+TEST_F(HeadlessHistory, AHistoryThatCannotBeWrittenIsNamedOnce) {
+    const fs::path history = folder.dir() / "history.mdb";
+    fs::create_directory(history);
+    const ProgramOutcome outcome = run({"--headless", "--status", site.base()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(occurrences(outcome.err, "历史记录无法写入"), 1u) << outcome.err;
+    EXPECT_NE(outcome.err.find("历史记录无法写入，本次采集未记入历史：" + history.string() +
+                               "（unable to open database file"),
+              std::string::npos)
+        << outcome.err;
 }
 
 // A file that cannot be written (a folder stands at its name) fails the run after it finished.

@@ -101,13 +101,10 @@ protected:
         return urls;
     }
 
+    // The home page is one row, typed without "/" and linked as "{base}/" and "/" alike.
     std::set<std::string> site_pages() {
-        return {site.base(),
-                site.url("/a.html"),
-                site.url("/news/b.html"),
-                site.url("/news/c.html"),
-                site.url("/c.html"),
-                site.url("/")};
+        return {site.url("/a.html"), site.url("/news/b.html"), site.url("/news/c.html"),
+                site.url("/c.html"), site.url("/")};
     }
 };
 
@@ -189,12 +186,12 @@ TEST_F(Headless, UrlsOutWithSourceNamesThePageThatFirstLinkedEachUrl) {
     Outcome outcome =
         run({"--crawl-only", site.base(), "--urls-out", urls.string(), "--with-source"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(lines_of(read_whole_file(urls)),
-              (std::set<std::string>{site.base() + "\t", site.url("/a.html") + "\t" + site.base(),
-                                     site.url("/news/b.html") + "\t" + site.base(),
-                                     site.url("/") + "\t" + site.url("/a.html"),
-                                     site.url("/c.html") + "\t" + site.url("/a.html"),
-                                     site.url("/news/c.html") + "\t" + site.url("/news/b.html")}));
+    EXPECT_EQ(
+        lines_of(read_whole_file(urls)),
+        (std::set<std::string>{site.url("/") + "\t", site.url("/a.html") + "\t" + site.url("/"),
+                               site.url("/news/b.html") + "\t" + site.url("/"),
+                               site.url("/c.html") + "\t" + site.url("/a.html"),
+                               site.url("/news/c.html") + "\t" + site.url("/news/b.html")}));
 }
 
 // The .csv export ends each row with 来源页; the list printed keeps its five columns.
@@ -366,7 +363,7 @@ TEST_F(Headless, AStartPageWithoutAnyAnswerEndsTheRunWithAMessage) {
 TEST_F(Headless, EndsWithASummaryLine) {
     const Outcome outcome = run({"--headless", site.base()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.err.find("共6个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时"),
+    EXPECT_NE(outcome.err.find("共5个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时"),
               std::string::npos)
         << outcome.err;
 }
@@ -446,6 +443,22 @@ TEST_F(Headless, ALockFileThatCannotBeOpenedIsNamed) {
               std::string::npos)
         << refused.err;
     EXPECT_TRUE(site.requested().empty());
+}
+
+// A run started as "127.0.0.1:PORT" and killed while a page is in flight is found by --resume
+// written with its scheme and "/", and continues to the table of the whole site.
+TEST_F(Headless, ResumeFindsTheRunHoweverItsInputWasWritten) {
+    site.server().hold([](const httplib::Request& request) { return request.path == "/a.html"; },
+                       1);
+    const pid_t pid = spawn({"--headless", "127.0.0.1:" + std::to_string(site.port())});
+    ASSERT_TRUE(site.server().wait_until_held(std::chrono::seconds(60)));
+    kill(pid, SIGKILL);
+    EXPECT_EQ(finish_program(pid, folder.dir(), 30).status, -1); // killed
+    site.server().release();
+
+    const Outcome resumed = run({"--headless", "--resume", site.url("/")});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(table_urls(), site_pages());
 }
 
 // Neither reads a display: without one, Qt would end the program.

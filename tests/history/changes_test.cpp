@@ -109,3 +109,13 @@ TEST_F(ChangesFile, TheLastRunIsComparedWithThePreviousRunOfItsSite) {
               "状态码变化,http://a.test/,200,500\r\n");
     EXPECT_FALSE(export_changes(folder_ / "changes.xls", read_last_runs(store_)).ok);
 }
+
+// A run that changed nothing says so in a row under the titles, not with an empty sheet.
+TEST_F(ChangesFile, WithoutChangesTheRowSaysSo) {
+    finish_run("a.test", {row("http://a.test/", yes, "2026-12-1", 200)});
+    finish_run("a.test", {row("http://a.test/", yes, "2026-12-1", 200)});
+    EXPECT_EQ(csv_of_last_runs(),
+              "\xEF\xBB\xBF"
+              "变化,网址,上次（2026-12-01 08:00:00）,本次（2026-12-02 08:00:00）\r\n"
+              "自上次完成的采集以来没有变化,,,\r\n");
+}

@@ -15,16 +15,16 @@ class HistoryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(create_database(db_)); }
 
-    // A run of `site` (index checked, status checked) with `rows`, started on day 1, 2, ... of
-    // December 2026, then finished.
-    void finish_run(const Text& site, const std::vector<HistoryRow>& rows) {
+    // A run of `site` (with every check, unless `options` says otherwise) with `rows`, started
+    // on day 1, 2, ... of December 2026 (or at `started`), then finished.
+    void finish_run(const Text& site, const std::vector<HistoryRow>& rows,
+                    const RunOptions& options = every_check, const std::string& started = {}) {
         ASSERT_TRUE(store_.clear());
         ASSERT_TRUE(store_.record_run({.input = site,
                                        .site_host = site,
-                                       .options = {.check_index = true, .check_status = true},
+                                       .options = options,
                                        .phase = RecordedPhase::analysing,
-                                       .started = "2026-12-" + std::string(runs_ < 9 ? "0" : "") +
-                                                  std::to_string(++runs_) + " 08:00:00"}));
+                                       .started = started.empty() ? next_day() : started}));
         for (const HistoryRow& row : rows) {
             store_.add_if_new(row.url, 1);
             RowResults results;
@@ -33,9 +33,23 @@ protected:
             results.zhuangtai = row.zhuangtai;
             results.yuanchuangdu = row.yuanchuangdu;
             results.zishu = row.zishu;
+            if (!row.title.empty())
+                results.title = row.title;
             ASSERT_TRUE(store_.set_results(row.url, results));
+            if (!row.source.empty()) {
+                ASSERT_TRUE(store_.note_link_source(row.url, {row.source, 1}));
+            }
         }
         ASSERT_TRUE(store_.finish_recorded_run());
+    }
+
+    static constexpr RunOptions every_check = {
+        .check_index = true, .check_status = true, .collect_all = true, .check_originality = true};
+
+    std::string next_day() {
+        ++runs_;
+        return "2026-12-" + std::string(runs_ < 10 ? "0" : "") + std::to_string(runs_) +
+               " 08:00:00";
     }
 
     TempFolder folder_;

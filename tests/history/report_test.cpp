@@ -167,3 +167,68 @@ TEST_F(ReportPage, TextsOfTheTableAreEscapedAndEveryChartIsThere) {
     for (const char* fetching : {"<link", "url(", "@import", "<iframe"}) // nothing is fetched
         EXPECT_EQ(html.find(fetching), std::string::npos) << fetching;
 }
+
+// A run without a count is a gap in the line, not a point at 0; the line goes on after it.
+TEST(SvgLineChart, RunsWithoutACountAreGaps) {
+    const std::string svg = svg_line_chart(
+        "trend", {{"12-01", 3}, {"12-02", std::nullopt}, {"12-03", 5}, {"12-04", 6}});
+    EXPECT_EQ(occurrences(svg, "<circle"), 3u);
+    EXPECT_EQ(occurrences(svg, "<polyline"), 1u); // 12-03 to 12-04; 12-01 stands alone
+    EXPECT_NE(svg.find(">12-02</text>"), std::string::npos);
+    const std::string whole = svg_line_chart("trend", {{"12-01", 3}, {"12-02", 0}, {"12-03", 5}});
+    EXPECT_EQ(occurrences(whole, "<circle"), 3u);
+    EXPECT_EQ(occurrences(whole, "<polyline"), 1u);
+    EXPECT_EQ(occurrences(svg_line_chart("t", {{"12-01\n08:00", 1}}), "<tspan"), 2u);
+}
+
+// A run that did not check the index is a gap of the trend; two runs of one day carry their time.
+TEST_F(ReportPage, TheTrendHasGapsAndTheTimesOfRunsOfOneDay) {
+    const std::vector<HistoryRow> rows = {{.url = "http://a.test/", .shoulu = yes}};
+    finish_run("a.test", rows, every_check, "2026-12-01 08:00:00");
+    finish_run("a.test", rows, {.check_status = true}, "2026-12-02 08:00:00");
+    finish_run("a.test", rows, every_check, "2026-12-02 20:30:00");
+    const std::optional<ReportInput> input = read_report_input(store_);
+    ASSERT_TRUE(input);
+    std::vector<std::string> labels;
+    std::vector<std::optional<long long>> counts;
+    for (const ChartPoint& point : input->trend) {
+        labels.push_back(point.label);
+        counts.push_back(point.count);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"12-01", "12-02\n08:00", "12-02\n20:30"}));
+    EXPECT_EQ(counts, (std::vector<std::optional<long long>>{1, std::nullopt, 1}));
+    EXPECT_NE(report_html(*input).find("空缺处的那次采集未检查收录"), std::string::npos);
+}
+
+// The charts of what the run did not check are left out, each reason said in one sentence; the
+// trend stays while an earlier run checked the index.
+TEST_F(ReportPage, ChartsOfUncheckedOptionsAreLeftOutWithASentence) {
+    const std::vector<HistoryRow> rows = {{.url = "http://a.test/", .shoulu = yes}};
+    finish_run("a.test", rows);
+    finish_run("a.test", rows, {.check_status = true});
+    const std::string html = report_html(*read_report_input(store_));
+    for (const char* name : {"index-coverage", "snapshot-age", "originality", "word-count"})
+        EXPECT_EQ(html.find("data-chart=\"" + std::string(name) + "\""), std::string::npos) << name;
+    for (const char* name : {"status-codes", "indexed-trend"})
+        EXPECT_NE(html.find("data-chart=\"" + std::string(name) + "\""), std::string::npos) << name;
+    EXPECT_EQ(occurrences(html, "本次未检查收录，无收录情况、快照时间图表。"), 1u);
+    EXPECT_EQ(occurrences(html, "本次未检查原创度，无原创度分布、字数分布图表。"), 1u);
+    EXPECT_EQ(html.find("历次采集都未检查收录"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>已收录</td><td>未检查</td></tr>"), std::string::npos);
+}
+
+TEST_F(ReportPage, ThePagesAnsweringButNotIndexedShowTheirTitleAndSourcePage) {
+    finish_run("a.test", {{.url = "http://a.test/p",
+                           .shoulu = no,
+                           .zhuangtai = 200,
+                           .title = "甲<页>"_gbk,
+                           .source = "http://a.test/"}});
+    const std::string html = report_html(*read_report_input(store_));
+    EXPECT_NE(html.find("<tr><th>网址</th><th>标题</th><th>来源页</th><th>收录状态</th></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td><a href=\"http://a.test/p\">http://a.test/p</a></td><td>"
+                        "甲&lt;页&gt;</td><td><a href=\"http://a.test/\">http://a.test/</a></td>"
+                        "<td>否</td></tr>"),
+              std::string::npos)
+        << html;
+}

@@ -6,18 +6,20 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
+
 #include "tests/store/store_fixture.h"
 
 using namespace sitecrawler;
 
 namespace {
-// The row's results as the analysis writes them, with a title, text and highlights besides.
+// The row's results as the analysis writes them, with a text and highlights besides.
 RowResults results_of(const HistoryRow& row) {
     RowResults results;
     results.shoulu = row.shoulu;
     results.kuaizhao = row.kuaizhao;
     results.zhuangtai = row.zhuangtai;
-    results.title = "标题"_gbk;
+    results.title = row.title;
     results.content = "正文"_gbk;
     results.yuanchuangdu = row.yuanchuangdu;
     results.zishu = row.zishu;
@@ -47,13 +49,17 @@ protected:
         for (const HistoryRow& row : rows) {
             store.add_if_new(row.url, 1);
             ASSERT_TRUE(store.set_results(row.url, results_of(row)));
+            if (!row.source.empty()) {
+                ASSERT_TRUE(store.note_link_source(row.url, {row.source, 1}));
+            }
         }
         ASSERT_TRUE(store.finish_recorded_run());
     }
 };
 
 // The history file is made at the first open, and a finished run's rows are kept in it with its
-// input, site and time; data.mdb gains no history table and url stays as it was.
+// input, site and time, each with its title and the page that linked it; data.mdb gains no
+// history table and url stays as it was.
 TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRun) {
     UrlStore store(db_);
     const std::vector<HistoryRow> first = {
@@ -62,13 +68,17 @@ TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRu
          .kuaizhao = "2026-12-1",
          .zhuangtai = 200,
          .yuanchuangdu = 0.5,
-         .zishu = 320},
-        {.url = "http://中文.test/b"_gbk, .shoulu = "否"_gbk, .zhuangtai = 404},
+         .zishu = 320,
+         .title = "标题"_gbk},
+        {.url = "http://中文.test/b"_gbk,
+         .shoulu = "否"_gbk,
+         .zhuangtai = 404,
+         .source = "http://中文.test/"_gbk},
     };
     finish_run(store, "中文.test"_gbk, first);
     EXPECT_TRUE(store.finish_recorded_run()); // already finished: not copied again
     const std::vector<HistoryRow> second = {
-        {.url = "http://b.test/"_gbk, .shoulu = "查询失败"_gbk}};
+        {.url = "http://b.test/"_gbk, .shoulu = "查询失败"_gbk, .title = "标题"_gbk}};
     finish_run(store, "b.test", second);
 
     const std::vector<HistoryRun> runs = UrlStore(db_).history_runs();
@@ -119,6 +129,65 @@ TEST_F(RunHistoryStore, WithoutAHistoryFileTheRunIsOnlyMarkedFinished) {
     finish_run(store, "a.test", {{.url = "http://a.test/"}});
     EXPECT_EQ(store.recorded_run()->phase, RecordedPhase::listed);
     EXPECT_TRUE(store.history_runs().empty());
+}
+
+// A finish that keeps no copy tells why, whatever stands at the history's name; one that keeps
+// it tells nothing.
+TEST_F(RunHistoryStore, AFinishWithoutACopyTellsWhy) {
+    {
+        UrlStore store(db_);
+        finish_run(store, "a.test", {{.url = "http://a.test/"}});
+        EXPECT_FALSE(store.history_error());
+        EXPECT_EQ(store.history_file(), history_file());
+    }
+    std::filesystem::remove(history_file());
+    std::filesystem::create_directory(history_file());
+    {
+        UrlStore store(db_);
+        finish_run(store, "a.test", {{.url = "http://a.test/"}});
+        ASSERT_TRUE(store.history_error());
+        EXPECT_NE(store.history_error()->find("unable to open"), std::string::npos)
+            << *store.history_error();
+    }
+    std::filesystem::remove(history_file());
+    std::ofstream(history_file(), std::ios::binary) << std::string(4096, 'x'); // no database
+    UrlStore store(db_);
+    finish_run(store, "a.test", {{.url = "http://a.test/"}});
+    ASSERT_TRUE(store.history_error());
+    EXPECT_NE(store.history_error()->find("not a database"), std::string::npos)
+        << *store.history_error();
+}
+
+// Two runs of one input started in the same second are two runs of the history.
+TEST_F(RunHistoryStore, TwoRunsOfOneInputInOneSecondAreBothKept) {
+    UrlStore store(db_);
+    finish_run(store, "a.test", {{.url = "http://a.test/"}});
+    finish_run(store, "a.test", {{.url = "http://a.test/"}});
+    EXPECT_EQ(store.history_runs().size(), 2u);
+}
+
+// A history made before runs kept their key, titles and sources gains the columns and keeps
+// the next run with them.
+TEST_F(RunHistoryStore, AHistoryOfTheFirstLayoutGainsTheNewColumns) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(history_file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE history_run (id INTEGER PRIMARY KEY AUTOINCREMENT, input "
+                           "TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, started "
+                           "TEXT NOT NULL, finished TEXT NOT NULL); CREATE TABLE history_row (run "
+                           "INTEGER NOT NULL, url TEXT NOT NULL, shoulu TEXT, kuaizhao TEXT, "
+                           "zhuangtai INTEGER, yuanchuangdu REAL, zishu REAL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    UrlStore store(db_);
+    const std::vector<HistoryRow> rows = {
+        {.url = "http://a.test/b", .title = "乙"_gbk, .source = "http://a.test/"}};
+    finish_run(store, "a.test", rows);
+    EXPECT_FALSE(store.history_error());
+    const std::vector<HistoryRun> runs = store.history_runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(store.history_rows(runs[0].id), rows);
 }
 
 TEST(RunHistoryIndexState, AnEmptyStatusIsNotIndexedOnlyWhenTheIndexWasChecked) {
