@@ -111,7 +111,7 @@ TEST_F(SiteOnTwoHosts, IsCrawledOnBothHostsAndNeverLeftByARedirect) {
     for (int connections : {1, 3}) {
         SCOPED_TRACE(connections);
         const std::map<Text, Row> expected = {
-            {site_base, {"1", ""}},
+            {site_base + "/", {"1", ""}},
             {www_base + "/www.html", {"1", ""}},
             {www_base + "/from-www.html", {"1", ""}},
             {site_base + "/q.html?a=1&b=2", {"1", ""}},

@@ -152,9 +152,9 @@ TEST_F(Headless, QuietPrintsOnlyTheSummary) {
     const Outcome outcome = run({"--headless", "-q", "--progress", site.base()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(lines_of(outcome.err).size(), 1u) << outcome.err;
-    EXPECT_EQ(outcome.err.rfind("sitecrawler: 共6个URL，已收录0个，未收录0个，查询失败0个", 0), 0u)
+    EXPECT_EQ(outcome.err.rfind("sitecrawler: 共5个URL，已收录0个，未收录0个，查询失败0个", 0), 0u)
         << outcome.err;
-    EXPECT_EQ(lines_of(outcome.out).size(), 7u) << outcome.out;
+    EXPECT_EQ(lines_of(outcome.out).size(), 6u) << outcome.out;
 }
 
 // The progress box logs each URL whose index is queried.
