@@ -48,8 +48,9 @@ std::optional<Text> EngineQueries::ask(const Text& address, QueryKind kind) {
             return std::move(response.page);
         if (reply == Reply::failed && !retry_failed)
             return std::nullopt;
-        // Closing the program during the wait shows no further message and sends nothing more.
-        if (run_.state.closing)
+        // Closing the program or stopping the analysis during the wait shows no further message
+        // and sends nothing more.
+        if (run_.state.analysis_ending())
             break;
         if (reply == Reply::verification &&
             !pause_for_verification(address, ++verification_attempts))
@@ -85,7 +86,7 @@ bool EngineQueries::pause_for_verification(const Text& address, int attempt) {
         run_.events.report(run_event::VerificationRetry{attempt, delay});
         run_.wait_ms(delay);
     }
-    return !run_.state.closing;
+    return !run_.state.analysis_ending();
 }
 
 } // namespace sitecrawler

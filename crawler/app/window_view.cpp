@@ -117,6 +117,11 @@ void WindowView::report(const RunEvent& event) {
                 if (crawl_ended_)
                     crawl_ended_();
             });
+        if (const auto* ended = std::get_if<run_event::RunEnded>(&event))
+            queue_apply([this, why = ended->why] {
+                if (run_ended_)
+                    run_ended_(why);
+            });
     }
 }
 

@@ -179,13 +179,16 @@ RunEnd end_of(const RunContext& run) {
         return RunEnd::database_failed;
     if (run.state.closing)
         return RunEnd::closing;
+    if (run.state.analysis_stop_requested)
+        return RunEnd::analysis_stopped;
     if (run.state.stop_requested == 1)
         return RunEnd::stopped;
     return RunEnd::finished;
 }
 
-// A closing program leaves the run unfinished: its record keeps the phase it had, so that the
-// next start can continue it. A finished run's rows join the history in the write that marks it.
+// A closing program or a stopped analysis leaves the run unfinished: its record keeps the phase
+// it had, so that the next start can continue it. A finished run's rows join the history in the
+// write that marks it.
 void run_analysis(RunContext& run) {
     UrlStore& store = run.store();
     if (!run.analysis) {
@@ -196,7 +199,7 @@ void run_analysis(RunContext& run) {
     }
     store.record_phase(RecordedPhase::analysing);
     run.analysis(run);
-    if (!run.state.closing)
+    if (!run.state.analysis_ending())
         store.finish_recorded_run();
 }
 

@@ -58,7 +58,7 @@ TEST_F(WindowViewTest, UpdatesLandInTheOrderTheyWereMade) {
     EXPECT_EQ(fixture.control<QLabel>("标签_正在采集")->text(),
               QStringLiteral("正在采集：http://a.test/x"));
     EXPECT_EQ(fixture.caption(), QStringLiteral("正在执行url分析.."));
-    EXPECT_FALSE(fixture.button_enabled());
+    EXPECT_TRUE(fixture.button_enabled()); // a press stops the analysis
 }
 
 TEST_F(WindowViewTest, ThousandsOfAppendedLinesAllArrive) {
@@ -138,7 +138,8 @@ TEST_F(WindowViewTest, FillListReplacesColumnsAndRows) {
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("否"));
 }
 
-// The file columns go with the rows for the export; the list shows no column of them.
+// The file columns go with the rows for the export; the list holds them after its own, hidden
+// until chosen in the header menu.
 TEST_F(WindowViewTest, FillListKeepsTheRowsFileColumnsBesideItsColumns) {
     auto* list = fixture.control<QTreeWidget>("超级列表框_采集URL");
     on_crawl_thread([&] {
@@ -149,7 +150,9 @@ TEST_F(WindowViewTest, FillListKeepsTheRowsFileColumnsBesideItsColumns) {
                                           {{"首页"_gbk, ""}, {"", "http://a.test/"}}});
     });
     view.apply_pending();
-    EXPECT_EQ(list->columnCount(), 2);
+    ASSERT_EQ(list->columnCount(), 4);
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(list->isColumnHidden(column), column >= 2) << column;
     const ListSnapshot snapshot = read_list(*list);
     EXPECT_EQ(snapshot.file_titles, QStringList({"标题", "来源页"}));
     EXPECT_EQ(snapshot.file_cells,

@@ -164,8 +164,10 @@ TEST_F(ResultMenuTest, ExportWritesTheListAndSaysDone) {
 TEST_F(ResultMenuTest, CsvExportEndsEachRowWithItsSourceAndXlsHasNone) {
     attach();
     fill(2);
-    list.headerItem()->setData(0, file_columns_role, QStringList({"来源页"}));
-    list.topLevelItem(1)->setData(0, file_columns_role, QStringList({"http://www.example.cn/"}));
+    ListSnapshot contents = read_list(list);
+    contents.file_titles = {"来源页"};
+    contents.file_cells = {{}, {"http://www.example.cn/"}};
+    show_list(list, contents, {});
     for (const char* name : {"out.csv", "out.xls"}) {
         answer = qs(folder / name);
         messages.clear();
