@@ -206,7 +206,13 @@ void WindowView::open_address(const Text& url) {
     const QUrl address(to_qstring(url));
     if (!is_web_address(address))
         return;
-    queue_apply([address] { QDesktopServices::openUrl(address); });
+    // The notice asked the user to answer in the browser: without one, the log says where to go.
+    queue_apply([this, address] {
+        if (!QDesktopServices::openUrl(address))
+            append_to_control(control(control::progress_log), QStringLiteral("无法打开浏览器：") +
+                                                                  address.toString() +
+                                                                  QLatin1Char('\n'));
+    });
 }
 
 void WindowView::fill_list(const run_event::ResultList& list) {

@@ -169,7 +169,7 @@ TEST_F(WindowResultsTest, TheListShownAtStartUpExportsInFull) {
     answerer.start(5);
     list()->findChild<QMenu*>(QStringLiteral("右键"))->actions().at(2)->trigger();
     ASSERT_TRUE(wait_for([&] { return !box_text.isEmpty(); }));
-    EXPECT_EQ(box_text, QStringLiteral("导出完成"));
+    EXPECT_EQ(box_text, QStringLiteral("导出完成：") + QString::fromStdString(file.string()));
     EXPECT_EQ(read_whole_file(file),
               "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页\r\n"
               "1,http://a.cn/,,,,,,,,\r\n"

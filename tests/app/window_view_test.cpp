@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,17 @@ TEST_F(WindowViewTest, FillListKeepsTheRowsFileColumnsBesideItsColumns) {
     EXPECT_EQ(snapshot.file_cells,
               (std::vector<QStringList>{{"首页", ""}, {"", "http://a.test/"}}));
     EXPECT_EQ(snapshot.rows.at(1), QStringList({"2", "http://a.test/新"}));
+}
+
+// The verification page's address when no browser starts (a handler that cannot be called):
+// the log names it.
+TEST_F(WindowViewTest, AnAddressThatNoBrowserOpensIsLogged) {
+    QObject no_browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &no_browser, "missing_slot");
+    on_crawl_thread([&] { view.report(run_event::OpenAddress{"http://127.0.0.1:1/s?wd=a"}); });
+    view.apply_pending();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    EXPECT_EQ(log(), QStringLiteral("无法打开浏览器：http://127.0.0.1:1/s?wd=a\n"));
 }
 
 TEST_F(WindowViewTest, DetachedViewNeverWaitsForTheWindowThread) {
