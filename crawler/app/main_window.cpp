@@ -152,8 +152,8 @@ void MainWindow::open_announcement() {
     const AnnouncementSettings settings = load_announcement_settings(settings_file(), program_dir_);
     named<QLabel>(this, "超级链接框1")->setText(link_html(settings.home_text, settings.home_url));
     if (!announcement_)
-        announcement_ =
-            std::make_unique<AnnouncementLoader>(*named<QTextBrowser>(this, "超文本浏览框1"));
+        announcement_ = std::make_unique<AnnouncementLoader>(
+            *named<QTextBrowser>(this, "超文本浏览框1"), program_dir_);
     announcement_->show(settings.page_url);
 }
 

@@ -176,6 +176,18 @@ TEST(StartUpTest, AttachesSkinStartsTimerSetsTitleAndShowsAnnouncement) {
     EXPECT_TRUE(qApp->styleSheet().isEmpty()); // the skin is detached at close
 }
 
+// The shipped page says where the articles go: the data folder in use, which is the program
+// folder only for a portable copy.
+TEST(StartUpTest, TheAnnouncementNamesTheDataFolderInUse) {
+    WindowFixture fixture;
+    ASSERT_EQ(start_up_locked(fixture.window()), StartUp::ready);
+    const QString page = fixture.control<QTextBrowser>("超文本浏览框1")->toPlainText();
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("采集到的文章保存在数据文件夹的 articles 文件夹中，数据文件夹是：") +
+        QString::fromStdString(fixture.program_dir().string()) + QStringLiteral("。")))
+        << page.toStdString();
+}
+
 TEST(StartUpTest, HyperlinkAndPageComeFromSettings) {
     WindowFixture fixture;
     const auto page = fixture.program_dir() / "news.html";
