@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTimer>
@@ -310,11 +311,12 @@ void MainWindow::on_run_ended(RunEnd why) {
     const Text summary = run_summary_line(
         to_texts(read_list(*url_list()).rows), state_.options.current().check_index,
         run_ ? run_->articles_written : 0, std::chrono::steady_clock::now() - run_started_);
+    // A line of its own, ended as the run's lines are.
     QTextCursor end(log_box()->document());
     end.movePosition(QTextCursor::End);
-    if (!log_box()->document()->isEmpty())
+    if (!log_box()->document()->lastBlock().text().isEmpty())
         end.insertText(QStringLiteral("\n"));
-    end.insertText(to_qstring(summary));
+    end.insertText(to_qstring(summary) + QLatin1Char('\n'));
     log_box()->verticalScrollBar()->setValue(log_box()->verticalScrollBar()->maximum());
     notify_tray(to_qstring(summary));
 }

@@ -301,14 +301,15 @@ TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
     }));
     EXPECT_EQ(questions, QStringList{QStringLiteral("上次的采集还没有完成，是否继续？")});
     EXPECT_EQ(engine.index_queries().size(), 3u); // the two rows left
+    button->click(); // the run's last events have landed when it returns
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->topLevelItem(2)->text(2), QStringLiteral("否"));
-    const QString summary = log->toPlainText().section(QLatin1Char('\n'), -1);
+    EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
+    const QString summary = log->toPlainText().section(QLatin1Char('\n'), -2, -2);
+    EXPECT_TRUE(log->toPlainText().endsWith(summary + "\n"));
     EXPECT_TRUE(summary.startsWith(
         QStringLiteral("共3个URL，已收录0个，未收录3个，查询失败0个，写入文章0篇，用时")))
         << summary.toStdString();
     EXPECT_EQ(notices, QStringList{window.windowTitle() + "|" + summary});
-    button->click();
-    EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
 }
 } // namespace
