@@ -198,6 +198,7 @@ void run_analysis(RunContext& run) {
         return;
     }
     store.record_phase(RecordedPhase::analysing);
+    run.state.crawl_busy = 1; // also for a continued analysis, which had no page step
     run.analysis(run);
     if (!run.state.analysis_ending())
         store.finish_recorded_run();

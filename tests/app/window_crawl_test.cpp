@@ -276,22 +276,29 @@ TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
     window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
         ->setText(QString::fromStdString(site.url("/")));
 
-    button->click();
-    ASSERT_TRUE(wait_for([&] {
-        return engine.index_queries().size() == 1 && button->text() == analysing_caption &&
-               button->isEnabled();
-    }));
-    button->click(); // returns when the analysis has stopped
-    EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
-    EXPECT_FALSE(window.run_active());
-    EXPECT_EQ(engine.index_queries().size(), 1u);
-    EXPECT_TRUE(log->toPlainText().endsWith(
-        QStringLiteral("分析已停止，再次开始采集同一网址时可以继续\n")));
-    EXPECT_TRUE(notices.isEmpty());
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("否")); // the row in hand
-    EXPECT_EQ(list->topLevelItem(1)->text(2), QString());
-    EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::analysing);
+    // Stopped in the pause after the query of row `rows`: the rows before it and it are done.
+    auto stop_after_row = [&](std::size_t rows) {
+        button->click();
+        ASSERT_TRUE(wait_for([&] {
+            return engine.index_queries().size() == rows && button->text() == analysing_caption &&
+                   button->isEnabled();
+        }));
+        button->click(); // returns when the analysis has stopped
+        EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
+        EXPECT_FALSE(window.run_active());
+        EXPECT_EQ(engine.index_queries().size(), rows);
+        EXPECT_TRUE(log->toPlainText().endsWith(
+            QStringLiteral("分析已停止，再次开始采集同一网址时可以继续\n")));
+        EXPECT_TRUE(notices.isEmpty());
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->topLevelItem(int(rows) - 1)->text(2), QStringLiteral("否")); // in hand
+        EXPECT_EQ(list->topLevelItem(int(rows))->text(2), QString());
+        EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::analysing);
+    };
+    stop_after_row(1);
+    EXPECT_TRUE(questions.isEmpty());
+    stop_after_row(2); // a continued analysis stops as well
+    EXPECT_EQ(questions, QStringList{QStringLiteral("上次的采集还没有完成，是否继续？")});
 
     write_settings("0-0");
     button->click();
@@ -299,8 +306,8 @@ TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
         return button->text() == analysing_caption && button->isEnabled() &&
                !window.run_state().crawl_busy;
     }));
-    EXPECT_EQ(questions, QStringList{QStringLiteral("上次的采集还没有完成，是否继续？")});
-    EXPECT_EQ(engine.index_queries().size(), 3u); // the two rows left
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(engine.index_queries().size(), 3u); // the row left
     button->click(); // the run's last events have landed when it returns
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->topLevelItem(2)->text(2), QStringLiteral("否"));
