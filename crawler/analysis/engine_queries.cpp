@@ -48,9 +48,8 @@ std::optional<Text> EngineQueries::ask(const Text& address, QueryKind kind) {
             return std::move(response.page);
         if (reply == Reply::failed && !retry_failed)
             return std::nullopt;
-        // Closing the program or stopping the analysis during the wait shows no further message
-        // and sends nothing more.
-        if (run_.state.analysis_ending())
+        // Closing the program during the wait shows no further message and sends nothing more.
+        if (run_.state.analysis_ending()) // or stopping the analysis
             break;
         if (reply == Reply::verification &&
             !pause_for_verification(address, ++verification_attempts))
