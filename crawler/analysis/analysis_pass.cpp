@@ -132,7 +132,8 @@ void save_row(UrlStore& store, const Text& url, const std::function<void()>& upd
     write.commit();
 }
 
-// A row whose queries the closing program cut short is left as it was, not analysed.
+// A row whose queries the closing program or the analysis stop cut short is left as it was, not
+// analysed.
 void analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileList& unwritten) {
     RunContext& run = session.run;
     const RunOptions options = run.state.options.current();
@@ -208,7 +209,7 @@ void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList&
     std::size_t next = 0;
     long long progress_done = done_before;
     for (;;) {
-        while (!run.state.closing && next < urls.size() &&
+        while (!run.state.analysis_ending() && next < urls.size() &&
                fetcher.in_flight() + fetcher.queued() <
                    static_cast<std::size_t>(run.settings.crawl.connections)) {
             fetcher.add(urls[next], next);
@@ -256,8 +257,9 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
             ++progress_done;
             continue;
         }
-        // Closing the program ends the pass after the row in hand; a stop press does not.
-        if (run.state.closing)
+        // Closing the program or stopping the analysis ends the pass after the row in hand; the
+        // stop press of the crawl does not.
+        if (run.state.analysis_ending())
             return;
         analyse_row(session, store, url, unwritten);
         ++progress_done;

@@ -53,7 +53,7 @@ std::optional<Text> EngineQueries::ask(const Text& address, QueryKind kind) {
             return std::nullopt;
         }
         // Closing the program during the wait shows no further message and sends nothing more.
-        if (run_.state.closing)
+        if (run_.state.analysis_ending()) // or stopping the analysis
             break;
         if (reply == Reply::verification &&
             !pause_for_verification(address, ++verification_attempts))
@@ -89,7 +89,7 @@ bool EngineQueries::pause_for_verification(const Text& address, int attempt) {
         run_.events.report(run_event::VerificationRetry{attempt, delay});
         run_.wait_ms(delay);
     }
-    return !run_.state.closing;
+    return !run_.state.analysis_ending();
 }
 
 } // namespace sitecrawler

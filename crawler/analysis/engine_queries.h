@@ -50,10 +50,11 @@ public:
     explicit EngineQueries(RunContext& run) : run_(run) {}
 
     // The answered page of the query, or nothing: it still failed after its retries, or the
-    // program is closing (interrupted() tells which). Every request is followed by its wait.
+    // program is closing or the analysis was stopped (interrupted() tells which). Every request is
+    // followed by its wait.
     std::optional<Text> ask(const Text& address, QueryKind kind);
 
-    // A query of the run gave up because the program is closing.
+    // A query of the run gave up because the program is closing or the analysis was stopped.
     bool interrupted() const { return interrupted_; }
     void note_saved() { ++counts_.saved; }
     const QueryCounts& counts() const { return counts_; }
@@ -61,7 +62,7 @@ public:
 private:
     EngineResponse send(const Text& address);
     const WaitRange& wait_of(QueryKind kind) const;
-    // False when the program is closing.
+    // False when the program is closing or the analysis was stopped.
     bool pause_for_verification(const Text& address, int attempt);
 
     RunContext& run_;

@@ -1,5 +1,8 @@
 #include "crawler/app/announcement.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -70,7 +73,19 @@ QString link_html(const QString& text, const QString& url) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
-AnnouncementLoader::AnnouncementLoader(QTextBrowser& browser) : browser_(&browser) {}
+QString with_data_folder(QString html, const std::filesystem::path& data_dir) {
+    static const QRegularExpression element(
+        QStringLiteral(R"((<span id="data-folder">)[^<]*</span>)"));
+    const QRegularExpressionMatch found = element.match(html);
+    if (!found.hasMatch())
+        return html;
+    const QString folder = QString::fromStdU16String(data_dir.u16string()).toHtmlEscaped();
+    const qsizetype start = found.capturedEnd(1);
+    return html.replace(start, found.capturedEnd(0) - start, folder + QStringLiteral("</span>"));
+}
+
+AnnouncementLoader::AnnouncementLoader(QTextBrowser& browser, std::filesystem::path data_dir)
+    : browser_(&browser), data_dir_(std::move(data_dir)) {}
 
 AnnouncementLoader::~AnnouncementLoader() {
     if (fetch_.joinable())
@@ -80,7 +95,7 @@ AnnouncementLoader::~AnnouncementLoader() {
 void AnnouncementLoader::show(const QString& page_url) {
     const QUrl url(page_url);
     if (!is_web_address(url)) {
-        browser_->setSource(url);
+        show_local(url);
         return;
     }
     if (fetch_.joinable())
@@ -97,6 +112,22 @@ void AnnouncementLoader::show(const QString& page_url) {
             },
             Qt::QueuedConnection);
     });
+}
+
+// The page read here, so that its data folder can be filled in; relative links and images are
+// still found beside it.
+void AnnouncementLoader::show_local(const QUrl& url) {
+    QFile file(url.isLocalFile() ? url.toLocalFile()
+                                 : QStringLiteral(":") + url.path()); // qrc:/name -> :/name
+    if (!file.open(QIODevice::ReadOnly)) {
+        browser_->setSource(url); // shows what the view makes of it
+        return;
+    }
+    browser_->document()->setBaseUrl(url);
+    const QByteArray page = file.readAll();
+    QStringDecoder decode = QStringDecoder::decoderForHtml(page); // its charset, else UTF-8
+    const QString html = decode.isValid() ? QString(decode(page)) : QString::fromUtf8(page);
+    browser_->setHtml(with_data_folder(html, data_dir_));
 }
 
 } // namespace sitecrawler

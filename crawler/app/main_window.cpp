@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -20,7 +23,10 @@
 #include "crawler/app/announcement.h"
 #include "crawler/app/control_names.h"
 #include "crawler/app/event_wait.h"
+#include "crawler/app/result_list/column_menu.h"
+#include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/app/result_list/result_menu.h"
+#include "crawler/app/run_summary.h"
 #include "crawler/app/settings_io.h"
 #include "crawler/app/window_controls.h"
 #include "crawler/app/window_options.h"
@@ -52,17 +58,20 @@ MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
     setWindowTitle(window_title);
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     setGeometry(50, 50, window_width, window_height);
-    setFixedSize(window_width, window_height);
+    setMinimumSize(window_width, window_height);
     create_window_controls(*this);
     connect_controls();
     view_ = std::make_unique<WindowView>(
         *this, [this](const QString& title, const QString& text) { show_message(title, text); });
     view_->set_crawl_ended_hook([this] {
-        if (phase_ == RunPhase::crawling)
+        // Also while a stop press waits: a press during the analysis stops it.
+        if (phase_ == RunPhase::crawling || phase_ == RunPhase::stopping)
             phase_ = RunPhase::analysing;
     });
+    view_->set_run_ended_hook([this](RunEnd why) { on_run_ended(why); });
     publish_options();
     attach_result_menu(url_list(), program_dir_, load_index_query_page(settings_file()));
+    attach_column_menu(*url_list(), settings_file());
 }
 
 MainWindow::~MainWindow() {
@@ -144,8 +153,8 @@ void MainWindow::open_announcement() {
     const AnnouncementSettings settings = load_announcement_settings(settings_file(), program_dir_);
     named<QLabel>(this, "超级链接框1")->setText(link_html(settings.home_text, settings.home_url));
     if (!announcement_)
-        announcement_ =
-            std::make_unique<AnnouncementLoader>(*named<QTextBrowser>(this, "超文本浏览框1"));
+        announcement_ = std::make_unique<AnnouncementLoader>(
+            *named<QTextBrowser>(this, "超文本浏览框1"), program_dir_);
     announcement_->show(settings.page_url);
 }
 
@@ -190,7 +199,9 @@ void MainWindow::start_run(const Text& input) {
     url_list()->clear();
     state_.stop_requested = 0;
     state_.closing = false;
+    state_.analysis_stop_requested = false;
     state_.waits.reset();
+    run_started_ = std::chrono::steady_clock::now();
     set_phase(RunPhase::crawling);
     log_box()->clear();
     run_ = new_run_context(std::move(settings));
@@ -263,19 +274,62 @@ void MainWindow::join_crawl_thread() {
     run_.reset();
 }
 
+// A press during the crawl ends the crawl and waits for the analysis of what it found; a press
+// during the analysis (also while that first press waits) ends the analysis after the row in
+// hand, leaving the run to be continued; a press after the run ends it.
 void MainWindow::stop_run() {
+    // The pass clears crawl_busy as it ends: a press after that ends a run that is done.
+    const bool stops_analysis = phase_ == RunPhase::analysing && state_.crawl_busy == 1;
     set_phase(RunPhase::stopping);
-    stop_label()->setText(to_qstring(stop_hint(RunPhase::stopping)));
     start_button()->setEnabled(false);
+    if (stops_analysis) {
+        stop_label()->setText(to_qstring(analysis_stop_hint()));
+        state_.analysis_stop_requested = true;
+        state_.waits.interrupt(); // the pauses between queries end now
+    } else {
+        stop_label()->setText(to_qstring(stop_hint(RunPhase::stopping)));
+    }
+    if (stop_waiting_)
+        return; // the stop sequence in hand waits for the analysis, stopped or not
+    stop_waiting_ = true;
     state_.stop_requested = 1;
     wait_until_crawl_idle();
     stop_label()->clear();
     join_crawl_thread();
+    stop_waiting_ = false;
     set_phase(RunPhase::idle);
     stop_label()->clear();
     start_button()->setEnabled(true);
     if (close_pending_)
         QTimer::singleShot(0, this, &QWidget::close);
+}
+
+// The summary that headless prints, for a run whose analysis went to its end.
+void MainWindow::on_run_ended(RunEnd why) {
+    if (why != RunEnd::finished && why != RunEnd::stopped)
+        return;
+    const Text summary = run_summary_line(
+        to_texts(read_list(*url_list()).rows), state_.options.current().check_index,
+        run_ ? run_->articles_written : 0, std::chrono::steady_clock::now() - run_started_);
+    // A line of its own, ended as the run's lines are.
+    QTextCursor end(log_box()->document());
+    end.movePosition(QTextCursor::End);
+    if (!log_box()->document()->lastBlock().text().isEmpty())
+        end.insertText(QStringLiteral("\n"));
+    end.insertText(to_qstring(summary) + QLatin1Char('\n'));
+    log_box()->verticalScrollBar()->setValue(log_box()->verticalScrollBar()->maximum());
+    notify_tray(to_qstring(summary));
+}
+
+// Someone who left the run unattended learns of its end without the window in front.
+void MainWindow::notify_tray(const QString& text) {
+    if (!tray_available_ || !tray_available_())
+        return;
+    tray_icon().show();
+    if (tray_notice_hook_)
+        tray_notice_hook_(windowTitle(), text);
+    else
+        tray_->showMessage(windowTitle(), text);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -315,6 +369,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place_window_controls(*this);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
@@ -327,13 +386,22 @@ void MainWindow::changeEvent(QEvent* event) {
         });
 }
 
-void MainWindow::hide_to_tray() {
+QSystemTrayIcon& MainWindow::tray_icon() {
     if (!tray_) {
         tray_ = new QSystemTrayIcon(windowIcon(), this);
         tray_->setToolTip(QStringLiteral("点击打开！"));
         connect(tray_, &QSystemTrayIcon::activated, this, &MainWindow::on_tray_activated);
+        connect(tray_, &QSystemTrayIcon::messageClicked, this, [this] {
+            showNormal();
+            raise();
+            activateWindow();
+        });
     }
-    tray_->show();
+    return *tray_;
+}
+
+void MainWindow::hide_to_tray() {
+    tray_icon().show();
     hide();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The main window of sitecrawler: the input, the start/stop toggle, the analysis options, the
-// progress labels, the result list and the log box, placed as fixed controls named by their
-// objectName. The window keeps the phase of its run (RunPhase), which the start button shows:
-// idle, crawling, stopping while a stop is waited for, closing, and analysing from the end of the
-// crawl (also after a run has finished by itself) until the next press. It publishes the options
-// to the run whenever one of their controls changes.
+// progress labels, the result list and the log box, placed at their places named by their
+// objectName (a larger window gives the result list the room: window_controls.h). The window keeps
+// the phase of its run (RunPhase), which the start button shows: idle, crawling, stopping while a
+// stop is waited for, closing, and analysing from the end of the crawl (also after a run has
+// finished by itself) until the next press. It publishes the options to the run whenever one of
+// their controls changes.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QResizeEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -89,11 +92,14 @@ public:
     void set_question_hook(QuestionHook hook) { messages_.set_question_hook(std::move(hook)); }
     // Whether a notification area exists (QSystemTrayIcon::isSystemTrayAvailable by default).
     void set_tray_check(std::function<bool()> tray_available);
+    // The notice of the notification icon (QSystemTrayIcon::showMessage by default).
+    void set_tray_notice_hook(MessageHook hook) { tray_notice_hook_ = std::move(hook); }
     // The 1000 ms waits of the stop and close sequences.
     void set_stop_poll_ms(int ms) { stop_poll_ms_ = ms; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -108,6 +114,9 @@ private:
     void show_recorded_options(const RunOptions& options);
     std::unique_ptr<RunContext> new_run_context(RunSettings settings);
     void stop_run();
+    void on_run_ended(RunEnd why);
+    void notify_tray(const QString& text);
+    QSystemTrayIcon& tray_icon();
     void wait_until_crawl_idle();
     void join_crawl_thread();
     void hide_to_tray();
@@ -129,11 +138,14 @@ private:
 
     WindowMessages messages_;
     std::function<bool()> tray_available_;
+    MessageHook tray_notice_hook_;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer* memory_timer_ = nullptr;
     int stop_poll_ms_ = 1000;
     RunPhase phase_ = RunPhase::idle;
     bool close_pending_ = false; // closed during the stop sequence: close when it ends
+    bool stop_waiting_ = false;  // a stop sequence waits for the run
+    std::chrono::steady_clock::time_point run_started_{};
 };
 
 } // namespace sitecrawler

@@ -70,8 +70,9 @@ struct ChangesOf {
     Changes operator()(const run_event::LinksFound& e) const {
         return {append_text(control::progress_log, joined_lines(e.links))};
     }
+    // The button stays pressable: a press during the analysis stops it (the run continues later).
     Changes operator()(const run_event::CrawlEnded&) const {
-        return {set_enabled(control::start_button, false),
+        return {set_enabled(control::start_button, true),
                 set_text(control::start_button, button_caption(RunPhase::analysing)),
                 set_text(control::pending_label, {}), set_text(control::crawling_label, {})};
     }
@@ -104,6 +105,10 @@ struct ChangesOf {
         Changes changes;
         if (e.why == RunEnd::database_failed)
             changes.push_back(set_text(control::stop_label, database_failed_message()));
+        if (e.why == RunEnd::analysis_stopped)
+            changes.push_back(
+                append_text(control::progress_log,
+                            "分析已停止，再次开始采集同一网址时可以继续"_gbk + line_end));
         changes.push_back(set_enabled(control::start_button, true));
         return changes;
     }
@@ -144,6 +149,10 @@ Text button_caption(RunPhase phase) {
         break;
     }
     return "正在执行url分析.."_gbk;
+}
+
+Text analysis_stop_hint() {
+    return "正在停止分析，当前网址分析完后停止，需要耐心等待一下"_gbk;
 }
 
 Text stop_hint(RunPhase phase) {

@@ -12,16 +12,18 @@ namespace sitecrawler {
 
 // The state of the window's run, which its start button shows.
 enum class RunPhase {
-    idle,     // "开始采集": a press starts a run
-    crawling, // "停止采集"
-    stopping, // "正在停止采集...", disabled: the stop press waits for the run
-    closing,  // "正在强制停止", disabled: the closing window waits for the run
-    analysing, // "正在执行url分析..": disabled while the analysis runs, enabled once it is done
+    idle,      // "开始采集": a press starts a run
+    crawling,  // "停止采集"
+    stopping,  // "正在停止采集...", disabled: the stop press waits for the run
+    closing,   // "正在强制停止", disabled: the closing window waits for the run
+    analysing, // "正在执行url分析..": a press stops the analysis, or ends a run that is done
 };
 
 Text button_caption(RunPhase phase);
 // The text of 标签_线程停止提示 while the stop or close sequence waits; empty in other phases.
 Text stop_hint(RunPhase phase);
+// The text of 标签_线程停止提示 while a press during the analysis waits for it to stop.
+Text analysis_stop_hint();
 
 // One change of a control.
 struct ControlChange {

@@ -1,5 +1,7 @@
 #include "crawler/app/window_controls.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -17,11 +19,16 @@ namespace sitecrawler {
 namespace {
 enum class Kind { label, edit, button, check_box, report_list, log_box, hyperlink, browser };
 
+// How a control follows a window larger than its table's size: the list takes the extra room, the
+// controls below it move down with the bottom edge, the wide ones grow to the right edge.
+enum Anchor : unsigned { fixed = 0, wider = 1, taller = 2, lower = 4 };
+
 struct ControlEntry {
     const char* name;
     Kind kind;
     int x, y, width, height;
     const char* text;
+    unsigned anchor = fixed;
 };
 
 // clang-format off
@@ -38,17 +45,17 @@ const ControlEntry controls[] = {
     {"选择框_判断原创度", Kind::check_box, 552, 48, 80, 24, "判断原创度"},
     {"标签2", Kind::label, 640, 48, 72, 24, "文章字数至少"},
     {"编辑框_文章字数至少", Kind::edit, 712, 48, 35, 24, ""},
-    {"超级列表框_采集URL", Kind::report_list, 0, 80, 752, 240, ""},
-    {"编辑框_采集进度", Kind::log_box, 0, 320, 752, 96, ""},
-    {"标签_正在采集", Kind::label, 0, 416, 336, 24, ""},
-    {"标签_待采集", Kind::label, 336, 416, 176, 24, ""},
-    {"选择框_开启进度显示", Kind::check_box, 664, 424, 96, 24, "开启进度显示"},
-    {"标签4", Kind::label, 0, 440, 128, 24, "更多精品SEO思维与工具"},
+    {"超级列表框_采集URL", Kind::report_list, 0, 80, 752, 240, "", wider | taller},
+    {"编辑框_采集进度", Kind::log_box, 0, 320, 752, 96, "", wider | lower},
+    {"标签_正在采集", Kind::label, 0, 416, 336, 24, "", lower},
+    {"标签_待采集", Kind::label, 336, 416, 176, 24, "", lower},
+    {"选择框_开启进度显示", Kind::check_box, 664, 424, 96, 24, "开启进度显示", lower},
+    {"标签4", Kind::label, 0, 440, 128, 24, "更多精品SEO思维与工具", lower},
     {"标签5", Kind::label, 136, 440, 496, 24,
-     "如果勾选了查收录、检查原创度，为了防止百度出验证码，程序会自动调控时间，适合挂机！"},
-    {"超级链接框1", Kind::hyperlink, -8, 464, 112, 24, ""},
-    {"标签_线程停止提示", Kind::label, 136, 464, 616, 24, ""},
-    {"超文本浏览框1", Kind::browser, 8, 494, 751, 117, ""},
+     "如果勾选了查收录、检查原创度，为了防止百度出验证码，程序会自动调控时间，适合挂机！", lower},
+    {"超级链接框1", Kind::hyperlink, -8, 464, 112, 24, "", lower},
+    {"标签_线程停止提示", Kind::label, 136, 464, 616, 24, "", wider | lower},
+    {"超文本浏览框1", Kind::browser, 8, 494, 751, 117, "", wider | lower},
 };
 // clang-format on
 
@@ -124,6 +131,20 @@ void create_window_controls(QWidget& window) {
         QWidget* control = create(window, entry);
         control->setObjectName(QString::fromUtf8(entry.name));
         control->setGeometry(entry.x, entry.y, entry.width, entry.height);
+    }
+}
+
+void place_window_controls(QWidget& window) {
+    const int extra_width = std::max(window.width() - window_width, 0);
+    const int extra_height = std::max(window.height() - window_height, 0);
+    for (const ControlEntry& entry : controls) {
+        auto* control =
+            window.findChild<QWidget*>(QString::fromUtf8(entry.name), Qt::FindDirectChildrenOnly);
+        if (!control || entry.anchor == fixed)
+            continue;
+        control->setGeometry(entry.x, entry.y + (entry.anchor & lower ? extra_height : 0),
+                             entry.width + (entry.anchor & wider ? extra_width : 0),
+                             entry.height + (entry.anchor & taller ? extra_height : 0));
     }
 }
 

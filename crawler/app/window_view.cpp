@@ -117,6 +117,11 @@ void WindowView::report(const RunEvent& event) {
                 if (crawl_ended_)
                     crawl_ended_();
             });
+        if (const auto* ended = std::get_if<run_event::RunEnded>(&event))
+            queue_apply([this, why = ended->why] {
+                if (run_ended_)
+                    run_ended_(why);
+            });
     }
 }
 
@@ -201,7 +206,13 @@ void WindowView::open_address(const Text& url) {
     const QUrl address(to_qstring(url));
     if (!is_web_address(address))
         return;
-    queue_apply([address] { QDesktopServices::openUrl(address); });
+    // The notice asked the user to answer in the browser: without one, the log says where to go.
+    queue_apply([this, address] {
+        if (!QDesktopServices::openUrl(address))
+            append_to_control(control(control::progress_log), QStringLiteral("无法打开浏览器：") +
+                                                                  address.toString() +
+                                                                  QLatin1Char('\n'));
+    });
 }
 
 void WindowView::fill_list(const run_event::ResultList& list) {

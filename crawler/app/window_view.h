@@ -31,6 +31,8 @@ public:
     // Called on the window thread when the CrawlEnded of the run lands, in order with the
     // changes around it.
     void set_crawl_ended_hook(std::function<void()> hook) { crawl_ended_ = std::move(hook); }
+    // Likewise for the RunEnded of the run, after its result list has landed.
+    void set_run_ended_hook(std::function<void(RunEnd)> hook) { run_ended_ = std::move(hook); }
 
     // Window thread: applies every queued update now.
     void apply_pending();
@@ -60,6 +62,7 @@ private:
     QWidget& window_;
     std::function<void(const QString&, const QString&)> show_message_;
     std::function<void()> crawl_ended_;
+    std::function<void(RunEnd)> run_ended_;
 
     std::mutex mutex_;
     std::deque<Update> pending_;

@@ -185,6 +185,8 @@ RunEnd end_of(const RunContext& run) {
         return RunEnd::database_failed;
     if (run.state.closing)
         return RunEnd::closing;
+    if (run.state.analysis_stop_requested)
+        return RunEnd::analysis_stopped;
     if (run.state.stop_requested == 1)
         return RunEnd::stopped;
     return RunEnd::finished;
@@ -199,8 +201,8 @@ void finish_recorded_run(RunContext& run) {
         run.events.report(run_event::HistoryUnwritten{store.history_file(), *error});
 }
 
-// A closing program leaves the run unfinished: its record keeps the phase it had, so that the
-// next start can continue it.
+// A closing program or a stopped analysis leaves the run unfinished: its record keeps the phase
+// it had, so that the next start can continue it.
 void run_analysis(RunContext& run) {
     if (!run.analysis) {
         run.state.crawl_busy = 0;
@@ -209,8 +211,9 @@ void run_analysis(RunContext& run) {
         return;
     }
     run.store().record_phase(RecordedPhase::analysing);
+    run.state.crawl_busy = 1; // also for a continued analysis, which had no page step
     run.analysis(run);
-    if (!run.state.closing)
+    if (!run.state.analysis_ending())
         finish_recorded_run(run);
 }
 

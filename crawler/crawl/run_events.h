@@ -13,10 +13,11 @@ namespace sitecrawler {
 
 // Why the crawl, or the whole run, ended.
 enum class RunEnd {
-    finished,        // no URL was left pending
-    stopped,         // the user pressed stop
-    closing,         // the program is closing
-    database_failed, // the URL store stopped opening the database
+    finished,         // no URL was left pending
+    stopped,          // the user pressed stop
+    closing,          // the program is closing
+    database_failed,  // the URL store stopped opening the database
+    analysis_stopped, // the user stopped the analysis; the run can be continued
 };
 
 // Something the user has to act on.

@@ -48,12 +48,14 @@ CrawlDriver FakeCrawl::driver() {
                 saw_closing = run.state.closing.load();
                 saw_wait_interrupted = run.state.waits.interrupted();
                 run.events.report(run_event::CrawlEnded{});
-                while (!finish_analysis && !run.state.closing)
+                while (!finish_analysis && !run.state.analysis_ending())
                     run.wait_ms(1);
                 if (message_at_end)
                     run.events.report(run_event::UserNotice{Notice::verification_page});
                 run.state.crawl_busy = 0;
-                run.events.report(run_event::RunEnded{});
+                run.events.report(run_event::RunEnded{run.state.analysis_stop_requested
+                                                          ? RunEnd::analysis_stopped
+                                                          : RunEnd::finished});
                 run.state.stop_requested = 0;
             },
     };

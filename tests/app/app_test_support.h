@@ -24,7 +24,7 @@ QApplication& test_application();
 // A crawl that does nothing but wait for the test: its page loop runs until the stop press (or,
 // with `end_by_itself`, at once), then holds until `proceed`; it then reports the end of the crawl
 // (the caption "正在执行url分析..") and holds until `finish_analysis`. Closing the program cuts
-// both holds.
+// both holds, stopping the analysis the second.
 struct FakeCrawl {
     std::atomic<bool> end_by_itself{false};
     std::atomic<bool> proceed{true};

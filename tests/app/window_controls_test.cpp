@@ -98,12 +98,47 @@ TEST_P(ControlTest, HasItsKindPlaceSizeAndInitialText) {
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, ControlTest, ::testing::ValuesIn(control_cases));
 
-TEST(MainWindowTest, IsFixedAtItsPlaceWithItsTitle) {
+TEST(MainWindowTest, OpensAtItsPlaceWithItsTitle) {
     WindowFixture fixture;
     MainWindow& window = fixture.window();
     EXPECT_EQ(window.geometry(), QRect(50, 50, 780, 673));
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.minimumSize(), QSize(780, 673));
+    EXPECT_GT(window.maximumWidth(), 780);
+    EXPECT_GT(window.maximumHeight(), 673);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Zorvan文章采集工具"));
+}
+
+// A larger window: the list takes the room, the controls below it move down (the wide ones grow
+// to the right edge), the controls above it stay; back at the opening size all are in place.
+TEST(MainWindowTest, ALargerWindowGivesTheListTheRoom) {
+    WindowFixture fixture;
+    MainWindow& window = fixture.window();
+    window.show();
+    window.resize(780 + 300, 673 + 200);
+    const std::pair<const char*, QRect> placed[] = {
+        {"按钮_开始采集", {339, 11, 117, 32}},
+        {"编辑框_文章字数至少", {712, 48, 35, 24}},
+        {"超级列表框_采集URL", {0, 80, 752 + 300, 240 + 200}},
+        {"编辑框_采集进度", {0, 320 + 200, 752 + 300, 96}},
+        {"标签_待采集", {336, 416 + 200, 176, 24}},
+        {"选择框_开启进度显示", {664, 424 + 200, 96, 24}},
+        {"标签_线程停止提示", {136, 464 + 200, 616 + 300, 24}},
+        {"超文本浏览框1", {8, 494 + 200, 751 + 300, 117}},
+    };
+    for (const auto& [name, geometry] : placed)
+        EXPECT_EQ(fixture.control<QWidget>(name)->geometry(), geometry) << name;
+
+    window.showMaximized();
+    ASSERT_TRUE(wait_for([&] { return window.isMaximized(); }));
+    auto* list = fixture.control<QWidget>("超级列表框_采集URL");
+    EXPECT_EQ(list->width(), window.width() - 28);
+    EXPECT_EQ(list->height(), window.height() - 433);
+
+    window.showNormal();
+    window.resize(780, 673);
+    for (const ControlCase& expected : control_cases)
+        EXPECT_EQ(fixture.control<QWidget>(expected.name)->geometry(), expected.geometry)
+            << expected.name;
 }
 
 TEST(MainWindowTest, ResultListIsAReportList) {
@@ -139,6 +174,18 @@ TEST(StartUpTest, AttachesSkinStartsTimerSetsTitleAndShowsAnnouncement) {
 
     window.close();
     EXPECT_TRUE(qApp->styleSheet().isEmpty()); // the skin is detached at close
+}
+
+// The shipped page says where the articles go: the data folder in use, which is the program
+// folder only for a portable copy.
+TEST(StartUpTest, TheAnnouncementNamesTheDataFolderInUse) {
+    WindowFixture fixture;
+    ASSERT_EQ(start_up_locked(fixture.window()), StartUp::ready);
+    const QString page = fixture.control<QTextBrowser>("超文本浏览框1")->toPlainText();
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("采集到的文章保存在数据文件夹的 articles 文件夹中，数据文件夹是：") +
+        QString::fromStdString(fixture.program_dir().string()) + QStringLiteral("。")))
+        << page.toStdString();
 }
 
 TEST(StartUpTest, HyperlinkAndPageComeFromSettings) {

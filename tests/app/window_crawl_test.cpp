@@ -48,7 +48,9 @@ TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
                !window.run_state().crawl_busy;
     }));
 
-    ASSERT_EQ(list->columnCount(), 5);
+    ASSERT_EQ(list->columnCount(), 10); // the five shown, then those of the exported files
+    for (int column = 0; column < 10; ++column)
+        EXPECT_EQ(list->isColumnHidden(column), column >= 5) << column;
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("链接"));
     EXPECT_EQ(list->columnWidth(1), 420);
     ASSERT_EQ(list->topLevelItemCount(), 3);
@@ -269,5 +271,88 @@ TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo)
     leave_unfinished_run();
     run_to_the_list();
     EXPECT_EQ(questions.size(), 3);
+}
+} // namespace
+
+namespace {
+// A press during the analysis ends it after the row in hand and leaves the run to be continued:
+// the next start press asks, and Yes analyses only the rows left. The log of the finished run
+// ends with the summary line, which the notification area shows too.
+TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
+    test_application();
+    ProgramFolder folder;
+    const std::filesystem::path program_dir = folder.dir();
+    FakeSearchEngine engine;
+    engine.start();
+    engine.answer_index_default(engine_pages::results_page({}));
+    SiteServer site({{"/", R"(<a href="/a.html">a</a> <a href="/b.html">b</a>)"},
+                     {"/a.html", "no links"},
+                     {"/b.html", "no links"}});
+    auto write_settings = [&](const char* index_wait) {
+        std::ofstream(program_dir / "set.ini")
+            << "[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=" << index_wait
+            << "\nsearch_results_page=" << engine.address() << "\n";
+    };
+    write_settings("600000-600000"); // the pause after the first query: only the stop ends it
+
+    MainWindow window(program_dir);
+    window.set_stop_poll_ms(5);
+    window.set_tray_check([] { return true; });
+    QStringList questions, notices;
+    window.set_question_hook([&](const QString&, const QString& text) {
+        questions.append(text);
+        return true;
+    });
+    window.set_tray_notice_hook(
+        [&](const QString& title, const QString& text) { notices.append(title + "|" + text); });
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_采集URL"));
+    auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_采集进度"));
+    window.findChild<QCheckBox*>(QStringLiteral("选择框_查页面收录"))->click();
+    window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
+        ->setText(QString::fromStdString(site.url("/")));
+
+    // Stopped in the pause after the query of row `rows`: the rows before it and it are done.
+    auto stop_after_row = [&](std::size_t rows) {
+        button->click();
+        ASSERT_TRUE(wait_for([&] {
+            return engine.index_queries().size() == rows && button->text() == analysing_caption &&
+                   button->isEnabled();
+        }));
+        button->click(); // returns when the analysis has stopped
+        EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
+        EXPECT_FALSE(window.run_active());
+        EXPECT_EQ(engine.index_queries().size(), rows);
+        EXPECT_TRUE(log->toPlainText().endsWith(
+            QStringLiteral("分析已停止，再次开始采集同一网址时可以继续\n")));
+        EXPECT_TRUE(notices.isEmpty());
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->topLevelItem(int(rows) - 1)->text(2), QStringLiteral("否")); // in hand
+        EXPECT_EQ(list->topLevelItem(int(rows))->text(2), QString());
+        EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::analysing);
+    };
+    stop_after_row(1);
+    EXPECT_TRUE(questions.isEmpty());
+    stop_after_row(2); // a continued analysis stops as well
+    EXPECT_EQ(questions, QStringList{QStringLiteral("上次的采集还没有完成，是否继续？")});
+
+    write_settings("0-0");
+    button->click();
+    ASSERT_TRUE(wait_for([&] {
+        return button->text() == analysing_caption && button->isEnabled() &&
+               !window.run_state().crawl_busy;
+    }));
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(engine.index_queries().size(), 3u); // the row left
+    button->click(); // the run's last events have landed when it returns
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(2), QStringLiteral("否"));
+    EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
+    const QString summary = log->toPlainText().section(QLatin1Char('\n'), -2, -2);
+    EXPECT_TRUE(log->toPlainText().endsWith(summary + "\n"));
+    EXPECT_TRUE(summary.startsWith(
+        QStringLiteral("共3个URL，已收录0个，未收录3个，查询失败0个，写入文章0篇，用时")))
+        << summary.toStdString();
+    EXPECT_EQ(notices, QStringList{window.windowTitle() + "|" + summary});
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform/instance_lock.h"
+#include "common/platform/settings.h"
 #include "common/text/charset.h"
 #include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/app/start_up.h"
@@ -92,6 +94,61 @@ TEST_F(WindowResultsTest, AnalysedRowsWithoutARunRecordAreShown) {
     EXPECT_EQ(list()->topLevelItemCount(), 2);
 }
 
+// The header's menu offers every column of the exported files, the list's own five checked; the
+// choice shows and hides columns, is kept in set.ini and holds for the next window's list.
+TEST_F(WindowResultsTest, TheHeaderMenuChoosesTheColumnsAndTheChoiceIsKept) {
+    record(RecordedPhase::listed);
+    ASSERT_EQ(start_locked(), StartUp::ready);
+    auto header_menu = [&] {
+        QHeaderView* header = list()->header();
+        emit header->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = list()->findChild<QMenu*>(QStringLiteral("列"));
+        menu->close();
+        return menu;
+    };
+    auto item = [&](const QString& title) {
+        for (QAction* action : header_menu()->actions())
+            if (action->text() == title)
+                return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    auto shown = [&] {
+        QStringList titles;
+        for (int column = 0; column < list()->columnCount(); ++column)
+            if (!list()->isColumnHidden(column))
+                titles.append(list()->headerItem()->text(column));
+        return titles;
+    };
+    QStringList offered, checked;
+    for (QAction* action : header_menu()->actions()) {
+        offered.append(action->text());
+        if (action->isChecked())
+            checked.append(action->text());
+    }
+    EXPECT_EQ(offered, QStringList({"序号", "链接", "收录状态", "快照", "状态码", "标题", "字数",
+                                    "原创度", "飘红", "来源页"}));
+    EXPECT_EQ(checked, QStringList({"序号", "链接", "收录状态", "快照", "状态码"}));
+
+    item(QStringLiteral("来源页"))->trigger();
+    item(QStringLiteral("快照"))->trigger();
+    item(QStringLiteral("标题"))->trigger();
+    const QStringList chosen{"序号", "链接", "收录状态", "状态码", "标题", "来源页"};
+    EXPECT_EQ(shown(), chosen);
+    EXPECT_EQ(list()->topLevelItem(1)->text(9), QStringLiteral("http://a.cn/"));
+    EXPECT_EQ(read_control_value(fixture.window().settings_file(), "超级列表框"_gbk,
+                                 "超级列表框_采集URL"_gbk),
+              "序号,链接,收录状态,状态码,标题,来源页"_gbk);
+
+    fixture.open_window();
+    ASSERT_EQ(start_locked(), StartUp::ready);
+    EXPECT_EQ(shown(), chosen);
+    // The last column shown cannot be hidden.
+    for (const QString& title : chosen.mid(1))
+        item(title)->trigger();
+    EXPECT_EQ(shown(), QStringList{"序号"});
+    EXPECT_FALSE(item(QStringLiteral("序号"))->isEnabled());
+}
+
 // The popup menu's save after a restart, through the real dialog and message box.
 TEST_F(WindowResultsTest, TheListShownAtStartUpExportsInFull) {
     record(RecordedPhase::listed);
@@ -112,7 +169,7 @@ TEST_F(WindowResultsTest, TheListShownAtStartUpExportsInFull) {
     answerer.start(5);
     list()->findChild<QMenu*>(QStringLiteral("右键"))->actions().at(2)->trigger();
     ASSERT_TRUE(wait_for([&] { return !box_text.isEmpty(); }));
-    EXPECT_EQ(box_text, QStringLiteral("导出完成"));
+    EXPECT_EQ(box_text, QStringLiteral("导出完成：") + QString::fromStdString(file.string()));
     EXPECT_EQ(read_whole_file(file),
               "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页\r\n"
               "1,http://a.cn/,,,,,,,,\r\n"

@@ -120,6 +120,43 @@ TEST(StartStopTest, StopWaitsForTheAnalysisToFinish) {
     EXPECT_FALSE(fixture.window().run_active());
 }
 
+// The stop press of the crawl waits for the analysis; a second press, once the analysis runs,
+// stops it too, with its own hint.
+TEST(StartStopTest, APressDuringTheAnalysisStopsIt) {
+    WindowFixture fixture;
+    fixture.crawl->finish_analysis = false;
+    fixture.type_url("example.test");
+    click_start(fixture);
+
+    Sample analysing, stopping;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (fixture.caption() != analysing_caption || !analysing.caption.isEmpty())
+            return;
+        analysing = {fixture.caption(), fixture.stop_label(), fixture.button_enabled(),
+                     fixture.window().run_phase()};
+        click_start(fixture);
+        stopping = {fixture.caption(), fixture.stop_label(), fixture.button_enabled(),
+                    fixture.window().run_phase()};
+    });
+    poll.start(1);
+    click_start(fixture);
+
+    EXPECT_TRUE(analysing.enabled);
+    EXPECT_EQ(analysing.phase, RunPhase::analysing);
+    EXPECT_EQ(stopping.caption, QStringLiteral("正在停止采集..."));
+    EXPECT_EQ(stopping.label,
+              QStringLiteral("正在停止分析，当前网址分析完后停止，需要耐心等待一下"));
+    EXPECT_FALSE(stopping.enabled);
+    EXPECT_TRUE(fixture.window().run_state().analysis_stop_requested);
+    EXPECT_EQ(fixture.caption(), start_caption);
+    EXPECT_TRUE(fixture.stop_label().isEmpty());
+    EXPECT_FALSE(fixture.window().run_active());
+    EXPECT_TRUE(fixture.control<QPlainTextEdit>("编辑框_采集进度")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("分析已停止，再次开始采集同一网址时可以继续\n")));
+}
+
 TEST(StartStopTest, RunThatEndedByItselfNeedsOnePressBackToStart) {
     WindowFixture fixture;
     fixture.crawl->end_by_itself = true;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +59,7 @@ TEST_F(WindowViewTest, UpdatesLandInTheOrderTheyWereMade) {
     EXPECT_EQ(fixture.control<QLabel>("标签_正在采集")->text(),
               QStringLiteral("正在采集：http://a.test/x"));
     EXPECT_EQ(fixture.caption(), QStringLiteral("正在执行url分析.."));
-    EXPECT_FALSE(fixture.button_enabled());
+    EXPECT_TRUE(fixture.button_enabled()); // a press stops the analysis
 }
 
 TEST_F(WindowViewTest, ThousandsOfAppendedLinesAllArrive) {
@@ -138,7 +139,8 @@ TEST_F(WindowViewTest, FillListReplacesColumnsAndRows) {
     EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("否"));
 }
 
-// The file columns go with the rows for the export; the list shows no column of them.
+// The file columns go with the rows for the export; the list holds them after its own, hidden
+// until chosen in the header menu.
 TEST_F(WindowViewTest, FillListKeepsTheRowsFileColumnsBesideItsColumns) {
     auto* list = fixture.control<QTreeWidget>("超级列表框_采集URL");
     on_crawl_thread([&] {
@@ -149,12 +151,25 @@ TEST_F(WindowViewTest, FillListKeepsTheRowsFileColumnsBesideItsColumns) {
                                           {{"首页"_gbk, ""}, {"", "http://a.test/"}}});
     });
     view.apply_pending();
-    EXPECT_EQ(list->columnCount(), 2);
+    ASSERT_EQ(list->columnCount(), 4);
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(list->isColumnHidden(column), column >= 2) << column;
     const ListSnapshot snapshot = read_list(*list);
     EXPECT_EQ(snapshot.file_titles, QStringList({"标题", "来源页"}));
     EXPECT_EQ(snapshot.file_cells,
               (std::vector<QStringList>{{"首页", ""}, {"", "http://a.test/"}}));
     EXPECT_EQ(snapshot.rows.at(1), QStringList({"2", "http://a.test/新"}));
+}
+
+// The verification page's address when no browser starts (a handler that cannot be called):
+// the log names it.
+TEST_F(WindowViewTest, AnAddressThatNoBrowserOpensIsLogged) {
+    QObject no_browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &no_browser, "missing_slot");
+    on_crawl_thread([&] { view.report(run_event::OpenAddress{"http://127.0.0.1:1/s?wd=a"}); });
+    view.apply_pending();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    EXPECT_EQ(log(), QStringLiteral("无法打开浏览器：http://127.0.0.1:1/s?wd=a\n"));
 }
 
 TEST_F(WindowViewTest, DetachedViewNeverWaitsForTheWindowThread) {

@@ -27,7 +27,10 @@ class HistoryMenuTest : public HistoryTest {
 protected:
     void SetUp() override {
         HistoryTest::SetUp();
-        hooks.open_address = [this](const QString& address) { opened.append(address); };
+        hooks.open_address = [this](const QString& address) {
+            opened.append(address);
+            return browser_starts;
+        };
         hooks.ask_save_file = [this](QWidget*, const QString& folder, const QStringList& filters,
                                      QString* selected) {
             asked_folder = folder;
@@ -57,6 +60,7 @@ protected:
     QTreeWidget list; // the items read data.mdb, not the list: it stays empty
     ResultMenuHooks hooks;
     QStringList opened;
+    bool browser_starts = true;
     QStringList messages;
     QString asked_folder;
     QStringList asked_filters;
@@ -70,7 +74,8 @@ TEST_F(HistoryMenuTest, ChangesAreSavedWhereTheDialogSaysWithTheChosenFormat) {
     trigger(changes_item);
     EXPECT_EQ(asked_folder, QString::fromStdString(folder_.path().string()));
     EXPECT_EQ(asked_filters, changes_file_filters());
-    EXPECT_EQ(messages, QStringList{"导出完成"});
+    EXPECT_EQ(messages, QStringList{"导出完成：" +
+                                    QString::fromStdString((folder_ / "changes.xlsx").string())});
     EXPECT_EQ(read_whole_file(folder_ / "changes.xlsx").substr(0, 2), "PK");
 
     messages.clear();
@@ -89,12 +94,19 @@ TEST_F(HistoryMenuTest, TheReportIsWrittenToTheProgramFolderAndOpened) {
     finish_run("a.test", {{.url = "http://a.test/", .shoulu = "是"_gbk, .zhuangtai = 200}});
     messages.clear();
     trigger(report_item);
-    EXPECT_TRUE(messages.isEmpty());
     const std::filesystem::path report = report_file(folder_.path());
+    const QString path = QString::fromStdString(report.string());
+    EXPECT_EQ(messages, QStringList{"报告已生成：" + path});
     EXPECT_EQ(report, folder_ / "report.html");
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(QUrl(opened.front()).toLocalFile(), QString::fromStdString(report.string()));
+    EXPECT_EQ(QUrl(opened.front()).toLocalFile(), path);
     EXPECT_NE(read_whole_file(report).find("采集报告：a.test"), std::string::npos);
+
+    // No browser starts: the report is there all the same, and the message says where.
+    browser_starts = false;
+    messages.clear();
+    trigger(report_item);
+    EXPECT_EQ(messages, QStringList{"无法打开浏览器，报告已生成：" + path});
 }
 
 } // namespace

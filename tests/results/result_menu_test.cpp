@@ -33,7 +33,10 @@ protected:
         list.setHeaderLabels({"序号", "链接", "收录状态", "快照", "状态码"});
         list.setRootIsDecorated(false);
         list.setGeometry(0, 80, 752, 240);
-        hooks.open_address = [this](const QString& address) { opened.append(address); };
+        hooks.open_address = [this](const QString& address) {
+            opened.append(address);
+            return browser_starts;
+        };
         hooks.ask_save_file = [this](QWidget*, const QString& folder, const QStringList& filters,
                                      QString* selected) {
             asked_folders.append(folder);
@@ -66,6 +69,7 @@ protected:
     QString page = QStringLiteral("https://www.baidu.com/s");
     ResultMenuHooks hooks;
     QStringList opened;
+    bool browser_starts = true;
     QStringList asked_folders;
     QStringList asked_filters;
     QStringList messages;
@@ -121,6 +125,15 @@ TEST_F(ResultMenuTest, OpenActionsTakeColumnOneOfTheSelectedRow) {
                                    "http://127.0.0.1:1/s#wd=http://www.example.cn/news/2.html"}));
 }
 
+TEST_F(ResultMenuTest, ABrowserThatCannotStartIsToldWithTheAddress) {
+    attach();
+    fill(1);
+    list.topLevelItem(0)->setSelected(true);
+    browser_starts = false;
+    trigger(0);
+    EXPECT_EQ(messages, QStringList({"无法打开浏览器：http://www.example.cn/news/1.html"}));
+}
+
 TEST_F(ResultMenuTest, OnlyWebAddressesAreOpenedDirectly) {
     attach();
     add_row({"", "file:///etc/passwd", "", "", ""});
@@ -145,7 +158,7 @@ TEST_F(ResultMenuTest, ExportWritesTheListAndSaysDone) {
     answer = qs(folder / "结果.xls");
     trigger(2);
     ASSERT_TRUE(wait_for([&] { return !messages.isEmpty(); }));
-    EXPECT_EQ(messages, QStringList({"导出完成"}));
+    EXPECT_EQ(messages, QStringList({"导出完成：" + qs(folder / "结果.xls")}));
     EXPECT_EQ(asked_folders, QStringList({qs(folder.path())}));
     EXPECT_EQ(asked_filters.value(0), QStringLiteral("文本文档（*.xls）(*.xls)"));
 
@@ -164,8 +177,10 @@ TEST_F(ResultMenuTest, ExportWritesTheListAndSaysDone) {
 TEST_F(ResultMenuTest, CsvExportEndsEachRowWithItsSourceAndXlsHasNone) {
     attach();
     fill(2);
-    list.headerItem()->setData(0, file_columns_role, QStringList({"来源页"}));
-    list.topLevelItem(1)->setData(0, file_columns_role, QStringList({"http://www.example.cn/"}));
+    ListSnapshot contents = read_list(list);
+    contents.file_titles = {"来源页"};
+    contents.file_cells = {{}, {"http://www.example.cn/"}};
+    show_list(list, contents, {});
     for (const char* name : {"out.csv", "out.xls"}) {
         answer = qs(folder / name);
         messages.clear();
@@ -238,7 +253,7 @@ TEST(ExportFileName, AppendsTheFiltersExtensionOnlyWhenMissing) {
 // The real save dialog and message box, answered as a user would.
 TEST_F(ResultMenuTest, RealDialogOpensInTheProgramFolderWithTheFilters) {
     hooks = default_result_menu_hooks();
-    hooks.open_address = [](const QString&) {};
+    hooks.open_address = [](const QString&) { return true; };
     attach();
     fill(2);
     QString dialog_name;
@@ -265,7 +280,7 @@ TEST_F(ResultMenuTest, RealDialogOpensInTheProgramFolderWithTheFilters) {
     EXPECT_EQ(dialog_name, QStringLiteral("通用对话框1"));
     EXPECT_EQ(dialog_filters, export_file_filters());
     EXPECT_EQ(dialog_folder, qs(folder.path()));
-    EXPECT_EQ(box_text, QStringLiteral("导出完成"));
+    EXPECT_EQ(box_text, "导出完成：" + qs(folder / "picked.xls"));
     EXPECT_EQ(read_whole_file(folder / "picked.xls").substr(0, 2), "\x09\x08");
 }
 

@@ -51,7 +51,7 @@ private:
                 UrlStore store(db);
                 return export_changes(file, read_last_runs(store));
             },
-            [this](const ExportOutcome& outcome) { show_outcome(outcome); });
+            [this, file](const ExportOutcome& outcome) { show_outcome(outcome, file); });
     }
 
     void open_report() {
@@ -62,12 +62,14 @@ private:
                 return write_report(file, store);
             },
             [this, file](const ExportOutcome& outcome) {
-                if (!outcome.ok)
-                    show_outcome(outcome);
-                else
-                    hooks_.open_address(
-                        QUrl::fromLocalFile(QString::fromStdU16String(file.u16string()))
-                            .toString());
+                if (!outcome.ok) {
+                    show_outcome(outcome, file);
+                    return;
+                }
+                const bool opened = hooks_.open_address(
+                    QUrl::fromLocalFile(QString::fromStdU16String(file.u16string())).toString());
+                hooks_.show_message(list_->window(), report_message(file, opened),
+                                    opened ? QMessageBox::Information : QMessageBox::Warning);
             });
     }
 
@@ -96,9 +98,9 @@ private:
         report_->setEnabled(!busy);
     }
 
-    void show_outcome(const ExportOutcome& outcome) {
+    void show_outcome(const ExportOutcome& outcome, const std::filesystem::path& file) {
         if (outcome.ok)
-            hooks_.show_message(list_->window(), QStringLiteral("导出完成"),
+            hooks_.show_message(list_->window(), export_done_message(file),
                                 QMessageBox::Information);
         else
             hooks_.show_message(list_->window(), to_qstring(outcome.message), QMessageBox::Warning);
@@ -117,6 +119,11 @@ private:
 QStringList changes_file_filters() {
     return {QStringLiteral("Excel 工作簿（*.xlsx）(*.xlsx)"),
             QStringLiteral("CSV 文件（*.csv）(*.csv)")};
+}
+
+QString report_message(const std::filesystem::path& file, bool opened) {
+    const QString said = QStringLiteral("报告已生成：") + shown_path(file);
+    return opened ? said : QStringLiteral("无法打开浏览器，") + said;
 }
 
 std::filesystem::path report_file(const std::filesystem::path& program_dir) {

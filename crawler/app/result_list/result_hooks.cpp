@@ -1,5 +1,6 @@
 // The real outside world of the result menu: the browser, the save dialog and message boxes.
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -58,11 +59,23 @@ void show_message(QWidget* parent, const QString& text, QMessageBox::Icon icon) 
 ResultMenuHooks default_result_menu_hooks() {
     ResultMenuHooks hooks;
     hooks.open_address = [](const QString& address) {
-        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+        return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
     };
     hooks.ask_save_file = ask_save_file;
     hooks.show_message = show_message;
     return hooks;
+}
+
+QString shown_path(const std::filesystem::path& file) {
+    return QDir::toNativeSeparators(QString::fromStdU16String(file.u16string()));
+}
+
+QString export_done_message(const std::filesystem::path& file) {
+    return QStringLiteral("导出完成：") + shown_path(file);
+}
+
+QString browser_failed_message(const QString& address) {
+    return QStringLiteral("无法打开浏览器：") + address;
 }
 
 QStringList export_file_filters() {

@@ -15,7 +15,9 @@ enum class SortKind { number, date, text };
 using Group = SortKey::Group;
 
 SortKind sort_kind(const QString& title) {
-    if (title == QStringLiteral("序号") || title == QStringLiteral("状态码"))
+    if (title == QStringLiteral("序号") || title == QStringLiteral("状态码") ||
+        title == QStringLiteral("字数") || title == QStringLiteral("原创度") ||
+        title == QStringLiteral("飘红"))
         return SortKind::number;
     if (title == QStringLiteral("快照"))
         return SortKind::date;

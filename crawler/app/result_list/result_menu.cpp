@@ -52,14 +52,21 @@ private:
     void open_current() {
         const QString address = selected_address();
         if (is_web_address(address)) {
-            hooks_.open_address(address);
+            open(address);
         }
     }
 
     void open_index_query() {
         const QString address = selected_address();
         if (!address.isEmpty()) {
-            hooks_.open_address(index_query_page_ + QStringLiteral("#wd=") + address);
+            open(index_query_page_ + QStringLiteral("#wd=") + address);
+        }
+    }
+
+    void open(const QString& address) {
+        if (!hooks_.open_address(address)) {
+            hooks_.show_message(list_->window(), browser_failed_message(address),
+                                QMessageBox::Warning);
         }
     }
 
@@ -78,19 +85,22 @@ private:
         const QString chosen =
             hooks_.ask_save_file(list_->window(), folder, export_file_filters(), &filter);
         if (chosen.isEmpty()) {
-            finish({true, {}});
+            finish({true, {}}, {});
             return;
         }
-        const QString file = export_file_name(chosen, filter);
+        const std::filesystem::path file(export_file_name(chosen, filter).toStdU16String());
         export_action_->setEnabled(false);
-        worker_.start(this, std::filesystem::path(file.toStdU16String()), std::move(snapshot),
-                      [this](const ExportOutcome& outcome) { finish(outcome); });
+        worker_.start(this, file, std::move(snapshot),
+                      [this, file](const ExportOutcome& outcome) { finish(outcome, file); });
     }
 
-    void finish(const ExportOutcome& outcome) {
+    // `file` is empty when the dialog was cancelled: the message says done all the same.
+    void finish(const ExportOutcome& outcome, const std::filesystem::path& file) {
         export_action_->setEnabled(true);
         if (outcome.ok) {
-            hooks_.show_message(list_->window(), QStringLiteral("导出完成"),
+            hooks_.show_message(list_->window(),
+                                file.empty() ? QStringLiteral("导出完成")
+                                             : export_done_message(file),
                                 QMessageBox::Information);
         } else {
             hooks_.show_message(list_->window(), to_qstring(outcome.message), QMessageBox::Warning);

@@ -16,8 +16,8 @@ namespace sitecrawler {
 
 // What the menu does outside the list, replaceable for tests.
 struct ResultMenuHooks {
-    // Opens an address with the system's browser.
-    std::function<void(const QString& address)> open_address;
+    // Opens an address with the system's browser; false when no browser could be started.
+    std::function<bool(const QString& address)> open_address;
     // Asks for the export file; empty when cancelled. `selected_filter` is set to the filter the
     // user chose.
     std::function<QString(QWidget* parent, const QString& folder, const QStringList& filters,
@@ -29,6 +29,13 @@ struct ResultMenuHooks {
 
 // QDesktopServices, the save dialog "通用对话框1" and QMessageBox.
 ResultMenuHooks default_result_menu_hooks();
+
+// "导出完成：" + the file as the system writes paths: said when a file has been written.
+QString export_done_message(const std::filesystem::path& file);
+// "无法打开浏览器：" + the address: said when no browser could be started for it.
+QString browser_failed_message(const QString& address);
+// A file as the system writes paths, for the user.
+QString shown_path(const std::filesystem::path& file);
 
 // The name filters of the save dialog, ".xls" first.
 QStringList export_file_filters();
