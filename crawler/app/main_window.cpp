@@ -202,6 +202,7 @@ void MainWindow::start_run(const Text& input) {
     state_.analysis_stop_requested = false;
     state_.waits.reset();
     run_started_ = std::chrono::steady_clock::now();
+    run_ended_ = false;
     set_phase(RunPhase::crawling);
     log_box()->clear();
     run_ = new_run_context(std::move(settings));
@@ -306,6 +307,7 @@ void MainWindow::stop_run() {
 
 // The summary that headless prints, for a run whose analysis went to its end.
 void MainWindow::on_run_ended(RunEnd why) {
+    run_ended_ = true;
     if (why != RunEnd::finished && why != RunEnd::stopped)
         return;
     const Text summary = run_summary_line(

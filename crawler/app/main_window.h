@@ -71,6 +71,8 @@ public:
     RunState& run_state() { return state_; }
     RunPhase run_phase() const { return phase_; }
     bool run_active() const { return crawl_thread_.joinable(); }
+    // The run's last event has reached the window (its list and log are final).
+    bool run_ended() const { return run_ended_; }
 
     // Start-up steps (window_main.cpp runs them in order).
     bool database_present() const;
@@ -145,6 +147,7 @@ private:
     RunPhase phase_ = RunPhase::idle;
     bool close_pending_ = false; // closed during the stop sequence: close when it ends
     bool stop_waiting_ = false;  // a stop sequence waits for the run
+    bool run_ended_ = false;
     std::chrono::steady_clock::time_point run_started_{};
 };
 

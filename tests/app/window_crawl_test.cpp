@@ -44,8 +44,7 @@ TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
     button->click();
     EXPECT_EQ(button->text(), QStringLiteral("停止采集"));
     ASSERT_TRUE(wait_for([&] {
-        return button->text() == analysing_caption && button->isEnabled() &&
-               !window.run_state().crawl_busy;
+        return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
     }));
 
     ASSERT_EQ(list->columnCount(), 10); // the five shown, then those of the exported files
@@ -79,8 +78,7 @@ TEST(WindowCrawlTest, AHistoryThatCannotBeWrittenIsNamedOnceInTheLog) {
         ->setText(QString::fromStdString(site.url("/")));
     button->click();
     ASSERT_TRUE(wait_for([&] {
-        return button->text() == analysing_caption && button->isEnabled() &&
-               !window.run_state().crawl_busy;
+        return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
     }));
     const QString log =
         window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_采集进度"))->toPlainText();
@@ -128,8 +126,7 @@ TEST(WindowCrawlTest, ArticleFilesThatCannotBeWrittenAreToldOnceAfterThePass) {
 
     button->click();
     ASSERT_TRUE(wait_for([&] {
-        return button->text() == analysing_caption && button->isEnabled() &&
-               !window.run_state().crawl_busy;
+        return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
     }));
     EXPECT_EQ(messages, QStringList{window.windowTitle() +
                                     QStringLiteral("|有2个文章文件无法写入（磁盘已满或没有权限），"
@@ -171,8 +168,7 @@ TEST(WindowCrawlTest, AVerificationPageIsShownUntilTheSameQueryIsAnswered) {
 
     button->click();
     ASSERT_TRUE(wait_for([&] {
-        return button->text() == analysing_caption && button->isEnabled() &&
-               !window.run_state().crawl_busy;
+        return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
     }));
     const QString notice = QStringLiteral("友情提示|百度可能已经出验证码");
     EXPECT_EQ(messages, (QStringList{notice, notice}));
@@ -237,8 +233,7 @@ TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo)
     auto run_to_the_list = [&] {
         button->click();
         ASSERT_TRUE(wait_for([&] {
-            return button->text() == analysing_caption && button->isEnabled() &&
-                   !window.run_state().crawl_busy;
+            return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
         }));
         button->click();
     };
@@ -339,8 +334,7 @@ TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
     write_settings("0-0");
     button->click();
     ASSERT_TRUE(wait_for([&] {
-        return button->text() == analysing_caption && button->isEnabled() &&
-               !window.run_state().crawl_busy;
+        return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
     }));
     EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(engine.index_queries().size(), 3u); // the row left
