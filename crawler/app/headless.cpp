@@ -214,7 +214,8 @@ int run_program(const HeadlessOptions& options) {
         view.print(start_page_failed_message(url_with_scheme(run.input)));
         return exit_failure;
     }
-    if (!options.crawl_only && !state.closing)
+    // A run whose database failed got no results to sum up.
+    if (!options.crawl_only && !state.closing && !run.database_failed)
         view.print(run_summary_line(view.list_rows(), state.options.current().check_index,
                                     run.articles_written,
                                     std::chrono::steady_clock::now() - started));
@@ -228,12 +229,15 @@ int run_program(const HeadlessOptions& options) {
     }
     if (state.closing)
         return exit_interrupted;
+    // A run whose database failed has no list to export and did not join the history: the files
+    // would show an older run.
+    if (run.database_failed)
+        return exit_failure;
     if (!options.export_file.empty() && !export_list(view, options.export_file))
         return exit_failure;
-    // A run whose database failed did not join the history: the files would show an older run.
-    if (!run.database_failed && !write_history_files(view, options, data_dir / "data.mdb"))
+    if (!write_history_files(view, options, data_dir / "data.mdb"))
         return exit_failure;
-    return run.database_failed || view.articles_unwritten() ? exit_failure : 0;
+    return view.articles_unwritten() ? exit_failure : 0;
 }
 } // namespace
 

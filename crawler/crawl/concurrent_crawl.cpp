@@ -94,8 +94,7 @@ bool ConcurrentCrawl::take_pending() {
         send(*next);
     }
     record_in_hand();
-    write.commit();
-    return true;
+    return write.commit();
 }
 
 void ConcurrentCrawl::send(const Text& url) {
@@ -139,9 +138,9 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
     record_in_hand();
-    write.commit();
     pending_left_ = true;
-    return true;
+    // A write that does not hold (a full disk) ends the crawl.
+    return write.commit();
 }
 
 bool ConcurrentCrawl::delay_busy_page(const FetchedPage& page, const Text& url) {
