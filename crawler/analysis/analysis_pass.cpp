@@ -106,8 +106,9 @@ void cut_off(const AppendedArticle& appended) {
 bool write_article_file(RunContext& run, const Text& url, const Text& content,
                         const std::filesystem::path& file,
                         std::optional<AppendedArticle>& appended) {
+    const std::filesystem::path below_program = file.lexically_relative(run.program_dir);
     AppendedArticle article{file, size_of(file),
-                            gbk_from_path(file.lexically_relative(run.program_dir)),
+                            gbk_from_path(below_program.empty() ? file : below_program),
                             article_digest(content)};
     if (run.store().article_written(article.file_name, url, article.digest) &&
         file_holds_line(file, content))
