@@ -1,5 +1,6 @@
 // A disk that fills up mid-run (SQLite's writes fail as on ENOSPC): the run ends where the store
 // failed, with the disk named, and nothing follows: no request, no article file, no list.
+#include <functional>
 #include <optional>
 
 #include "crawler/analysis/analysis_pass.h"
@@ -38,10 +39,11 @@ protected:
                      .min_words = 50});
     }
 
-    // The run, the disk filling at the first event of kind Event.
-    template <class Event> void run_filling_at() {
-        events.on_event = [this](const RunEvent& event) {
-            if (!full_ && std::holds_alternative<Event>(event))
+    // The run, the disk filling at the first event of kind Event that `chosen` accepts.
+    template <class Event> void run_filling_at(std::function<bool(const Event&)> chosen = {}) {
+        events.on_event = [this, chosen](const RunEvent& event) {
+            const auto* e = std::get_if<Event>(&event);
+            if (!full_ && e && (!chosen || chosen(*e)))
                 full_.emplace();
         };
         ASSERT_TRUE(prepare_run(run, site.url("/")));
@@ -69,6 +71,20 @@ TEST_F(FullDiskRunTest, FullMidCrawlEndsTheRunBeforeTheAnalysis) {
     EXPECT_EQ(site.server().request_count(), 1u); // the start page alone
     EXPECT_EQ(engine.query_count(), 0u);
     EXPECT_TRUE(fs::is_empty(folder.path() / "articles" / "127.0.0.1"));
+}
+
+// With several connections the pages taken in one write are requested once it holds: the disk
+// fills as the home page's links are taken.
+TEST_F(FullDiskRunTest, FullWhilePagesAreTakenSendsNoneOfThem) {
+    run.settings.crawl.connections = 3;
+    run.settings.crawl.delay_ms = 0;
+    const Text a = site.url("/a.html");
+    run_filling_at<run_event::CrawlingPage>(
+        [a](const run_event::CrawlingPage& page) { return page.url == a; });
+    expect_ended_on_a_full_disk();
+    for (const RecordedRequest& request : site.server().requests())
+        EXPECT_EQ(request.target, "/");
+    EXPECT_EQ(engine.query_count(), 0u);
 }
 
 // The first row saved, the second one's save fails: its article is taken back out of its file,
