@@ -83,9 +83,48 @@ double number_of(const Text& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-// The row keeps its article columns whether or not the file can be written; true when written.
-bool store_article(RunContext& run, const ArticleResult& article, bool with_originality,
-                   RowResults& results, FileList& unwritten) {
+// The article a row appended to its file: noted as written in the row's save, or cut off again
+// when that save does not hold.
+struct AppendedArticle {
+    std::filesystem::path file;
+    long long size_before = 0;
+    Text file_name; // GBK, below the program folder: the folder may move
+    Text digest;
+};
+
+void cut_off(const AppendedArticle& appended) {
+    std::error_code ignored;
+    if (appended.size_before == 0)
+        std::filesystem::remove(appended.file, ignored);
+    else
+        std::filesystem::resize_file(appended.file,
+                                     static_cast<std::uintmax_t>(appended.size_before), ignored);
+}
+
+// Appends the article unless an earlier run wrote the same text of the same url to the file and
+// the file still holds it. True when the file holds it; `appended` tells whether this row wrote.
+bool write_article_file(RunContext& run, const Text& url, const Text& content,
+                        const std::filesystem::path& file,
+                        std::optional<AppendedArticle>& appended) {
+    const std::filesystem::path below_program = file.lexically_relative(run.program_dir);
+    AppendedArticle article{file, size_of(file),
+                            gbk_from_path(below_program.empty() ? file : below_program),
+                            article_digest(content)};
+    if (run.store().article_written(article.file_name, url, article.digest) &&
+        file_holds_line(file, content))
+        return true;
+    note_append(run.store(), file);
+    if (!append_line_to_file(file, content))
+        return false;
+    appended = std::move(article);
+    return true;
+}
+
+// The row keeps its article columns whether or not the file can be written; true when the file
+// holds the article.
+bool store_article(RunContext& run, const Text& url, const ArticleResult& article,
+                   bool with_originality, RowResults& results, FileList& unwritten,
+                   std::optional<AppendedArticle>& appended) {
     results.title = article.title;
     results.content = article.content;
     if (with_originality)
@@ -97,8 +136,7 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
     }
     const std::filesystem::path file =
         article_file_path(run.site_article_dir, article.title, article.yuanchuangdu);
-    note_append(run.store(), file);
-    if (append_line_to_file(file, article.content))
+    if (write_article_file(run, url, article.content, file, appended))
         return true;
     note_unwritten(unwritten, file);
     return false;
@@ -106,7 +144,8 @@ bool store_article(RunContext& run, const ArticleResult& article, bool with_orig
 
 // False when the program closed during one of the article's queries: nothing is kept of it.
 bool collect_article(SearchSession& session, const Text& url, CollectBranch branch,
-                     const RunOptions& options, RowResults& results, FileList& unwritten) {
+                     const RunOptions& options, RowResults& results, FileList& unwritten,
+                     std::optional<AppendedArticle>& appended) {
     const ArticleResult article =
         fetch_article(session, url, options.min_words, true, options.check_originality);
     if (session.engine.interrupted())
@@ -114,8 +153,9 @@ bool collect_article(SearchSession& session, const Text& url, CollectBranch bran
     if (article.content.empty())
         return true;
     RunContext& run = session.run;
-    const bool written = store_article(run, article, options.check_originality, results, unwritten);
-    if (written)
+    const bool written =
+        store_article(run, url, article, options.check_originality, results, unwritten, appended);
+    if (appended)
         ++run.articles_written;
     if (written && options.show_progress)
         run.events.report(collected(branch, article));
@@ -123,45 +163,63 @@ bool collect_article(SearchSession& session, const Text& url, CollectBranch bran
 }
 
 // The row's update, its mark as analysed and the end of its append note in one write, after
-// every request of the row.
-void save_row(UrlStore& store, const Text& url, const std::function<void()>& update) {
+// every request of the row. False when the write did not hold.
+bool save_row(UrlStore& store, const Text& url, const std::function<void()>& update) {
     UrlStore::WriteScope write(store);
     update();
     store.mark_analysed(url);
     store.forget_article_append();
-    write.commit();
+    return write.commit();
 }
+
+// A store that stopped writing ends the pass: every further query and page would be lost.
+void end_on_store_failure(RunContext& run, UrlStore& store) {
+    run.database_failed = true;
+    run.events.report(run_event::DatabaseFailed{store.disk_full()});
+}
+
+enum class RowEnd { saved, cut_short, store_failed };
 
 // A row whose queries the closing program or the analysis stop cut short is left as it was, not
 // analysed.
-void analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileList& unwritten) {
+RowEnd analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileList& unwritten) {
     RunContext& run = session.run;
     const RunOptions options = run.state.options.current();
     if (!options.check_index) {
         std::optional<int> status;
         if (options.check_status)
             status = winhttp_get_status(url);
-        save_row(store, url, [&] {
+        const bool saved = save_row(store, url, [&] {
             if (status)
                 store.set_status(url, *status);
         });
-        return;
+        return saved ? RowEnd::saved : RowEnd::store_failed;
     }
     if (options.show_progress)
         run.events.report(run_event::AnalysingUrl{url});
     const IndexResult index = check_index(session, url);
     if (session.engine.interrupted())
-        return;
+        return RowEnd::cut_short;
     RowResults results;
     results.shoulu = index.shoulu;
     if (index.shoulu == "是"_gbk)
         results.kuaizhao = index.kuaizhao;
     if (options.check_status)
         results.zhuangtai = winhttp_get_status(url);
+    std::optional<AppendedArticle> appended;
     if (auto branch = collect_branch(options, index.shoulu))
-        if (!collect_article(session, url, *branch, options, results, unwritten))
-            return;
-    save_row(store, url, [&] { store.set_results(url, results); });
+        if (!collect_article(session, url, *branch, options, results, unwritten, appended))
+            return RowEnd::cut_short;
+    const bool saved = save_row(store, url, [&] {
+        store.set_results(url, results);
+        if (appended)
+            store.note_article_written(appended->file_name, url, appended->digest);
+    });
+    if (saved)
+        return RowEnd::saved;
+    if (appended)
+        cut_off(*appended);
+    return RowEnd::store_failed;
 }
 
 // The URLs are read first, so that no record set stays open over the network work.
@@ -222,7 +280,10 @@ void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList&
             continue;
         const Text& url = urls[answer->tag];
         const int status = answer->answered ? static_cast<int>(answer->status) : 0;
-        save_row(store, url, [&] { store.set_status(url, status); });
+        if (!save_row(store, url, [&] { store.set_status(url, status); })) {
+            end_on_store_failure(run, store);
+            return;
+        }
         ++progress_done;
         run.events.report(run_event::RowAnalysed{progress_done, row_total,
                                                  percent_text(progress_done, row_total)});
@@ -235,8 +296,10 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
     RunContext& run = session.run;
     const long long counted = store.query_number(count_query);
     const std::optional<TextList> urls = read_row_urls(store, row_query);
-    if (!urls)
+    if (!urls) {
+        end_on_store_failure(run, store);
         return;
+    }
     const std::unordered_set<Text> done_before = store.analysed_urls();
     const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
     const RunOptions options = run.state.options.current();
@@ -261,7 +324,10 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
         // stop press of the crawl does not.
         if (run.state.analysis_ending())
             return;
-        analyse_row(session, store, url, unwritten);
+        if (analyse_row(session, store, url, unwritten) == RowEnd::store_failed) {
+            end_on_store_failure(run, store);
+            return;
+        }
         ++progress_done;
         ++analysed;
         run.events.report(run_event::RowAnalysed{progress_done, row_total,
@@ -303,7 +369,9 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
                                                  .answered = counts.answered,
                                                  .failed = counts.failed});
     }
-    run.events.report(read_result_list(store, row_query, column_widths));
+    // A failed store holds no result to list.
+    if (!run.database_failed)
+        run.events.report(read_result_list(store, row_query, column_widths));
     if (!unwritten.empty())
         run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});
 }

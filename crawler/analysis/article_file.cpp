@@ -1,6 +1,8 @@
 #include "crawler/analysis/article_file.h"
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 
 #include "common/text/charset.h"
 
@@ -57,6 +59,27 @@ bool append_line_to_file(const std::filesystem::path& path, const Text& text) {
     file << text << "\r\n";
     file.close(); // a full disk may only show when the last buffer goes out
     return !file.fail();
+}
+
+bool file_holds_line(const std::filesystem::path& path, const Text& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    const std::string held{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return held.find(text + "\r\n") != std::string::npos;
+}
+
+Text article_digest(const Text& text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (unsigned char byte : text) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    Text digest = std::to_string(text.size()) + ":";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        digest += digits[(hash >> shift) & 0xF];
+    return digest;
 }
 
 } // namespace sitecrawler

@@ -20,4 +20,11 @@ std::filesystem::path article_file_path(const std::filesystem::path& folder, con
 // Appends `text` and CR LF to the file, creating it (and its folder) when missing.
 bool append_line_to_file(const std::filesystem::path& path, const Text& text);
 
+// Whether the file holds `text` followed by CR LF, as append_line_to_file left it.
+bool file_holds_line(const std::filesystem::path& path, const Text& text);
+
+// A short fingerprint of an article's text (its length and a 64-bit FNV-1a hash, in hex), the
+// same in every run and on every machine.
+Text article_digest(const Text& text);
+
 } // namespace sitecrawler

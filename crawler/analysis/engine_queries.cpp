@@ -8,6 +8,10 @@
 namespace sitecrawler {
 
 namespace {
+bool contains_marker(const Text& page, const Text& marker) {
+    return !marker.empty() && page.find(marker) != Text::npos;
+}
+
 bool on_verification_host(const EngineMarkup& markup, const Text& final_url) {
     if (markup.verification_host.empty())
         return false;
@@ -23,7 +27,8 @@ Reply classify_reply(const EngineMarkup& markup, QueryKind kind, const EngineRes
         return Reply::verification;
     if (response.status == 0 || response.status >= 400 || response.page.empty())
         return Reply::failed;
-    if (kind == QueryKind::sentence && response.page.find(markup.results_marker) == Text::npos)
+    if (kind == QueryKind::sentence && !contains_marker(response.page, markup.results_marker) &&
+        !contains_marker(response.page, markup.no_results_marker))
         return Reply::failed;
     return Reply::answered;
 }

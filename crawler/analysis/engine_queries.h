@@ -25,8 +25,9 @@ struct EngineResponse {
 };
 
 // Verification: the page holds the captcha marker, or the engine redirected to its verification
-// host. Failed: no response, an error status, no page text, or a sentence page without the
-// results marker. Anything else is answered.
+// host. Failed: no response, an error status, no page text, or a sentence page with neither the
+// results marker nor the no-results marker. Anything else is answered: an index query by any
+// engine page (one without result blocks, the no-results page too, is "not indexed").
 Reply classify_reply(const EngineMarkup& markup, QueryKind kind, const EngineResponse& response);
 
 // A failed query is sent this many times more before it counts as failed.

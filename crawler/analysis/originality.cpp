@@ -44,6 +44,13 @@ Text piece_query_address(const RunSettings& settings, const Text& piece) {
 }
 } // namespace
 
+bool is_no_results_page(const EngineMarkup& markup, const Text& page) {
+    const auto holds = [&page](const Text& marker) {
+        return !marker.empty() && page.find(marker) != Text::npos;
+    };
+    return holds(markup.no_results_marker) && !holds(markup.results_marker);
+}
+
 Text piece_separator() {
     static const Text separator = "●◆●●◆●●●"_gbk;
     return separator;
@@ -67,6 +74,9 @@ TextList split_into_pieces(const Text& text, std::size_t size) {
 }
 
 int count_long_highlights(const EngineMarkup& markup, const Text& page) {
+    // The no-results page highlights the query itself ("没有找到与“<em>…</em>”相关的网页").
+    if (is_no_results_page(markup, page))
+        return 0;
     Regex highlights;
     highlights.regex_create(markup.highlight, page);
     int hits = 0;

@@ -28,7 +28,9 @@ struct Originality {
 // engine did not answer are left out of both counts.
 Originality estimate_originality(SearchSession& session, const Text& content);
 
-// Long highlighted matches on an answered results page.
+// Long highlighted matches on an answered results page; none on the no-results page (it holds
+// the no-results marker and not the results marker): the piece was found nowhere.
 int count_long_highlights(const EngineMarkup& markup, const Text& page);
+bool is_no_results_page(const EngineMarkup& markup, const Text& page);
 
 } // namespace sitecrawler

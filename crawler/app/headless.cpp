@@ -233,7 +233,8 @@ int run_program(const HeadlessOptions& options) {
         return exit_failure;
     }
     bool queries_failed = false;
-    if (!options.crawl_only && !state.closing) {
+    // A run whose database failed got no results to sum up.
+    if (!options.crawl_only && !state.closing && !run.database_failed) {
         view.print(run_summary_line(view.list_rows(), state.options.current().check_index,
                                     run.articles_written,
                                     std::chrono::steady_clock::now() - started));
@@ -249,12 +250,15 @@ int run_program(const HeadlessOptions& options) {
     }
     if (state.closing)
         return exit_interrupted;
+    // A run whose database failed has no list to export and did not join the history: the files
+    // would show an older run.
+    if (run.database_failed)
+        return exit_failure;
     if (!options.export_file.empty() && !export_list(view, options.export_file))
         return exit_failure;
-    // A run whose database failed did not join the history: the files would show an older run.
-    if (!run.database_failed && !write_history_files(view, options, data_dir / "data.mdb"))
+    if (!write_history_files(view, options, data_dir / "data.mdb"))
         return exit_failure;
-    if (run.database_failed || view.articles_unwritten())
+    if (view.articles_unwritten())
         return exit_failure;
     return queries_failed ? exit_queries_failed : 0;
 }

@@ -76,8 +76,8 @@ struct ChangesOf {
                 set_text(control::start_button, button_caption(RunPhase::analysing)),
                 set_text(control::pending_label, {}), set_text(control::crawling_label, {})};
     }
-    Changes operator()(const run_event::DatabaseFailed&) const {
-        return {set_text(control::stop_label, database_failed_message())};
+    Changes operator()(const run_event::DatabaseFailed& e) const {
+        return {set_text(control::stop_label, database_failed_message(e.disk_full))};
     }
     Changes operator()(const run_event::AnalysingUrl& e) const {
         return {append_text(control::progress_log, "正在分析"_gbk + e.url + line_end)};
@@ -104,7 +104,7 @@ struct ChangesOf {
     Changes operator()(const run_event::RunEnded& e) const {
         Changes changes;
         if (e.why == RunEnd::database_failed)
-            changes.push_back(set_text(control::stop_label, database_failed_message()));
+            changes.push_back(set_text(control::stop_label, database_failed_message(e.disk_full)));
         if (e.why == RunEnd::analysis_stopped)
             changes.push_back(
                 append_text(control::progress_log,
@@ -194,7 +194,9 @@ Text refused_input_message() {
     return "请输入域名或者URL"_gbk;
 }
 
-Text database_failed_message() {
+Text database_failed_message(bool disk_full) {
+    if (disk_full)
+        return "磁盘已满，数据库无法写入，采集已停止！"_gbk;
     return "数据库无法打开，采集已停止！"_gbk;
 }
 

@@ -59,7 +59,8 @@ Text duration_text(long long ms);
 
 // The message of an input that names no usable host.
 Text refused_input_message(); // "请输入域名或者URL"
-// 标签_线程停止提示 when the database stopped opening during the crawl.
-Text database_failed_message(); // "数据库无法打开，采集已停止！"
+// 标签_线程停止提示 when the database stopped opening or writing during the run.
+// "数据库无法打开，采集已停止！"; when the disk is full "磁盘已满，数据库无法写入，采集已停止！".
+Text database_failed_message(bool disk_full = false);
 
 } // namespace sitecrawler

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <vector>
 
 #include "common/net/concurrent_fetcher.h"
 #include "crawler/crawl/busy_answer.h"
@@ -36,7 +37,15 @@ private:
 
     bool stopping() const { return run_.state.stop_requested == 1 || run_.state.closing; }
     bool take_pending();
-    void send(const Text& url);
+    // A page taken: counted and in hand from now, its request sent by dispatch().
+    struct Taken {
+        std::uint64_t tag;
+        Text url;
+        bool pause; // the crawl's delay comes before its request
+    };
+    Taken hold(const Text& url);
+    void dispatch(const Taken& page);
+    void send(const Text& url) { dispatch(hold(url)); }
     // A page answered 429 or 503 goes again after its Retry-After; the crawl keeps one
     // connection from then on. False once it has had its retries or the run's busy waits are
     // spent.
@@ -83,38 +92,51 @@ bool ConcurrentCrawl::run(const TextList& first_pages) {
 // Pending rows in id order until every connection is busy, marked done and recorded as in hand
 // in one write. A page counts until it is stored, not only while its request runs: a fast site
 // would otherwise finish pages faster than they are stored, and the finished ones would pile up.
+// The requests go once the write holds: a write that does not (a full disk) ends the crawl
+// before them.
 bool ConcurrentCrawl::take_pending() {
     if (in_hand_.size() >= connections_)
         return true;
-    UrlStore::WriteScope write(run_.store());
-    while (in_hand_.size() < connections_) {
-        if (policy_.page_cap_reached(pages_fetched_)) {
-            pending_left_ = false;
-            break;
+    std::vector<Taken> taken;
+    {
+        UrlStore::WriteScope write(run_.store());
+        while (in_hand_.size() < connections_) {
+            if (policy_.page_cap_reached(pages_fetched_)) {
+                pending_left_ = false;
+                break;
+            }
+            std::optional<Text> next = urls_.take_next();
+            if (!next)
+                return false;
+            if (next->empty()) {
+                pending_left_ = false;
+                break;
+            }
+            taken.push_back(hold(*next));
         }
-        std::optional<Text> next = urls_.take_next();
-        if (!next)
+        record_in_hand();
+        if (!write.commit())
             return false;
-        if (next->empty()) {
-            pending_left_ = false;
-            break;
-        }
-        send(*next);
     }
-    record_in_hand();
-    write.commit();
+    for (const Taken& page : taken)
+        dispatch(page);
     return true;
 }
 
-void ConcurrentCrawl::send(const Text& url) {
+ConcurrentCrawl::Taken ConcurrentCrawl::hold(const Text& url) {
     run_.events.report(run_event::CrawlingPage{url});
     run_.state.crawl_busy = 1;
-    if (policy_.delay_ms() > 0 && pages_fetched_ > 0)
-        run_.wait_ms(policy_.delay_ms());
+    const bool pause = policy_.delay_ms() > 0 && pages_fetched_ > 0;
     ++pages_fetched_;
     const std::uint64_t tag = next_tag_++;
     in_hand_.emplace(tag, url);
-    fetcher_.add(url_with_scheme(url), tag);
+    return {tag, url, pause};
+}
+
+void ConcurrentCrawl::dispatch(const Taken& page) {
+    if (page.pause)
+        run_.wait_ms(policy_.delay_ms());
+    fetcher_.add(url_with_scheme(page.url), page.tag);
 }
 
 // The page's links and the pages still in hand in one write. An empty answer goes again (no
@@ -146,9 +168,9 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
     record_in_hand();
-    write.commit();
     pending_left_ = true;
-    return true;
+    // A write that does not hold (a full disk) ends the crawl.
+    return write.commit();
 }
 
 TextList ConcurrentCrawl::links_of_answer(const FetchedPage& page) const {

@@ -160,7 +160,9 @@ std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const 
     std::optional<Text> next = take_next();
     if (next && ahead_)
         fetch_ahead(*next);
-    write.commit();
+    // A write that does not hold (a full disk) ends the crawl: its links and its taking are lost.
+    if (!write.commit())
+        return std::nullopt;
     return next;
 }
 
@@ -202,7 +204,8 @@ void finish_recorded_run(RunContext& run) {
 }
 
 // A closing program or a stopped analysis leaves the run unfinished: its record keeps the phase
-// it had, so that the next start can continue it.
+// it had, so that the next start can continue it. A run whose store failed in the analysis is not
+// finished.
 void run_analysis(RunContext& run) {
     if (!run.analysis) {
         run.state.crawl_busy = 0;
@@ -213,32 +216,41 @@ void run_analysis(RunContext& run) {
     run.store().record_phase(RecordedPhase::analysing);
     run.state.crawl_busy = 1; // also for a continued analysis, which had no page step
     run.analysis(run);
-    if (!run.state.analysis_ending())
+    if (!run.state.analysis_ending() && !run.database_failed)
         finish_recorded_run(run);
 }
 
+// A store that failed in the crawl ends the run there: the analysis would send every query and
+// fetch every page only to lose what they answer.
 void finish_run(RunContext& run) {
-    run.store().dedupe();
-    run.store().compact();
+    if (!run.database_failed) {
+        run.store().dedupe();
+        run.store().compact();
+    }
     run.events.report(run_event::CrawlEnded{end_of(run)});
     if (run.database_failed)
-        run.events.report(run_event::DatabaseFailed{});
-    if (run.state.closing)
+        run.events.report(run_event::DatabaseFailed{run.store().disk_full()});
+    if (run.state.closing || run.database_failed)
         run.state.crawl_busy = 0;
     else
         run_analysis(run);
     wait_while_busy(run);
-    run.events.report(run_event::RunEnded{end_of(run)});
+    run.events.report(
+        run_event::RunEnded{end_of(run), run.database_failed && run.store().disk_full()});
     run.state.stop_requested = 0;
 }
 
-bool set_site(RunContext& run, const Text& input) {
+// Only a run that may collect articles makes their folders; one whose options change mid-run to
+// collect them gets its folder with the first article file.
+bool set_site(RunContext& run, const Text& input, const RunOptions& options) {
     std::optional<std::filesystem::path> folder = site_article_dir_for(run.program_dir, input);
     if (!folder)
         return false;
-    std::error_code ignored; // an existing folder, or one that cannot be made, is no error
-    std::filesystem::create_directory(run.program_dir / "articles", ignored);
-    std::filesystem::create_directory(*folder, ignored);
+    if (options.check_index && (options.collect_all || options.collect_unindexed)) {
+        std::error_code ignored; // an existing folder, or one that cannot be made, is no error
+        std::filesystem::create_directory(run.program_dir / "articles", ignored);
+        std::filesystem::create_directory(*folder, ignored);
+    }
     run.site_article_dir = *folder;
     run.input = input;
     run.site_host = host_of_url(input, false, false);
@@ -288,7 +300,7 @@ bool prepare_run(RunContext& run, const Text& typed) {
     if (run.database_failed)
         return false;
     run.resumed.reset();
-    return set_site(run, input);
+    return set_site(run, input, run.state.options.current());
 }
 
 // A record of an older version holds the input as it was typed.
@@ -302,7 +314,7 @@ std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input) {
 bool prepare_resume(RunContext& run, const Text& typed) {
     const Text input = normal_url(typed);
     std::optional<RunRecord> record = unfinished_run(run.store(), input);
-    if (!record || !set_site(run, input))
+    if (!record || !set_site(run, input, record->options))
         return false;
     run.state.options.publish(record->options);
     run.resumed = std::move(record);

@@ -15,7 +15,8 @@ std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem:
                                                           const Text& input);
 
 // The start press: empties table url and records the new run (its options as published), creates
-// articles/ and the site's article folder, sets run.input (the input as normal_url writes it) and
+// articles/ and the site's article folder when the options collect articles, sets run.input (the
+// input as normal_url writes it) and
 // run.site_article_dir and clears stop_requested. False (and nothing changed) when
 // the input names no usable host, or with run.database_failed set when the table cannot be
 // emptied (data.mdb cannot be opened or written).
@@ -32,10 +33,10 @@ bool prepare_resume(RunContext& run, const Text& input);
 
 // The body of the crawl thread: the page loop from run.input (a continued run: from its page in
 // hand, or no loop when it was analysing) until no URL is pending, the user stops or the database
-// stops opening; then the end of the run with the analysis pass. Each phase is recorded as it
-// begins; a closing program skips the analysis and leaves the run unfinished. It reports
-// CrawlEnded, then DatabaseFailed when the store failed, and RunEnded as its last event; the
-// run's store is closed after it.
+// stops opening or writing; then the end of the run with the analysis pass. Each phase is
+// recorded as it begins; a closing program skips the analysis and leaves the run unfinished, a
+// failed database skips it too. It reports CrawlEnded, then DatabaseFailed when the store
+// failed, and RunEnded as its last event; the run's store is closed after it.
 void crawl_run(RunContext& run);
 
 } // namespace sitecrawler

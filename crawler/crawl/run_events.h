@@ -16,7 +16,7 @@ enum class RunEnd {
     finished,         // no URL was left pending
     stopped,          // the user pressed stop
     closing,          // the program is closing
-    database_failed,  // the URL store stopped opening the database
+    database_failed,  // the URL store stopped opening or writing the database
     analysis_stopped, // the user stopped the analysis; the run can be continued
 };
 
@@ -38,8 +38,10 @@ struct LinksFound { // the links of a page, for the progress log (sent only when
 struct CrawlEnded { // the page loop has ended; the analysis follows
     RunEnd why = RunEnd::finished;
 };
-struct DatabaseFailed {}; // the URL store stopped opening the database during the crawl
-struct AnalysingUrl {     // a row's analysis begins (sent only when progress is shown)
+struct DatabaseFailed {     // the URL store stopped opening or writing the database: the run ends
+    bool disk_full = false; // because the disk is full
+};
+struct AnalysingUrl { // a row's analysis begins (sent only when progress is shown)
     Text url;
 };
 struct ArticleCollected { // an article was written to its file (sent only when progress is shown)
@@ -96,6 +98,7 @@ struct OpenAddress { // open a web address in the system's browser
 };
 struct RunEnded { // the crawl thread is about to end
     RunEnd why = RunEnd::finished;
+    bool disk_full = false; // with RunEnd::database_failed: the disk is full
 };
 } // namespace run_event
 

@@ -66,6 +66,9 @@ inline constexpr TextSetting redirect_result_block{
     R"re(<div class="f13"><span class="g">.*?&nbsp;(.*?)&nbsp;</span><div class="c-tools" id=".*?" data-tools='\{"title":".*?","url":"(.*)"\}')re"};
 // What every results page of a sentence query holds.
 inline constexpr TextSetting results_marker{{section, "results_marker"}, "找到相关结果"};
+// What the page holds that answers a query found nowhere ("很抱歉，没有找到与“…”相关的网页"): an
+// answer without results, so without a highlight.
+inline constexpr TextSetting no_results_marker{{section, "no_results_marker"}, "没有找到与"};
 // What the verification page holds.
 inline constexpr TextSetting captcha_marker{{section, "captcha_marker"},
                                             "<br>请输入以下验证码，即可恢复使用。</div>"};
@@ -98,6 +101,7 @@ struct EngineMarkup {
     Text result_block;
     Text redirect_result_block;
     Text results_marker;
+    Text no_results_marker;
     Text captcha_marker;
     Text verification_host;
     Text highlight;

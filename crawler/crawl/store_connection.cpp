@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cerrno>
 
 namespace sitecrawler {
 
@@ -106,12 +107,14 @@ bool is_end_of_statements(sqlite3* handle, const char* tail) {
 } // namespace
 
 std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::path& path,
-                                                       const FileIdentity& identity) {
+                                                       const FileIdentity& identity,
+                                                       bool& disk_full) {
     sqlite3* handle = nullptr;
     // SQLite opens a file it may not write for reading, without an error: every write would then
     // fail unseen, so such a file counts as one that cannot be opened.
     if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         sqlite3_db_readonly(handle, "main") != 0) {
+        disk_full = disk_full || (handle && sqlite3_system_errno(handle) == ENOSPC);
         sqlite3_close_v2(handle);
         return nullptr;
     }
@@ -124,8 +127,10 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
         return nullptr;
     {
         StatementUse mode(connection->statement("PRAGMA journal_mode = WAL"));
-        if (mode.step() != SQLITE_ROW)
+        if (mode.step() != SQLITE_ROW) {
+            disk_full = disk_full || connection->disk_full();
             return nullptr;
+        }
     }
     connection->run("PRAGMA synchronous = NORMAL");
     connection->run("PRAGMA temp_store = MEMORY");
@@ -148,6 +153,9 @@ void StoreConnection::add_run_tables() {
         "file TEXT NOT NULL, size INTEGER NOT NULL)");
     run("CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
         "depth INTEGER NOT NULL)");
+    // Kept over every run (never emptied): what each article file holds already.
+    run("CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
+        "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID");
 }
 
 // The finished runs and their rows (run_history.h) live in a file of their own beside data.mdb:
@@ -232,16 +240,16 @@ StoreConnection::~StoreConnection() {
     sqlite3_close_v2(handle_);
 }
 
-sqlite3_stmt* StoreConnection::statement(const std::string& sql) {
+PreparedStatement StoreConnection::statement(const std::string& sql) {
     if (auto found = statements_.find(sql); found != statements_.end())
-        return found->second;
+        return {found->second, this};
     sqlite3_stmt* prepared = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(handle_, sql.c_str(), static_cast<int>(sql.size()) + 1,
                            SQLITE_PREPARE_PERSISTENT, &prepared, &tail) != SQLITE_OK ||
         prepared == nullptr || !is_end_of_statements(handle_, tail)) {
         sqlite3_finalize(prepared);
-        return nullptr;
+        return {nullptr, this};
     }
     if (statements_.size() >= statement_cache_limit) {
         for (auto& [old_sql, old_statement] : statements_)
@@ -249,7 +257,16 @@ sqlite3_stmt* StoreConnection::statement(const std::string& sql) {
         statements_.clear();
     }
     statements_.emplace(sql, prepared);
-    return prepared;
+    return {prepared, this};
+}
+
+// SQLite answers SQLITE_FULL where a write met ENOSPC; other file operations (making the log,
+// growing the shared memory file) keep the system's error.
+void StoreConnection::note_step(int rc) {
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE || rc == SQLITE_OK)
+        return;
+    if ((rc & 0xFF) == SQLITE_FULL || sqlite3_system_errno(handle_) == ENOSPC)
+        disk_full_ = true;
 }
 
 bool StoreConnection::run(const std::string& sql) {
@@ -316,7 +333,12 @@ void StatementUse::bind(int index, double number) {
 }
 
 int StatementUse::step() {
-    return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE;
+    if (!statement_)
+        return SQLITE_MISUSE;
+    const int rc = sqlite3_step(statement_);
+    if (connection_)
+        connection_->note_step(rc);
+    return rc;
 }
 
 bool StatementUse::run() {

@@ -27,11 +27,20 @@ struct TableKnowledge {
     void forget() { *this = {}; }
 };
 
+class StoreConnection;
+
+// A prepared statement and the connection it belongs to.
+struct PreparedStatement {
+    sqlite3_stmt* statement = nullptr;
+    StoreConnection* connection = nullptr;
+};
+
 class StoreConnection {
 public:
-    // Nothing when the file cannot be opened as a database (it is never created).
+    // Nothing when the file cannot be opened as a database (it is never created); `disk_full` is
+    // set when it could not be opened because the disk is full.
     static std::unique_ptr<StoreConnection> open(const std::filesystem::path& path,
-                                                 const FileIdentity& identity);
+                                                 const FileIdentity& identity, bool& disk_full);
     ~StoreConnection();
     StoreConnection(const StoreConnection&) = delete;
     StoreConnection& operator=(const StoreConnection&) = delete;
@@ -47,7 +56,7 @@ public:
     // The prepared form of one statement (UTF-8), kept for the next call; null when it does not
     // prepare or when the text holds more than one statement. It stays valid until the next
     // call, which may start the cache over: use one statement at a time.
-    sqlite3_stmt* statement(const std::string& sql);
+    PreparedStatement statement(const std::string& sql);
     // Runs a statement without values to its end. True when it ran.
     bool run(const std::string& sql);
 
@@ -68,6 +77,12 @@ public:
     // The error of the last statement that failed, with the system's error when there was one.
     std::string last_error() const;
 
+    // Whether a statement of this connection failed because the disk is full (SQLITE_FULL, or a
+    // file operation that met ENOSPC). It stays set: what failed is lost.
+    bool disk_full() const { return disk_full_; }
+    // Notes the result of a step of one of its statements.
+    void note_step(int rc);
+
 private:
     StoreConnection(sqlite3* handle, const FileIdentity& identity);
     void add_run_tables();
@@ -85,6 +100,7 @@ private:
     bool watching_changes_ = false;
     bool history_attached_ = false;
     std::string history_error_;
+    bool disk_full_ = false;
     TableKnowledge knowledge_;
     long long data_version_ = -1;
     long long schema_version_ = -1;
@@ -94,7 +110,8 @@ private:
 // read stays open between calls.
 class StatementUse {
 public:
-    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit StatementUse(PreparedStatement prepared)
+        : statement_(prepared.statement), connection_(prepared.connection) {}
     ~StatementUse();
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
@@ -110,6 +127,7 @@ public:
 
 private:
     sqlite3_stmt* statement_;
+    StoreConnection* connection_;
 };
 
 } // namespace sitecrawler

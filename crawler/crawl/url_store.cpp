@@ -78,9 +78,11 @@ private:
 
 // A caller's select; null when it does not prepare or would write (the knowledge of the table
 // follows only the store's own writes).
-sqlite3_stmt* select_statement(StoreConnection& connection, const Text& select) {
-    sqlite3_stmt* statement = connection.statement(db_text_from_gbk(select));
-    return statement && sqlite3_stmt_readonly(statement) ? statement : nullptr;
+PreparedStatement select_statement(StoreConnection& connection, const Text& select) {
+    const PreparedStatement prepared = connection.statement(db_text_from_gbk(select));
+    if (prepared.statement && sqlite3_stmt_readonly(prepared.statement))
+        return prepared;
+    return {nullptr, &connection};
 }
 
 std::vector<TextList> read_rows(StoreConnection& connection, const Text& select, bool& ran) {
@@ -142,6 +144,10 @@ UrlStore::UrlStore(std::filesystem::path db) : db_(std::move(db)) {}
 
 UrlStore::~UrlStore() = default;
 
+bool UrlStore::disk_full() const {
+    return disk_full_ || (connection_ && connection_->disk_full());
+}
+
 StoreConnection* UrlStore::connection() {
     const auto identity = database_identity(db_);
     if (connection_ && identity && connection_->identity() == *identity)
@@ -152,10 +158,11 @@ StoreConnection* UrlStore::connection() {
                                identity->inode == connection_->identity().inode;
         if (!same_file)
             connection_->leave_log();
+        disk_full_ = disk_full_ || connection_->disk_full();
         connection_.reset();
     }
     if (identity)
-        connection_ = StoreConnection::open(db_, *identity);
+        connection_ = StoreConnection::open(db_, *identity, disk_full_);
     return connection_.get();
 }
 

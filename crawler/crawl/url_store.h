@@ -48,6 +48,9 @@ public:
     UrlStore& operator=(const UrlStore&) = delete;
 
     const std::filesystem::path& path() const { return db_; }
+    // Whether a statement of this store failed, or the file failed to open, because the disk is
+    // full; it stays set for the store's life (a run's).
+    bool disk_full() const;
 
     // The first column of the first row of `select` (GBK) as a number: reals cut towards zero,
     // anything else 0; -1 when the database cannot be opened.
@@ -93,6 +96,11 @@ public:
     bool note_article_append(const Text& file, long long size);
     std::optional<std::pair<Text, long long>> noted_article_append();
     bool forget_article_append();
+    // The articles written to their files (the file's GBK path below the program folder, the
+    // row's url, the text's digest), kept over every run so that a later run does not append an
+    // article again to the file that holds it.
+    bool note_article_written(const Text& file, const Text& url, const Text& digest);
+    bool article_written(const Text& file, const Text& url, const Text& digest);
 
     // Marks the recorded run finished (RecordedPhase::listed) and, in the same write, copies the
     // rows of table url into the history (history.mdb beside the database) under the record's
@@ -140,6 +148,7 @@ private:
     std::filesystem::path db_;
     std::unique_ptr<StoreConnection> connection_;
     std::optional<std::string> history_error_;
+    bool disk_full_ = false; // seen by a connection that has gone
 };
 
 } // namespace sitecrawler

@@ -23,6 +23,10 @@ const std::string replace_append =
     "INSERT OR REPLACE INTO article_append (id, file, size) VALUES (1, ?1, ?2)";
 const std::string select_append = "SELECT file, size FROM article_append WHERE id = 1";
 const std::string forget_append = "DELETE FROM article_append";
+const std::string insert_written =
+    "INSERT OR IGNORE INTO written_article (file, url, digest) VALUES (?1, ?2, ?3)";
+const std::string select_written =
+    "SELECT 1 FROM written_article WHERE file = ?1 AND url = ?2 AND digest = ?3";
 const std::string select_analysed =
     "SELECT url FROM url WHERE id IN (SELECT id FROM analysed_rows)";
 
@@ -115,6 +119,28 @@ std::optional<std::pair<Text, long long>> UrlStore::noted_article_append() {
 bool UrlStore::forget_article_append() {
     StoreConnection* connection = this->connection();
     return connection && connection->run(forget_append);
+}
+
+bool UrlStore::note_article_written(const Text& file, const Text& url, const Text& digest) {
+    StoreConnection* connection = this->connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(insert_written));
+    use.bind(1, db_text_from_gbk(file));
+    use.bind(2, db_text_from_gbk(url));
+    use.bind(3, db_text_from_gbk(digest));
+    return use.run();
+}
+
+bool UrlStore::article_written(const Text& file, const Text& url, const Text& digest) {
+    StoreConnection* connection = this->connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(select_written));
+    use.bind(1, db_text_from_gbk(file));
+    use.bind(2, db_text_from_gbk(url));
+    use.bind(3, db_text_from_gbk(digest));
+    return use.step() == SQLITE_ROW;
 }
 
 std::unordered_set<Text> UrlStore::analysed_urls() {

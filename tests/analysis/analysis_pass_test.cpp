@@ -360,13 +360,15 @@ TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
     }
     EXPECT_EQ(events.list_fills, 0); // no column: no list
 
+    // A database that cannot be opened ends the pass as a failed one: no list of rows it never
+    // read.
     state.crawl_busy = 1;
     UrlStore missing(folder.path() / "missing.mdb");
     analysis_pass(run, missing, analysis_row_query(), analysis_column_widths());
     EXPECT_EQ(state.crawl_busy.load(), 0);
-    EXPECT_EQ(events.list_fills, 1); // the columns only
-    EXPECT_TRUE(events.list_rows.empty());
-    EXPECT_EQ(events.list_titles.size(), 5u);
+    EXPECT_TRUE(run.database_failed);
+    EXPECT_EQ(events.list_fills, 0);
+    EXPECT_EQ(events.all<run_event::DatabaseFailed>().size(), 1u);
 }
 
 TEST_F(AnalysisPassTest, ValuesWithApostrophesAreStoredUnchanged) {

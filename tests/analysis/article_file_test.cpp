@@ -88,3 +88,22 @@ TEST(AppendLineToFile, ReportsAFileThatCannotBeWritten) {
     TempFolder folder;
     EXPECT_FALSE(append_line_to_file(folder.path(), "text"));
 }
+
+TEST(FileHoldsLine, FindsTheTextAsAnAppendLeftIt) {
+    TempFolder folder;
+    const auto file = folder.path() / "a.txt";
+    EXPECT_FALSE(file_holds_line(file, "one"));
+    ASSERT_TRUE(append_line_to_file(file, "one"));
+    ASSERT_TRUE(append_line_to_file(file, "two"));
+    EXPECT_TRUE(file_holds_line(file, "one"));
+    EXPECT_TRUE(file_holds_line(file, "two"));
+    EXPECT_FALSE(file_holds_line(file, "three"));
+    EXPECT_FALSE(file_holds_line(file, "one\r\ntwo\r\nthree"));
+}
+
+// The digest is kept over runs: it must not change between builds or machines.
+TEST(ArticleDigest, IsTheLengthAndTheFnvHashOfTheText) {
+    EXPECT_EQ(article_digest(""), "0:cbf29ce484222325");
+    EXPECT_EQ(article_digest("a"), "1:af63dc4c8601ec8c");
+    EXPECT_NE(article_digest("ab"), article_digest("ba"));
+}

@@ -1,8 +1,12 @@
 // An end-to-end run of the built sitecrawler without a window: every analysis option on, against
 // the fake search engine and article site, from a throw-away program folder.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "common/text/time_text.h"
+#include "crawler/analysis/originality.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
@@ -215,4 +219,87 @@ TEST_F(HeadlessAnalysisTest, ABadScopePatternIsRefusedEvenForACrawlAlone) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(has(outcome.err, "[settings]的exclude_pattern不是有效的正则表达式")) << outcome.err;
     EXPECT_TRUE(site.server().requests().empty());
+}
+
+// The engine's no-results page answers a sentence query: every piece of an article found
+// nowhere is sent once, and the article is wholly original, its file named so.
+TEST_F(HeadlessAnalysisTest, APieceFoundNowhereIsSentOnceAndTheArticleGetsItsOriginality) {
+    site.add_raw("/", "<html><body><a href=\"/b.html\">b</a></body></html>");
+    const Text prose = gbk(article_pages::chinese_prose(400));
+    for (const Text& piece : split_into_pieces(prose))
+        engine.answer_piece(piece, no_results_page(piece));
+    const Outcome outcome = run_program(program,
+                                        {"--headless", "--index", "--collect-all", "--originality",
+                                         "--min-words", "50", site.url("/")},
+                                        folder.path());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(engine.piece_queries().size(), split_into_pieces(prose).size());
+    EXPECT_EQ(read_whole_file(folder.path() / "articles" / "127.0.0.1" / "原创度1乙文章.txt"),
+              prose + "\r\n");
+}
+
+// A second run over the same site leaves each article once in its file; a text that changed
+// since is appended.
+TEST_F(HeadlessAnalysisTest, ASecondRunDoesNotAppendTheSameArticleAgain) {
+    const std::vector<std::string> args = {"--headless",  "--index", "--collect-all",
+                                           "--min-words", "50",      site.url("/")};
+    const fs::path articles = folder.path() / "articles" / "127.0.0.1";
+    const std::string a_text = gbk(article_pages::chinese_prose(200));
+    const std::string b_text = gbk(article_pages::chinese_prose(400));
+    for (int run = 1; run <= 2; ++run) {
+        const Outcome outcome = run_program(program, args, folder.path());
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read_whole_file(articles / "甲文章.txt"), a_text + "\r\n") << run;
+        EXPECT_EQ(read_whole_file(articles / "乙文章.txt"), b_text + "\r\n") << run;
+    }
+
+    const std::string changed = article_pages::chinese_prose(240);
+    site.add("/a.html", ArticlePage{"甲文章", {"甲文章"}, changed});
+    ASSERT_EQ(run_program(program, args, folder.path()).status, 0);
+    EXPECT_EQ(read_whole_file(articles / "甲文章.txt"), a_text + "\r\n" + gbk(changed) + "\r\n");
+    EXPECT_EQ(read_whole_file(articles / "乙文章.txt"), b_text + "\r\n");
+}
+
+namespace {
+// Ignores SIGXFSZ while it lives, so that a child started meanwhile ignores it too: a write past
+// its file size limit then fails (EFBIG) instead of ending it.
+class IgnoredFileSizeSignal {
+public:
+    IgnoredFileSizeSignal() : saved_(std::signal(SIGXFSZ, SIG_IGN)) {}
+    ~IgnoredFileSizeSignal() { std::signal(SIGXFSZ, saved_); }
+    IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
+    IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
+
+private:
+    void (*saved_)(int);
+};
+} // namespace
+
+// The database stops taking writes while the start page is in flight (the program may write no
+// file beyond the size its log has then): the crawl ends there, and nothing follows it.
+TEST_F(HeadlessAnalysisTest, ADatabaseThatFailsMidCrawlEndsTheRunThere) {
+    // No request is sent ahead of its turn with a pause between pages.
+    std::ofstream(folder.path() / "set.ini", std::ios::app) << "crawl_delay_ms=1\n";
+    const IgnoredFileSizeSignal ignored;
+    site.server().hold([](const httplib::Request& r) { return r.path == "/"; }, 1);
+    const pid_t pid = spawn_program(program,
+                                    {"--headless", "--index", "--status", "--collect-all",
+                                     "--originality", "--min-words", "50", site.url("/")},
+                                    folder.path());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(site.server().wait_until_held(std::chrono::seconds(60)));
+    const auto log_size = fs::file_size(folder.path() / "data.mdb-wal");
+    const rlimit limit{log_size, log_size};
+    EXPECT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+    site.server().release();
+    const Outcome outcome = finish_program(pid, folder.path());
+
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_TRUE(has(outcome.err, "数据库无法打开，采集已停止！")) << outcome.err;
+    EXPECT_FALSE(has(outcome.err, "共查询百度")) << outcome.err;
+    EXPECT_FALSE(has(outcome.err, "个URL，已收录")) << outcome.err;
+    EXPECT_EQ(site.server().request_count(), 1u);
+    EXPECT_EQ(engine.query_count(), 0u);
+    EXPECT_TRUE(fs::is_empty(folder.path() / "articles" / "127.0.0.1"));
+    EXPECT_TRUE(outcome.out.empty()) << outcome.out;
 }

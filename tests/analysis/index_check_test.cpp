@@ -53,6 +53,14 @@ TEST_F(IndexCheckTest, ReadsTheBlocksThatShowThePage) {
     }
 }
 
+TEST_F(IndexCheckTest, AnAddressFoundNowhereIsNotIndexed) {
+    engine.answer_index(site_url, no_results_page(site_url));
+    const IndexResult result = check_index(search, site_url);
+    EXPECT_EQ(result.shoulu, "否"_gbk);
+    EXPECT_EQ(result.kuaizhao, "");
+    EXPECT_EQ(engine.index_queries().size(), 1u);
+}
+
 TEST_F(IndexCheckTest, SendsTheUrlPercentEncoded) {
     engine.answer_index_default(results_page({}));
     check_index(search, site_url);

@@ -50,6 +50,8 @@ TEST(CountLongHighlights, CountsRunsOf32BytesOrMore) {
                   markup, sentence_page({chinese_bytes(32), chinese_bytes(30), chinese_bytes(40)})),
               2);
     EXPECT_EQ(count_long_highlights(markup, sentence_page({})), 0);
+    // The no-results page highlights the query itself: no match of anything found.
+    EXPECT_EQ(count_long_highlights(markup, no_results_page(chinese_bytes(76))), 0);
 }
 
 class OriginalityTest : public AnalysisTest {
@@ -76,6 +78,25 @@ TEST_F(OriginalityTest, NoLongHighlightMeansOriginal) {
     EXPECT_EQ(engine.piece_queries(), std::vector<std::string>(pieces.begin(), pieces.end()));
     EXPECT_EQ(engine.server().last_request().target,
               "/s?wd=" + url_percent_encode(pieces[2]) + "&rn=100&lm=0");
+}
+
+// A piece the engine finds nowhere is the most original: answered once, no highlight.
+TEST_F(OriginalityTest, APieceFoundNowhereIsAskedOnceAndCountsAsOriginal) {
+    run.settings.reuse_answers = false;
+    for (const Text& piece : pieces)
+        engine.answer_piece(piece, no_results_page(piece));
+    Originality result = estimate();
+    EXPECT_EQ(result.yuanchuangdu, "1");
+    EXPECT_EQ(result.piaohong, "0");
+    EXPECT_EQ(engine.piece_queries(), std::vector<std::string>(pieces.begin(), pieces.end()));
+
+    // Only a page with neither marker is no answer.
+    engine.answer_piece(pieces[1], "<html><body>" + gbk("网络不给力") + "</body></html>");
+    engine.answer_piece(pieces[2], sentence_page({chinese_bytes(40)}));
+    result = estimate();
+    EXPECT_EQ(result.yuanchuangdu, "0.5");
+    EXPECT_EQ(result.piaohong, "1");
+    EXPECT_EQ(engine.piece_queries().size(), 3u + 1 + (1 + failed_query_retries) + 1);
 }
 
 TEST_F(OriginalityTest, AHighlightInTheFirstPieceGivesZero) {

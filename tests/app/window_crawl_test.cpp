@@ -54,7 +54,8 @@ TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
     EXPECT_EQ(list->columnWidth(1), 420);
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1"));
-    EXPECT_TRUE(std::filesystem::is_directory(program_dir / "articles" / "127.0.0.1"));
+    // No article is collected without the index box: no folder for them.
+    EXPECT_FALSE(std::filesystem::exists(program_dir / "articles"));
 
     button->click();
     EXPECT_EQ(button->text(), QStringLiteral("开始采集"));

@@ -265,7 +265,7 @@ TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
     EXPECT_EQ(failed.front(), events.positions<run_event::CrawlEnded>().front() + 1);
     EXPECT_EQ(events.all<run_event::CrawlEnded>().front().why, RunEnd::database_failed);
     EXPECT_EQ(events.all<run_event::RunEnded>().front().why, RunEnd::database_failed);
-    EXPECT_EQ(analysis_calls, 1);
+    EXPECT_EQ(analysis_calls, 0); // the analysis would only lose what it found
     EXPECT_EQ(state.crawl_busy, 0);
 }
 
@@ -342,9 +342,22 @@ TEST_F(CrawlRun, HttpsSiteIsCrawledOverTlsWithItsSchemeAndPort) {
     EXPECT_EQ(secure.url("/").substr(0, 8), "https://");
 }
 
+// Only a run that may collect articles makes their folders.
+TEST_F(CrawlRun, PrepareMakesTheArticleFoldersOnlyForARunThatCollectsArticles) {
+    for (const RunOptions& options :
+         {RunOptions{.check_status = true}, RunOptions{.collect_all = true},
+          RunOptions{.check_index = true, .check_status = true, .check_originality = true}}) {
+        state.options.publish(options);
+        ASSERT_TRUE(prepare_run(run, site.url("/")));
+        EXPECT_FALSE(fs::exists(folder.dir() / "articles"));
+        EXPECT_EQ(run.site_article_dir, folder.dir() / "articles" / "127.0.0.1");
+    }
+}
+
 TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
     UrlStore(folder.database()).add_if_new("http://old.test/", 0);
     state.stop_requested = 1;
+    state.options.publish({.check_index = true, .collect_unindexed = true});
     ASSERT_TRUE(prepare_run(run, "http://www.Example.com:8080/news/"));
     EXPECT_EQ(run.input, "http://www.example.com:8080/news/");
     EXPECT_TRUE(rows().empty());

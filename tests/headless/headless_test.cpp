@@ -115,7 +115,7 @@ TEST_F(Headless, CrawlOnlyWritesEveryFetchedUrl) {
     EXPECT_EQ(lines_of(read_whole_file(urls)), site_pages());
     EXPECT_EQ(table_urls(), site_pages());
     EXPECT_TRUE(outcome.out.empty()) << outcome.out;
-    EXPECT_TRUE(fs::is_directory(folder.dir() / "articles" / "127.0.0.1"));
+    EXPECT_FALSE(fs::exists(folder.dir() / "articles")); // no article is collected
 }
 
 TEST_F(Headless, CrawlsAnHttpsSiteWithTheCaOfSetIni) {
@@ -257,7 +257,7 @@ TEST_F(Headless, AnInstalledCopyKeepsItsDataInTheUsersDataFolder) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(table_urls_of(data / "data.mdb"),
               (std::set<std::string>{site.url("/news/b.html"), site.url("/news/c.html")}));
-    EXPECT_TRUE(fs::is_directory(data / "articles" / "127.0.0.1"));
+    EXPECT_FALSE(fs::exists(data / "articles")); // no collect option
     EXPECT_EQ(listing(folder.dir()), before);
     EXPECT_TRUE(table_urls().empty()); // the shipped data.mdb stays empty
 }

@@ -57,6 +57,12 @@ std::string sentence_page(const std::vector<std::string>& highlights, bool with_
     return page + "</body></html>\n";
 }
 
+std::string no_results_page(const std::string& query) {
+    return "<html><body><div class=\"nors\"><p>" + gbk("很抱歉，没有找到与") + "<span>" + gbk("“") +
+           "</span><em>" + query + "</em><span>" + gbk("”") + "</span>" + gbk("相关的网页。") +
+           "</p></div></body></html>\n";
+}
+
 std::string verification_page() {
     return "<html><body><div class=\"tip\">" + gbk("您的访问出错了") +
            gbk("<br>请输入以下验证码，即可恢复使用。</div>") +

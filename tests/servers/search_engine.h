@@ -117,6 +117,9 @@ std::string results_page(const std::vector<std::string>& blocks);
 // A sentence-query results page whose highlights are `highlights` (GBK), with or without the
 // results marker "找到相关结果".
 std::string sentence_page(const std::vector<std::string>& highlights, bool with_marker = true);
+// The page for a query found nowhere: "很抱歉，没有找到与“" + the query highlighted +
+// "”相关的网页", without the results marker.
+std::string no_results_page(const std::string& query);
 // The page that asks for a verification code.
 std::string verification_page();
 // `count` GBK bytes of Chinese characters (count even), for highlights of a given length.

@@ -5,6 +5,7 @@
 
 #include "store_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/full_disk_database.h"
 #include "tests/support/unwritable_file.h"
 
 using namespace sitecrawler;
@@ -49,6 +50,26 @@ TEST_F(StoreFailureTest, FileDeletedMidRunFailsAtTheNextCall) {
     expect_open_failure();
     for (const char* file : {"", "-wal", "-shm"})
         EXPECT_FALSE(std::filesystem::exists(db_.string() + file)) << file;
+}
+
+// A write that fails because the disk is full says so; one that fails otherwise does not.
+TEST_F(StoreFailureTest, AWriteOnAFullDiskFailsAndTheStoreSaysTheDiskIsFull) {
+    install_full_disk_layer();
+    store().add_if_new("http://a.cn/", 0);
+    EXPECT_FALSE(store().disk_full());
+    {
+        FullDiskDatabase full;
+        UrlStore::WriteScope write(store());
+        store().mark_done("http://a.cn/");
+        EXPECT_FALSE(write.commit());
+    }
+    EXPECT_TRUE(store().disk_full());
+    EXPECT_EQ(store().count_pending(), 1);
+
+    UrlStore other(db_);
+    std::filesystem::remove(db_);
+    EXPECT_FALSE(other.clear());
+    EXPECT_FALSE(other.disk_full());
 }
 
 TEST_F(StoreFailureTest, FileReplacedMidRunIsOpenedAfresh) {
