@@ -154,8 +154,9 @@ TEST_F(UpdateEndToEnd, AnotherRunningProgramInTheFolderLeavesItAlone) {
 
     const ProcessRun refused = run_updater();
     EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_NE(refused.output.find("sitecrawler或update已经在这个文件夹运行，请先关闭它！！！\n"),
-              std::string::npos)
+    EXPECT_NE(
+        refused.output.find("update: sitecrawler或update已经在这个文件夹运行，请先关闭它！！！\n"),
+        std::string::npos)
         << refused.output;
     EXPECT_TRUE(server_->ranges().empty());
     EXPECT_EQ(read_whole_file(program_ / "sitecrawler"), program_1_0);

@@ -38,8 +38,9 @@ private:
 };
 } // namespace
 
+// Named as sitecrawler's console messages are, so that a log of both tells them apart.
 int refuse_headless_update(const Text& message) {
-    std::fprintf(stderr, "%s\n", gbk_to_utf8(message).c_str());
+    std::fprintf(stderr, "update: %s\n", gbk_to_utf8(message).c_str());
     return 1;
 }
 
