@@ -1,19 +1,34 @@
 #pragma once
-// The analysis pass's dealings with the search engine for one run: the queries and their counts,
-// and the answers kept so that no query is sent twice.
+// The search engine for one run: its questions asked and answered as typed answers, each distinct
+// query sent once (answer_cache.h), the queries counted.
 #include "crawler/analysis/answer_cache.h"
 #include "crawler/analysis/engine_queries.h"
-#include "crawler/analysis/index_result.h"
+#include "crawler/analysis/results_page.h"
 
 namespace sitecrawler {
 
-struct SearchSession {
-    explicit SearchSession(RunContext& context) : run(context), engine(context) {}
+class SearchSession {
+public:
+    // Both are read at each query: they outlive the session.
+    SearchSession(const EngineProfile& engine, QueryRun& run)
+        : engine_(engine), queries_(engine, run) {}
 
-    RunContext& run;
-    EngineQueries engine;
-    AnswerCache<IndexResult> index_answers{};
-    AnswerCache<int> piece_hits{}; // long highlighted matches of a sentence query
+    // Whether the engine has indexed `url` (收录) and the date of its snapshot (快照). With
+    // `reuse`, the answer of the same query earlier in the run is taken unsent.
+    IndexAnswer ask_index(const Text& url, bool reuse);
+    // The highlighted matches of a sentence query for `piece`.
+    PieceAnswer ask_piece(const Text& piece, bool reuse);
+
+    // A query gave up because the program is closing or the queries were stopped: the answer
+    // of that query (failed) means nothing.
+    bool interrupted() const { return queries_.interrupted(); }
+    const QueryCounts& counts() const { return queries_.counts(); }
+
+private:
+    const EngineProfile& engine_;
+    EngineQueries queries_;
+    AnswerCache<IndexAnswer> index_answers_{};
+    AnswerCache<PieceAnswer> piece_answers_{};
 };
 
 } // namespace sitecrawler

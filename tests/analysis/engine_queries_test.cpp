@@ -11,7 +11,7 @@ using namespace sitecrawler;
 using namespace engine_pages;
 
 TEST(ClassifyReply, OnlyAnEnginePageThatIsNoVerificationPageIsAnAnswer) {
-    const EngineMarkup markup = default_engine_markup();
+    const EngineProfile profile = default_engine_profile();
     const Text results = results_page({});
     const Text sentence = sentence_page({});
     const Text verification = verification_page();
@@ -55,12 +55,12 @@ TEST(ClassifyReply, OnlyAnEnginePageThatIsNoVerificationPageIsAnAnswer) {
         {"no page text", QueryKind::index, {200, engine, ""}, Reply::failed},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(classify_reply(markup, c.kind, c.response), c.reply) << c.name;
+        EXPECT_EQ(classify_reply(profile, c.kind, c.response), c.reply) << c.name;
 }
 
 TEST(VerificationRetryDelay, DoublesUpToFifteenMinutes) {
     const int minute = 60000;
-    const int cap = crawler_setting::verification_retry_cap_ms;
+    const int cap = engine_setting::verification_retry_cap_ms;
     EXPECT_EQ(verification_retry_delay_ms(minute, 1), minute);
     EXPECT_EQ(verification_retry_delay_ms(minute, 2), 2 * minute);
     EXPECT_EQ(verification_retry_delay_ms(minute, 4), 8 * minute);
@@ -73,7 +73,7 @@ class EngineQueriesTest : public AnalysisTest {
 protected:
     const Text url = "http://www.example.com/a.html";
     const Text indexed = results_page({ordinary_block("www.example.com/a.html", "2024-5-3")});
-    Text query() const { return search_query_address(run.settings, url); }
+    Text query() const { return search_query_address(run.settings.engine, url); }
 
     // The engine answers `url` with `page` once the n-th event of kind Event was reported.
     template <class Event> void answer_after(int n, const Text& page) {
@@ -98,12 +98,12 @@ TEST_F(EngineQueriesTest, AFailedQueryGoesAgainThenCountsAsFailed) {
 
 TEST_F(EngineQueriesTest, EveryRequestWaitsOnceAlsoAfterAFailure) {
     // The waits draw their lengths from run.random: one draw per request.
-    run.settings.index_wait = {0, 1};
-    run.settings.search_results_page = "http://127.0.0.1:1";
+    run.settings.engine.index_wait = {0, 1};
+    run.settings.engine.search_results_page = "http://127.0.0.1:1";
     std::mt19937 expected = run.random;
     check_index(search, url);
     for (int i = 0; i <= failed_query_retries; ++i)
-        run.settings.index_wait.pick(expected);
+        run.settings.engine.index_wait.pick(expected);
     EXPECT_EQ(run.random, expected);
 }
 
@@ -124,7 +124,7 @@ TEST_F(EngineQueriesTest, WithAUserTheMessageComesBackUntilTheQueryIsAnswered) {
 // Headless: the message once, then retries after pauses that double.
 TEST_F(EngineQueriesTest, WithoutAUserTheQueryIsRetriedAfterLongerPauses) {
     run.user_answers_notices = false;
-    run.settings.verification_retry_ms = 1;
+    run.settings.engine.verification_retry_ms = 1;
     engine.answer_index(url, verification_page());
     answer_after<run_event::VerificationRetry>(3, indexed);
     EXPECT_EQ(check_index(search, url).shoulu, "是"_gbk);
@@ -157,7 +157,7 @@ TEST_F(EngineQueriesTest, ClosingDuringThePauseInterruptsTheQuery) {
     EXPECT_EQ(events.notices.size(), 1u);
 
     // Closed before the reply came: no message at all.
-    SearchSession later(run);
+    AnalysisQueries later(run);
     check_index(later, url);
     EXPECT_TRUE(later.engine.interrupted());
     EXPECT_EQ(events.notices.size(), 1u);

@@ -112,7 +112,7 @@ TEST_F(FakeEngineTest, VerificationEpisodesEndByEachRecovery) {
             const Reply followed = get(index_query("a"));
             EXPECT_EQ(followed.status, 200) << name;
             EXPECT_FALSE(followed.body.empty()) << name;
-            EXPECT_EQ(followed.body.find(default_engine_markup().captcha_marker), Bytes::npos)
+            EXPECT_EQ(followed.body.find(default_engine_profile().captcha_marker), Bytes::npos)
                 << name;
         }
         EXPECT_EQ(engine.verification_answers(), answers + 2) << name;

@@ -126,7 +126,7 @@ TEST_F(RedirectingHostTest, OrdinaryBlocksDoNotCountForTheRedirectingHost) {
 }
 
 TEST_F(RedirectingHostTest, TheHostIsASetting) {
-    run.settings.redirecting_results_host = "microblog.test";
+    run.settings.engine.redirecting_results_host = "microblog.test";
     engine.answer_index(post, results_page({ordinary_block("weibo.com/1234/AbCd", "2024-5-3")}));
     EXPECT_EQ(check_index(search, post).shoulu, "是"_gbk);
 }
