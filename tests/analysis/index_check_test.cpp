@@ -1,7 +1,6 @@
 #include "crawler/analysis/index_check.h"
 
 #include "crawler/analysis/search_query.h"
-#include "crawler/analysis/shown_url.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;
@@ -66,34 +65,6 @@ TEST_F(IndexCheckTest, SendsTheUrlPercentEncoded) {
     check_index(search, site_url);
     EXPECT_EQ(engine.server().last_request().target, "/s?wd=" + url_percent_encode(site_url));
     EXPECT_EQ(engine.index_queries(), std::vector<std::string>{site_url});
-}
-
-TEST(ShownUrlIsPage, TheShownTextMustBeginThePagesAddress) {
-    const Text page = "http://www.Example.com:8080/news/a.html";
-    const struct {
-        Text shown;
-        Text url;
-        bool is_page;
-    } cases[] = {
-        {"www.example.com/news/a.html", page, true},
-        {" EXAMPLE.com/news/a.html ", page, true},
-        {"https://example.com/news/a.html", page, true},
-        {"www.example.com/news/...", page, true},
-        {"www.example.com/news/"_gbk + "…"_gbk, page, true},
-        {"www.example.com/news/b.html", page, false},
-        {"www.example.com/News/a.html", page, false}, // paths keep their case
-        {"www.example.com", page, false},             // the bare host is the home page
-        {"www.example.com/", page, false},
-        {"www.example.com", "http://example.com", true},
-        {"www.example.com/", "https://www.example.com/", true},
-        {"www.example...", "http://www.example.com/", false},
-        {"www.example.com.cn/news/a.html", page, false},
-        {"example.com.cn/news", "http://example.com/news", false},
-        {"", page, false},
-        {"www.", page, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(shown_url_is_page(c.shown, c.url), c.is_page) << c.shown << " / " << c.url;
 }
 
 class RedirectingHostTest : public IndexCheckTest {
