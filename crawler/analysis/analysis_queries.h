@@ -1,8 +1,8 @@
 #pragma once
 // The analysis pass's dealings with the search engine: the run's engine session, whose queries
 // wait on the run, end with it and tell its events of the verification page.
-#include "crawler/analysis/search_session.h"
 #include "crawler/crawl/run_context.h"
+#include "crawler/engine/search_session.h"
 
 namespace sitecrawler {
 

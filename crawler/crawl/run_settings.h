@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/platform/settings.h"
-#include "crawler/crawl/engine_profile.h"
+#include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
 

@@ -1,9 +1,9 @@
 // The search engine's queries as the analysis makes them: failed ones sent again, verification
 // pages paused on until the same query is answered.
-#include "crawler/analysis/engine_queries.h"
+#include "crawler/engine/engine_queries.h"
 
 #include "crawler/analysis/index_check.h"
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/net/http.h"
-#include "crawler/analysis/search_query.h"
 #include "crawler/crawl/run_settings.h"
+#include "crawler/engine/search_query.h"
 #include "tests/servers/search_engine.h"
 
 using namespace sitecrawler;

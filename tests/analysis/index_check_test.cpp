@@ -1,6 +1,6 @@
 #include "crawler/analysis/index_check.h"
 
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;

@@ -1,6 +1,6 @@
 #include "crawler/analysis/originality.h"
 
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;

@@ -1,5 +1,5 @@
 // The engine's profile: its keys of sections "settings" and "engine" read in one go.
-#include "crawler/crawl/engine_profile.h"
+#include "crawler/engine/engine_profile.h"
 
 #include <gtest/gtest.h>
 

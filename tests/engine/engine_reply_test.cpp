@@ -1,10 +1,10 @@
 // The search engine's replies classified before anything reads them, and the pauses of a query
 // that met the verification page without a user.
-#include "crawler/analysis/engine_reply.h"
+#include "crawler/engine/engine_reply.h"
 
 #include <gtest/gtest.h>
 
-#include "crawler/analysis/engine_queries.h"
+#include "crawler/engine/engine_queries.h"
 #include "tests/servers/search_engine.h"
 
 using namespace sitecrawler;

@@ -1,5 +1,5 @@
 // What the engine's answered pages say, as typed answers.
-#include "crawler/analysis/results_page.h"
+#include "crawler/engine/results_page.h"
 
 #include <gtest/gtest.h>
 

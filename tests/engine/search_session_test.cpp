@@ -1,5 +1,5 @@
 // The engine session asked without a crawl run: what it needs of the run is a QueryRun.
-#include "crawler/analysis/search_session.h"
+#include "crawler/engine/search_session.h"
 
 #include <gtest/gtest.h>
 

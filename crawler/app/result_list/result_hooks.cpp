@@ -7,7 +7,7 @@
 
 #include "common/qt/qt_text.h"
 #include "crawler/app/result_list/result_menu.h"
-#include "crawler/crawl/engine_profile.h"
+#include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
 

@@ -1,8 +1,8 @@
-#include "crawler/analysis/results_page.h"
+#include "crawler/engine/results_page.h"
 
 #include "common/net/http.h"
 #include "common/text/regex.h"
-#include "crawler/analysis/shown_url.h"
+#include "crawler/engine/shown_url.h"
 
 namespace sitecrawler {
 

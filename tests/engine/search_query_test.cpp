@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text/charset.h"
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 
 using namespace sitecrawler;
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "crawler/crawl/engine_profile.h"
+#include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every reply of the search engine is classified before anything reads it: answered, the
 // verification page, or failed. Only an answered page ever becomes a result.
-#include "crawler/crawl/engine_profile.h"
+#include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The search engine for one run: its questions asked and answered as typed answers, each distinct
 // query sent once (answer_cache.h), the queries counted.
-#include "crawler/analysis/answer_cache.h"
-#include "crawler/analysis/engine_queries.h"
-#include "crawler/analysis/results_page.h"
+#include "crawler/engine/answer_cache.h"
+#include "crawler/engine/engine_queries.h"
+#include "crawler/engine/results_page.h"
 
 namespace sitecrawler {
 

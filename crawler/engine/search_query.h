@@ -1,6 +1,6 @@
 #pragma once
 // The addresses of queries to the search engine.
-#include "crawler/crawl/engine_profile.h"
+#include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
 

@@ -1,6 +1,6 @@
-#include "crawler/analysis/search_session.h"
+#include "crawler/engine/search_session.h"
 
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 
 namespace sitecrawler {
 

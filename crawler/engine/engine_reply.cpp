@@ -1,4 +1,4 @@
-#include "crawler/analysis/engine_reply.h"
+#include "crawler/engine/engine_reply.h"
 
 #include "common/net/url_parts.h"
 

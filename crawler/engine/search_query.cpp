@@ -1,4 +1,4 @@
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 
 namespace sitecrawler {
 

@@ -5,7 +5,7 @@
 // double). Only an answered page is handed on.
 #include <optional>
 
-#include "crawler/analysis/engine_reply.h"
+#include "crawler/engine/engine_reply.h"
 
 namespace sitecrawler {
 

@@ -1,4 +1,4 @@
-#include "crawler/analysis/engine_queries.h"
+#include "crawler/engine/engine_queries.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "crawler/crawl/engine_profile.h"
+#include "crawler/engine/engine_profile.h"
 
 #include "common/text/charset.h"
 #include "common/text/regex.h"
