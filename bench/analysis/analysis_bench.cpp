@@ -268,9 +268,9 @@ PassFigures run_pass(const ChildServers& servers, const std::filesystem::path& f
                            .check_originality = true,
                            .show_progress = true,
                            .min_words = 300});
-    run.settings.search_results_page = servers.engine_address();
-    run.settings.index_wait = {0, 0};
-    run.settings.piece_wait = {0, 0};
+    run.settings.engine.search_results_page = servers.engine_address();
+    run.settings.engine.index_wait = {0, 0};
+    run.settings.engine.piece_wait = {0, 0};
     run.settings.reuse_answers = reuse_answers;
     run.program_dir = folder;
     run.site_article_dir = folder / "articles" / "127.0.0.1";

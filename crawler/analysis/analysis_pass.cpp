@@ -16,7 +16,6 @@
 #include "crawler/analysis/index_check.h"
 #include "crawler/analysis/number_text.h"
 #include "crawler/analysis/result_table.h"
-#include "crawler/analysis/search_session.h"
 #include "crawler/crawl/url_store.h"
 
 namespace sitecrawler {
@@ -143,7 +142,7 @@ bool store_article(RunContext& run, const Text& url, const ArticleResult& articl
 }
 
 // False when the program closed during one of the article's queries: nothing is kept of it.
-bool collect_article(SearchSession& session, const Text& url, CollectBranch branch,
+bool collect_article(AnalysisQueries& session, const Text& url, CollectBranch branch,
                      const RunOptions& options, RowResults& results, FileList& unwritten,
                      std::optional<AppendedArticle>& appended) {
     const ArticleResult article =
@@ -182,7 +181,8 @@ enum class RowEnd { saved, cut_short, store_failed };
 
 // A row whose queries the closing program or the analysis stop cut short is left as it was, not
 // analysed.
-RowEnd analyse_row(SearchSession& session, UrlStore& store, const Text& url, FileList& unwritten) {
+RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, const Text& url,
+                   FileList& unwritten) {
     RunContext& run = session.run;
     const RunOptions options = run.state.options.current();
     if (!options.check_index) {
@@ -250,7 +250,7 @@ private:
 };
 
 // The time left from the mean time of the rows this pass analysed (a continued pass skips some).
-run_event::AnalysisProgress progress_of(const SearchSession& session, const ProgressClock& clock,
+run_event::AnalysisProgress progress_of(const AnalysisQueries& session, const ProgressClock& clock,
                                         long long done, long long total, long long analysed) {
     const long long elapsed = clock.elapsed_ms();
     const double mean_row_ms = analysed > 0 ? static_cast<double>(elapsed) / analysed : 0.0;
@@ -291,7 +291,7 @@ void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList&
 }
 
 // Rows marked analysed (by the interrupted pass that this one continues) are skipped.
-void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query,
+void analyse_rows(AnalysisQueries& session, UrlStore& store, const Text& row_query,
                   FileList& unwritten) {
     RunContext& run = session.run;
     const long long counted = store.query_number(count_query);
@@ -358,7 +358,7 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
     FileList unwritten;
     if (run.resumed)
         undo_unsaved_append(store);
-    SearchSession session(run);
+    AnalysisQueries session(run);
     analyse_rows(session, store, row_query, unwritten);
     const RunOptions options = run.state.options.current();
     if (options.check_index) {

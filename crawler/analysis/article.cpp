@@ -112,7 +112,7 @@ Text word_count_text(std::size_t bytes) {
     return bytes % 2 == 0 ? count : count + ".5";
 }
 
-ArticleResult fetch_article(SearchSession& session, const Text& url, long long min_words,
+ArticleResult fetch_article(AnalysisQueries& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality) {
     ArticleResult result;
     result.title = page_title(fetch_page(url));

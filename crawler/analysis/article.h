@@ -3,7 +3,7 @@
 // asked, the originality estimate.
 #include <optional>
 
-#include "crawler/analysis/search_session.h"
+#include "crawler/analysis/analysis_queries.h"
 
 namespace sitecrawler {
 
@@ -32,7 +32,7 @@ Text extract_article_body(const Text& url);
 // Half of `bytes` as decimal text: 101 gives "50.5", 600 gives "300".
 Text word_count_text(std::size_t bytes);
 
-ArticleResult fetch_article(SearchSession& session, const Text& url, long long min_words,
+ArticleResult fetch_article(AnalysisQueries& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality);
 
 } // namespace sitecrawler

@@ -1,10 +1,9 @@
 #include "crawler/analysis/originality.h"
 
-#include "common/net/http.h"
+#include <algorithm>
+
 #include "common/text/charset.h"
-#include "common/text/regex.h"
 #include "crawler/analysis/number_text.h"
-#include "crawler/analysis/search_query.h"
 
 namespace sitecrawler {
 
@@ -38,18 +37,7 @@ void split_at_separator(const Text& text, const Text& separator, TextList& piece
         start = found + separator.size();
     }
 }
-
-Text piece_query_address(const RunSettings& settings, const Text& piece) {
-    return search_query_address(settings, piece) + "&rn=100&lm=0";
-}
 } // namespace
-
-bool is_no_results_page(const EngineMarkup& markup, const Text& page) {
-    const auto holds = [&page](const Text& marker) {
-        return !marker.empty() && page.find(marker) != Text::npos;
-    };
-    return holds(markup.no_results_marker) && !holds(markup.results_marker);
-}
 
 Text piece_separator() {
     static const Text separator = "●◆●●◆●●●"_gbk;
@@ -73,37 +61,26 @@ TextList split_into_pieces(const Text& text, std::size_t size) {
     return pieces;
 }
 
-int count_long_highlights(const EngineMarkup& markup, const Text& page) {
-    // The no-results page highlights the query itself ("没有找到与“<em>…</em>”相关的网页").
-    if (is_no_results_page(markup, page))
-        return 0;
-    Regex highlights;
-    highlights.regex_create(markup.highlight, page);
-    int hits = 0;
-    for (int i = 1; i <= highlights.regex_match_count(); ++i) {
-        if (highlights.regex_submatch(i, 1).size() >= long_highlight_bytes)
-            ++hits;
-    }
-    return hits;
+int count_long_highlights(const PieceAnswer& answer) {
+    return static_cast<int>(
+        std::count_if(answer.highlight_bytes.begin(), answer.highlight_bytes.end(),
+                      [](std::size_t bytes) { return bytes >= long_highlight_bytes; }));
 }
 
-Originality estimate_originality(SearchSession& session, const Text& content) {
-    const EngineMarkup& markup = session.run.settings.engine;
+Originality estimate_originality(AnalysisQueries& session, const Text& content) {
     long long answered = 0;
     long long hits = 0;
     long long originals = 0;
     for (const Text& piece : split_into_pieces(content)) {
-        const std::optional<int> piece_hits = session.piece_hits.answer(
-            session.engine, piece_query_address(session.run.settings, piece), QueryKind::sentence,
-            session.run.settings.reuse_answers,
-            [&markup](const Text& page) { return count_long_highlights(markup, page); });
+        const PieceAnswer answer =
+            session.engine.ask_piece(piece, session.run.settings.reuse_answers);
         if (session.engine.interrupted())
             return {};
         // A piece the engine never answered tells nothing: it is left out of the count.
-        if (!piece_hits)
+        if (answer.failed)
             continue;
         ++answered;
-        hits += *piece_hits;
+        hits += count_long_highlights(answer);
         if (hits == 0)
             ++originals;
     }

@@ -3,7 +3,7 @@
 // while no long highlighted match has turned up, in it or in an earlier piece.
 #include <optional>
 
-#include "crawler/analysis/search_session.h"
+#include "crawler/analysis/analysis_queries.h"
 
 namespace sitecrawler {
 
@@ -26,11 +26,9 @@ struct Originality {
 
 // One sentence query per piece (or the answer of the same query earlier in the run). Pieces the
 // engine did not answer are left out of both counts.
-Originality estimate_originality(SearchSession& session, const Text& content);
+Originality estimate_originality(AnalysisQueries& session, const Text& content);
 
-// Long highlighted matches on an answered results page; none on the no-results page (it holds
-// the no-results marker and not the results marker): the piece was found nowhere.
-int count_long_highlights(const EngineMarkup& markup, const Text& page);
-bool is_no_results_page(const EngineMarkup& markup, const Text& page);
+// The long highlighted matches of an answered piece.
+int count_long_highlights(const PieceAnswer& answer);
 
 } // namespace sitecrawler

@@ -165,7 +165,7 @@ bool report_failed_queries(ConsoleView& view, const RunContext& run) {
     const std::optional<run_event::QueryTotals> totals = view.query_totals();
     if (!totals || totals->failed == 0)
         return false;
-    view.print(failed_queries_message(*totals, run.settings.search_results_page));
+    view.print(failed_queries_message(*totals, run.settings.engine.search_results_page));
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "common/text/charset.h"
-#include "crawler/analysis/search_session.h"
+#include "crawler/analysis/analysis_queries.h"
 #include "crawler/crawl/run_context.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
@@ -20,9 +20,9 @@ protected:
     void SetUp() override {
         engine.start();
         site.start();
-        run.settings.search_results_page = engine.address();
-        run.settings.index_wait = {0, 0};
-        run.settings.piece_wait = {0, 0};
+        run.settings.engine.search_results_page = engine.address();
+        run.settings.engine.index_wait = {0, 0};
+        run.settings.engine.piece_wait = {0, 0};
         run.settings.link_retry_wait = {0, 0};
         run.program_dir = folder.path();
         run.site_article_dir = folder.path() / "articles" / "127.0.0.1";
@@ -51,7 +51,7 @@ protected:
 #pragma GCC diagnostic pop
     // The pass's dealings with the engine; it keeps answers, so a test that asks the same query
     // again for another answer turns run.settings.reuse_answers off.
-    SearchSession search{run};
+    AnalysisQueries search{run};
 };
 
 } // namespace sitecrawler

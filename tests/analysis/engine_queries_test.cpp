@@ -1,79 +1,20 @@
-// The search engine's replies as the analysis takes them: classified, failed ones sent again,
-// verification pages paused on until the same query is answered.
-#include "crawler/analysis/engine_queries.h"
+// The search engine's queries as the analysis makes them: failed ones sent again, verification
+// pages paused on until the same query is answered.
+#include "crawler/engine/engine_queries.h"
 
 #include "crawler/analysis/index_check.h"
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;
 
 using namespace engine_pages;
 
-TEST(ClassifyReply, OnlyAnEnginePageThatIsNoVerificationPageIsAnAnswer) {
-    const EngineMarkup markup = default_engine_markup();
-    const Text results = results_page({});
-    const Text sentence = sentence_page({});
-    const Text verification = verification_page();
-    const Text engine = "https://www.baidu.com/s?wd=%61";
-    const Text verification_host = "https://WAPPASS.baidu.com/static/captcha?x=1";
-    const struct {
-        const char* name;
-        QueryKind kind;
-        EngineResponse response;
-        Reply reply;
-    } cases[] = {
-        {"a results page", QueryKind::index, {200, engine, results}, Reply::answered},
-        {"any engine page answers an index query",
-         QueryKind::index,
-         {200, engine, "<html>"},
-         Reply::answered},
-        {"a sentence page with the marker",
-         QueryKind::sentence,
-         {200, engine, sentence},
-         Reply::answered},
-        {"a sentence page without it", QueryKind::sentence, {200, engine, "<html>"}, Reply::failed},
-        {"a sentence found nowhere",
-         QueryKind::sentence,
-         {200, engine, no_results_page("abc")},
-         Reply::answered},
-        {"an index query found nowhere",
-         QueryKind::index,
-         {200, engine, no_results_page("abc")},
-         Reply::answered},
-        {"the captcha marker", QueryKind::index, {200, engine, verification}, Reply::verification},
-        {"the marker beats an error status",
-         QueryKind::sentence,
-         {403, engine, verification},
-         Reply::verification},
-        {"redirected to the verification host",
-         QueryKind::index,
-         {200, verification_host, results},
-         Reply::verification},
-        {"no response", QueryKind::index, {0, "", ""}, Reply::failed},
-        {"an error status", QueryKind::index, {500, engine, results}, Reply::failed},
-        {"no page text", QueryKind::index, {200, engine, ""}, Reply::failed},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(classify_reply(markup, c.kind, c.response), c.reply) << c.name;
-}
-
-TEST(VerificationRetryDelay, DoublesUpToFifteenMinutes) {
-    const int minute = 60000;
-    const int cap = crawler_setting::verification_retry_cap_ms;
-    EXPECT_EQ(verification_retry_delay_ms(minute, 1), minute);
-    EXPECT_EQ(verification_retry_delay_ms(minute, 2), 2 * minute);
-    EXPECT_EQ(verification_retry_delay_ms(minute, 4), 8 * minute);
-    EXPECT_EQ(verification_retry_delay_ms(minute, 5), cap);
-    EXPECT_EQ(verification_retry_delay_ms(minute, 1000), cap);
-    EXPECT_EQ(verification_retry_delay_ms(0, 1), 1);
-}
-
 class EngineQueriesTest : public AnalysisTest {
 protected:
     const Text url = "http://www.example.com/a.html";
     const Text indexed = results_page({ordinary_block("www.example.com/a.html", "2024-5-3")});
-    Text query() const { return search_query_address(run.settings, url); }
+    Text query() const { return search_query_address(run.settings.engine, url); }
 
     // The engine answers `url` with `page` once the n-th event of kind Event was reported.
     template <class Event> void answer_after(int n, const Text& page) {
@@ -98,12 +39,12 @@ TEST_F(EngineQueriesTest, AFailedQueryGoesAgainThenCountsAsFailed) {
 
 TEST_F(EngineQueriesTest, EveryRequestWaitsOnceAlsoAfterAFailure) {
     // The waits draw their lengths from run.random: one draw per request.
-    run.settings.index_wait = {0, 1};
-    run.settings.search_results_page = "http://127.0.0.1:1";
+    run.settings.engine.index_wait = {0, 1};
+    run.settings.engine.search_results_page = "http://127.0.0.1:1";
     std::mt19937 expected = run.random;
     check_index(search, url);
     for (int i = 0; i <= failed_query_retries; ++i)
-        run.settings.index_wait.pick(expected);
+        run.settings.engine.index_wait.pick(expected);
     EXPECT_EQ(run.random, expected);
 }
 
@@ -124,7 +65,7 @@ TEST_F(EngineQueriesTest, WithAUserTheMessageComesBackUntilTheQueryIsAnswered) {
 // Headless: the message once, then retries after pauses that double.
 TEST_F(EngineQueriesTest, WithoutAUserTheQueryIsRetriedAfterLongerPauses) {
     run.user_answers_notices = false;
-    run.settings.verification_retry_ms = 1;
+    run.settings.engine.verification_retry_ms = 1;
     engine.answer_index(url, verification_page());
     answer_after<run_event::VerificationRetry>(3, indexed);
     EXPECT_EQ(check_index(search, url).shoulu, "是"_gbk);
@@ -157,7 +98,7 @@ TEST_F(EngineQueriesTest, ClosingDuringThePauseInterruptsTheQuery) {
     EXPECT_EQ(events.notices.size(), 1u);
 
     // Closed before the reply came: no message at all.
-    SearchSession later(run);
+    AnalysisQueries later(run);
     check_index(later, url);
     EXPECT_TRUE(later.engine.interrupted());
     EXPECT_EQ(events.notices.size(), 1u);

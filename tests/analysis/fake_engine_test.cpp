@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/net/http.h"
-#include "crawler/analysis/search_query.h"
 #include "crawler/crawl/run_settings.h"
+#include "crawler/engine/search_query.h"
 #include "tests/servers/search_engine.h"
 
 using namespace sitecrawler;
@@ -112,7 +112,7 @@ TEST_F(FakeEngineTest, VerificationEpisodesEndByEachRecovery) {
             const Reply followed = get(index_query("a"));
             EXPECT_EQ(followed.status, 200) << name;
             EXPECT_FALSE(followed.body.empty()) << name;
-            EXPECT_EQ(followed.body.find(default_engine_markup().captcha_marker), Bytes::npos)
+            EXPECT_EQ(followed.body.find(default_engine_profile().captcha_marker), Bytes::npos)
                 << name;
         }
         EXPECT_EQ(engine.verification_answers(), answers + 2) << name;

@@ -1,7 +1,6 @@
 #include "crawler/analysis/index_check.h"
 
-#include "crawler/analysis/search_query.h"
-#include "crawler/analysis/shown_url.h"
+#include "crawler/engine/search_query.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;
@@ -68,34 +67,6 @@ TEST_F(IndexCheckTest, SendsTheUrlPercentEncoded) {
     EXPECT_EQ(engine.index_queries(), std::vector<std::string>{site_url});
 }
 
-TEST(ShownUrlIsPage, TheShownTextMustBeginThePagesAddress) {
-    const Text page = "http://www.Example.com:8080/news/a.html";
-    const struct {
-        Text shown;
-        Text url;
-        bool is_page;
-    } cases[] = {
-        {"www.example.com/news/a.html", page, true},
-        {" EXAMPLE.com/news/a.html ", page, true},
-        {"https://example.com/news/a.html", page, true},
-        {"www.example.com/news/...", page, true},
-        {"www.example.com/news/"_gbk + "…"_gbk, page, true},
-        {"www.example.com/news/b.html", page, false},
-        {"www.example.com/News/a.html", page, false}, // paths keep their case
-        {"www.example.com", page, false},             // the bare host is the home page
-        {"www.example.com/", page, false},
-        {"www.example.com", "http://example.com", true},
-        {"www.example.com/", "https://www.example.com/", true},
-        {"www.example...", "http://www.example.com/", false},
-        {"www.example.com.cn/news/a.html", page, false},
-        {"example.com.cn/news", "http://example.com/news", false},
-        {"", page, false},
-        {"www.", page, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(shown_url_is_page(c.shown, c.url), c.is_page) << c.shown << " / " << c.url;
-}
-
 class RedirectingHostTest : public IndexCheckTest {
 protected:
     const Text post = "http://weibo.com/1234/AbCd";
@@ -126,7 +97,7 @@ TEST_F(RedirectingHostTest, OrdinaryBlocksDoNotCountForTheRedirectingHost) {
 }
 
 TEST_F(RedirectingHostTest, TheHostIsASetting) {
-    run.settings.redirecting_results_host = "microblog.test";
+    run.settings.engine.redirecting_results_host = "microblog.test";
     engine.answer_index(post, results_page({ordinary_block("weibo.com/1234/AbCd", "2024-5-3")}));
     EXPECT_EQ(check_index(search, post).shoulu, "是"_gbk);
 }

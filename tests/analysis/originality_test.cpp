@@ -1,6 +1,6 @@
 #include "crawler/analysis/originality.h"
 
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 #include "tests/analysis/analysis_fixture.h"
 
 using namespace sitecrawler;
@@ -45,13 +45,15 @@ TEST(SplitIntoPieces, KeepsEveryByteInOrderAndCutsAtTheSeparator) {
 }
 
 TEST(CountLongHighlights, CountsRunsOf32BytesOrMore) {
-    const EngineMarkup markup = default_engine_markup();
-    EXPECT_EQ(count_long_highlights(
-                  markup, sentence_page({chinese_bytes(32), chinese_bytes(30), chinese_bytes(40)})),
-              2);
-    EXPECT_EQ(count_long_highlights(markup, sentence_page({})), 0);
+    const EngineProfile profile = default_engine_profile();
+    EXPECT_EQ(
+        count_long_highlights(read_piece_page(
+            profile, sentence_page({chinese_bytes(32), chinese_bytes(30), chinese_bytes(40)}))),
+        2);
+    EXPECT_EQ(count_long_highlights(read_piece_page(profile, sentence_page({}))), 0);
     // The no-results page highlights the query itself: no match of anything found.
-    EXPECT_EQ(count_long_highlights(markup, no_results_page(chinese_bytes(76))), 0);
+    EXPECT_EQ(count_long_highlights(read_piece_page(profile, no_results_page(chinese_bytes(76)))),
+              0);
 }
 
 class OriginalityTest : public AnalysisTest {

@@ -7,7 +7,7 @@
 
 #include "common/qt/qt_text.h"
 #include "crawler/app/result_list/result_menu.h"
-#include "crawler/crawl/run_settings.h"
+#include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
 
@@ -93,7 +93,7 @@ QString export_file_name(const QString& chosen, const QString& selected_filter) 
 }
 
 QString load_index_query_page(const std::filesystem::path& ini) {
-    return to_qstring(read_setting(ini, crawler_setting::index_query_page));
+    return to_qstring(read_setting(ini, engine_setting::index_query_page));
 }
 
 } // namespace sitecrawler

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text/charset.h"
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 
 using namespace sitecrawler;
 
@@ -18,7 +18,7 @@ TEST(UrlPercentEncode, EncodesEveryByteInUpperCaseHex) {
 }
 
 TEST(SearchQueryAddress, AppendsTheEncodedQueryToTheResultsPage) {
-    RunSettings settings;
-    settings.search_results_page = "http://127.0.0.1:9";
-    EXPECT_EQ(search_query_address(settings, "a/"), "http://127.0.0.1:9/s?wd=%61%2F");
+    EngineProfile engine = default_engine_profile();
+    engine.search_results_page = "http://127.0.0.1:9";
+    EXPECT_EQ(search_query_address(engine, "a/"), "http://127.0.0.1:9/s?wd=%61%2F");
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "crawler/analysis/engine_queries.h"
+#include "crawler/engine/engine_queries.h"
 
 namespace sitecrawler {
 

@@ -1,4 +1,4 @@
-#include "crawler/analysis/shown_url.h"
+#include "crawler/engine/shown_url.h"
 
 #include "common/text/charset.h"
 

@@ -1,4 +1,4 @@
-#include "crawler/analysis/search_query.h"
+#include "crawler/engine/search_query.h"
 
 namespace sitecrawler {
 
@@ -14,8 +14,12 @@ Text url_percent_encode(const Text& text) {
     return encoded;
 }
 
-Text search_query_address(const RunSettings& settings, const Text& query) {
-    return settings.search_results_page + "/s?wd=" + url_percent_encode(query);
+Text search_query_address(const EngineProfile& engine, const Text& query) {
+    return engine.search_results_page + "/s?wd=" + url_percent_encode(query);
+}
+
+Text piece_query_address(const EngineProfile& engine, const Text& piece) {
+    return search_query_address(engine, piece) + "&rn=100&lm=0";
 }
 
 } // namespace sitecrawler
