@@ -21,7 +21,7 @@ void read_ordinary_blocks(const Regex& blocks, const Text& url, IndexResult& res
 void read_redirecting_blocks(const Regex& blocks, const Text& url, IndexResult& result) {
     for (int i = 1; i <= blocks.regex_match_count(); ++i) {
         const Text link = blocks.regex_submatch(i, 2);
-        if (!link.empty() && winhttp_get_location(link) == url) {
+        if (!link.empty() && request_location(link) == url) {
             result.shoulu = "是"_gbk;
             result.kuaizhao = blocks.regex_submatch(i, 1);
         }

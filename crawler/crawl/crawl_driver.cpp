@@ -65,7 +65,7 @@ bool PageLoop::run_from(const Text& start) {
 void PageLoop::add_sitemap_pages(const Text& start) {
     const std::vector<SitemapPage> pages =
         sitemap_page_urls(start, policy_.robots_sitemaps(), run_.site_host,
-                          [](const Text& file) { return fetch_page_bytes(file); });
+                          [](const Text& file) { return fetch_plain_bytes(file); });
     UrlStore::WriteScope write(run_.store());
     for (const SitemapPage& page : pages)
         urls_.add_links(policy_.stored_links({page.url}), page.sitemap);
@@ -323,9 +323,8 @@ bool prepare_resume(RunContext& run, const Text& typed) {
 
 // robots.txt as the site answers it; anything but a page answered 200 allows everything.
 Bytes fetch_robots(const Text& start) {
-    long status = 0;
-    Bytes body = fetch_page(PageRequest{.url = robots_address(start), .status = &status});
-    return status == 200 ? body : Bytes();
+    PageReply reply = fetch_text(PageRequest{.url = robots_address(start)});
+    return reply.status == 200 ? std::move(reply.body) : Bytes();
 }
 
 CrawlPolicy policy_of(const RunContext& run) {
