@@ -253,7 +253,7 @@ bool set_site(RunContext& run, const Text& input, const RunOptions& options) {
     }
     run.site_article_dir = *folder;
     run.input = input;
-    run.site_host = host_of_url(input, false, false);
+    run.site_host = host_of_url(input);
     run.state.stop_requested = 0;
     return true;
 }
@@ -279,7 +279,7 @@ bool start_over(RunContext& run) {
 
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
                                                           const Text& input) {
-    Text host = host_of_url(input, false, false);
+    Text host = host_of_url(input);
     if (trim_spaces(host).empty() || host == "." || host == ".." ||
         host.find_first_of("/\\") != Text::npos)
         return std::nullopt;
@@ -294,7 +294,7 @@ bool prepare_run(RunContext& run, const Text& typed) {
     if (!site_article_dir_for(run.program_dir, input))
         return false;
     run.input = input;
-    run.site_host = host_of_url(input, false, false);
+    run.site_host = host_of_url(input);
     // A table that cannot be emptied would show another run's rows as this run's result.
     run.database_failed = !start_over(run);
     if (run.database_failed)
@@ -336,7 +336,7 @@ CrawlPolicy policy_of(const RunContext& run) {
 }
 
 void crawl_run(RunContext& run) {
-    run.site_host = host_of_url(run.input, false, false);
+    run.site_host = host_of_url(run.input);
     PageLoop loop(run, policy_of(run));
     if (!run.resumed)
         run.database_failed = !loop.run_from(url_with_scheme(run.input));
