@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/net/http.h"
+#include "common/net/network_init.h"
 #include "tests/servers/test_server.h"
 
 namespace {
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         requests = std::max(1, std::atoi(argv[1]));
     }
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    init_network();
     TestServer server;
     server.http().set_keep_alive_timeout(1);
     const std::string ascii = page("", "line of text ");
