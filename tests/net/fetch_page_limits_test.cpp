@@ -24,7 +24,7 @@ TEST_F(NetTest, SilentServerEndsWithinTheTotalTimeOut) {
     EXPECT_EQ(request_status(server_.url("/silent")), 0);
 }
 
-TEST(FetchPageLimits, SilenceAfterTheHeadersKeepsWhatArrived) {
+TEST(FetchTextLimits, SilenceAfterTheHeadersKeepsWhatArrived) {
     HttpSettings settings = ScopedHttpSettings::quick();
     settings.total_timeout_ms = 300;
     ScopedHttpSettings small(settings);
@@ -41,7 +41,7 @@ TEST_F(NetTest, DroppedConnectionKeepsTheBytesRead) {
     EXPECT_TRUE(page.headers.starts_with("HTTP/1.1 200 OK\r\n"));
 }
 
-TEST(FetchPageLimits, ConnectionClosedWithoutAnswerIsAFailure) {
+TEST(FetchTextLimits, ConnectionClosedWithoutAnswerIsAFailure) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw([](const RawRequest&) { return RawReply::drop(); });
     raw.start();
@@ -72,7 +72,7 @@ TEST_F(NetTest, CompressedAnswerIsDecoded) {
     EXPECT_FALSE(server_.last_request().header("Accept-Encoding").empty());
 }
 
-TEST(FetchPageLimits, DefaultsBoundEveryRequest) {
+TEST(FetchTextLimits, DefaultsBoundEveryRequest) {
     const HttpSettings defaults;
     EXPECT_EQ(defaults.connect_timeout_ms, 60000);
     EXPECT_EQ(defaults.receive_timeout_ms, 30000);
@@ -80,7 +80,7 @@ TEST(FetchPageLimits, DefaultsBoundEveryRequest) {
     EXPECT_EQ(defaults.max_redirects, 10);
 }
 
-TEST(FetchPageLimits, ZeroTimeOutsKeepTheirBounds) {
+TEST(FetchTextLimits, ZeroTimeOutsKeepTheirBounds) {
     HttpSettings zero;
     zero.connect_timeout_ms = 0;
     zero.receive_timeout_ms = -1;
@@ -91,7 +91,7 @@ TEST(FetchPageLimits, ZeroTimeOutsKeepTheirBounds) {
     EXPECT_EQ(http_settings().total_timeout_ms, 300000);
 }
 
-TEST(FetchPageLimits, EndlessHeadersAreAFailure) {
+TEST(FetchTextLimits, EndlessHeadersAreAFailure) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw([](const RawRequest&) {
         std::string headers;
@@ -106,7 +106,7 @@ TEST(FetchPageLimits, EndlessHeadersAreAFailure) {
     EXPECT_TRUE(page.headers.empty()) << page.headers.size() << " bytes of headers";
 }
 
-TEST(FetchPageLimits, NoWebUrlFailsAtOnce) {
+TEST(FetchTextLimits, NoWebUrlFailsAtOnce) {
     for (const char* url : {"", "ftp://127.0.0.1/", "127.0.0.1/page", "http://127.0.0.1:0/"}) {
         const PageReply page = fetch_text(PageRequest{.url = url});
         EXPECT_EQ(page.body, "") << url;

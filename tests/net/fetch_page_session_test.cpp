@@ -30,7 +30,7 @@ TEST_F(NetTest, ProxyCarriesHttpRequests) {
     EXPECT_EQ(server_.request_count(), 1u);
 }
 
-TEST(FetchPageSession, HttpsGoesDirectEvenWithTheProxyFlag) {
+TEST(FetchTextSession, HttpsGoesDirectEvenWithTheProxyFlag) {
     TestCa ca;
     TestServer server(ca);
     add_common_pages(server);
@@ -82,7 +82,7 @@ TEST_F(NetTest, ThreadsShareTheCookieStoreAndRunAtOnce) {
     fetch_text(server_.url("/cookies/delete?name=shared_by_threads"));
 }
 
-TEST(FetchPageSession, LineBreakInTheUrlSendsNothing) {
+TEST(FetchTextSession, LineBreakInTheUrlSendsNothing) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw;
     raw.start();
@@ -90,7 +90,7 @@ TEST(FetchPageSession, LineBreakInTheUrlSendsNothing) {
     EXPECT_TRUE(raw.requests().empty());
 }
 
-TEST(FetchPageSession, StoredModeCookieTextCannotAddALine) {
+TEST(FetchTextSession, StoredModeCookieTextCannotAddALine) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw;
     raw.start();

@@ -20,7 +20,7 @@ Lines received_lines(const RawServer& server) {
     return lines;
 }
 
-class FetchPageRequest : public ::testing::Test {
+class FetchTextRequest : public ::testing::Test {
 protected:
     void SetUp() override { raw_.start(); }
     std::string host_line() const { return "Host: 127.0.0.1:" + std::to_string(raw_.port()); }
@@ -29,7 +29,7 @@ protected:
     RawServer raw_;
 };
 
-TEST_F(FetchPageRequest, GetSendsTheDefaultHeaderBlockInOrder) {
+TEST_F(FetchTextRequest, GetSendsTheDefaultHeaderBlockInOrder) {
     const std::string url = raw_.url("/a/b?c=1");
     EXPECT_EQ(fetch_text(url), "ok");
     EXPECT_EQ(
@@ -39,7 +39,7 @@ TEST_F(FetchPageRequest, GetSendsTheDefaultHeaderBlockInOrder) {
                "Accept-Language: zh-cn", "Content-Type: application/x-www-form-urlencoded"}));
 }
 
-TEST_F(FetchPageRequest, CallersAcceptAndAgentReplaceOnlyTheirDefaults) {
+TEST_F(FetchTextRequest, CallersAcceptAndAgentReplaceOnlyTheirDefaults) {
     const std::string url = raw_.url("/p");
     fetch_text({.url = url,
                 .cookies = "a=1; b=2",
@@ -51,7 +51,7 @@ TEST_F(FetchPageRequest, CallersAcceptAndAgentReplaceOnlyTheirDefaults) {
                      "Content-Type: application/x-www-form-urlencoded", "Cookie: a=1; b=2"}));
 }
 
-TEST_F(FetchPageRequest, PostSendsTheBodyAndItsLength) {
+TEST_F(FetchTextRequest, PostSendsTheBodyAndItsLength) {
     fetch_text({.url = raw_.url("/form"),
                 .method = HttpMethod::post,
                 .post_data = "q=%D6%D0&x=1",
@@ -63,13 +63,13 @@ TEST_F(FetchPageRequest, PostSendsTheBodyAndItsLength) {
     EXPECT_EQ(request.head.find("Expect:"), std::string::npos);
 }
 
-TEST_F(FetchPageRequest, UrlWithoutPathAsksForTheRoot) {
+TEST_F(FetchTextRequest, UrlWithoutPathAsksForTheRoot) {
     EXPECT_EQ(fetch_text("http://127.0.0.1:" + std::to_string(raw_.port())), "ok");
     ASSERT_EQ(raw_.requests().size(), 1u);
     EXPECT_EQ(raw_.last_request().lines().front(), "GET / HTTP/1.1");
 }
 
-TEST_F(FetchPageRequest, GbkBytesAndSpacesOfAPathGoOutPercentEncoded) {
+TEST_F(FetchTextRequest, GbkBytesAndSpacesOfAPathGoOutPercentEncoded) {
     EXPECT_EQ(fetch_text(raw_.url("/\xD6\xD0\xCE\xC4 a.html?q=\xD6\xD0")), "ok");
     ASSERT_EQ(raw_.requests().size(), 1u);
     EXPECT_EQ(raw_.last_request().lines().front(), "GET /%D6%D0%CE%C4%20a.html?q=%D6%D0 HTTP/1.1");
@@ -146,7 +146,7 @@ TEST_F(NetTest, GbkPagesAndAMarkPastByte500StayAsSent) {
     EXPECT_EQ(fetch_plain_text(server_.url("/utf8-far")), utf8_far_page_body());
 }
 
-TEST(FetchPageHttps, VerifiedAgainstTheConfiguredCaOnly) {
+TEST(FetchTextHttps, VerifiedAgainstTheConfiguredCaOnly) {
     TestCa ca;
     TestServer server(ca);
     add_common_pages(server);

@@ -18,13 +18,13 @@ TEST_F(NetTest, StatusWithoutSchemeGetsHttp) {
     EXPECT_EQ(request_status("127.0.0.1:" + std::to_string(server_.port()) + "/page"), 200);
 }
 
-TEST(WinhttpStatus, UnreachableIsZero) {
+TEST(RequestStatus, UnreachableIsZero) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     EXPECT_EQ(request_status("http://127.0.0.1:" + std::to_string(closed_port()) + "/"), 0);
     EXPECT_EQ(request_status(""), 0);
 }
 
-TEST(WinhttpStatus, SendsItsFourHeadersInOrder) {
+TEST(RequestStatus, SendsItsFourHeadersInOrder) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw;
     raw.start();
@@ -38,7 +38,7 @@ TEST(WinhttpStatus, SendsItsFourHeadersInOrder) {
                   "application/x-shockwave-flash, application/x-silverlight, */*"}));
 }
 
-TEST(WinhttpStatus, NothingOfAnEarlierRequestOnTheThreadCarriesOver) {
+TEST(RequestStatus, NothingOfAnEarlierRequestOnTheThreadCarriesOver) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw;
     raw.start();
