@@ -8,7 +8,7 @@
 
 #include "common/net/concurrent_fetcher.h"
 #include "common/net/http.h"
-#include "common/net/simple_request.h"
+#include "common/net/plain_request.h"
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
 #include "crawler/analysis/article.h"

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "common/net/curl_transfer.h"
+#include "common/net/plain_request.h"
 #include "common/net/request_headers.h"
 #include "common/net/response_headers.h"
-#include "common/net/simple_request.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/charset_convert.h"

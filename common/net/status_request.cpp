@@ -2,8 +2,8 @@
 
 #include "common/net/curl_transfer.h"
 #include "common/net/http.h"
+#include "common/net/plain_request.h"
 #include "common/net/response_headers.h"
-#include "common/net/simple_request.h"
 #include "common/net/url_parts.h"
 
 namespace {
