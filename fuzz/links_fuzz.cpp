@@ -23,7 +23,7 @@ bool is_stored_form(const Text& url) {
 }
 
 void check_links(const Text& body, const Text& page_url) {
-    for (const Text& link : links_of_page(body, page_url, host_of_url(page_url, false, false)))
+    for (const Text& link : links_of_page(body, page_url, host_of_url(page_url)))
         require(is_stored_form(link) && is_web_url(link));
 }
 
@@ -40,7 +40,7 @@ void check_resolution(std::string_view body, const Text& page_url) {
     const std::optional<Text> root = resolver.resolve("/");
     const bool host_kept = root && is_stored_form(page_url);
     const Text origin = root ? root->substr(0, root->size() - 1) : Text(); // "http://host"
-    const Text host = host_of_url(page_url, false, false);
+    const Text host = host_of_url(page_url);
     std::size_t start = 0;
     for (std::size_t line = 0; line < lines_resolved && start <= body.size(); ++line) {
         const std::size_t end = std::min(body.find('\n', start), body.size());

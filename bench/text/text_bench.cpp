@@ -72,7 +72,7 @@ void link_pattern(benchmark::State& state) {
     int count = 0;
     for (auto _ : state) {
         Regex regex;
-        regex.regex_create("href *= *['\"](.*?)[\"']", page, true, true, true);
+        regex.regex_create("href *= *['\"](.*?)[\"']", page, {.case_sensitive = true});
         count = regex.regex_match_count();
         benchmark::DoNotOptimize(count);
     }

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "common/net/http.h"
+#include "common/net/plain_request.h"
 #include "common/net/response_headers.h"
-#include "common/net/simple_request.h"
 #include "common/net/url_parts.h"
 
 namespace {
@@ -36,7 +36,7 @@ struct ConcurrentFetcher::Slot {
 
 ConcurrentFetcher::ConcurrentFetcher(int connections)
     : ConcurrentFetcher(
-          connections, [](const Text& url) { return simple_request(PageRequest{.url = url}); },
+          connections, [](const Text& url) { return plain_request(PageRequest{.url = url}); },
           CookieMode::stored) {}
 
 ConcurrentFetcher::ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies)
@@ -108,7 +108,7 @@ void ConcurrentFetcher::cancel_all() {
 }
 
 // A request that cannot start (a URL the layer never requests, libcurl out of handles) is
-// finished at once, unanswered, as fetch_page_bytes gives it back empty.
+// finished at once, unanswered, as fetch_plain_bytes gives it back empty.
 void ConcurrentFetcher::start_queued() {
     for (auto& slot : slots_) {
         while (slot->transfer == nullptr && !queue_.empty()) {

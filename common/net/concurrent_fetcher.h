@@ -1,8 +1,8 @@
 #pragma once
 // Up to N page GETs in flight at once on one libcurl multi handle, driven from the calling
-// thread (no thread of its own). Each request is the one fetch_page_bytes sends, with the same
+// thread (no thread of its own). Each request is the one fetch_plain_bytes sends, with the same
 // options, limits, trust and process-wide share (cookies, DNS, TLS sessions); each result is
-// what fetch_page_bytes would give for it, unless a redirect rule decides which redirects count.
+// what fetch_plain_bytes would give for it, unless a redirect rule decides which redirects count.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,9 +21,9 @@ struct FetchedPage {
     Text url;              // as given to add()
     long status = 0;       // of the last response (after redirects); 0 when none came
     Text headers;          // the raw headers of that response
-    Bytes body;            // as fetch_page_bytes: raw bytes, at most the body cap; empty on failure
-    bool answered = false; // a response came (its body may still be empty)
-    Text final_url;        // the address that response came from: url, or a redirect's target
+    Bytes body; // as fetch_plain_bytes: raw bytes, at most the body cap; empty on failure
+    bool answered = false;      // a response came (its body may still be empty)
+    Text final_url;             // the address that response came from: url, or a redirect's target
     bool redirect_left = false; // that response is a redirect the fetcher did not follow
 };
 
@@ -34,7 +34,7 @@ public:
     static constexpr int poll_ms = 50;
 
     // How a URL becomes a request (nothing: the URL is never requested) and the cookie store the
-    // handles use: by default fetch_page_bytes's.
+    // handles use: by default fetch_plain_bytes's.
     using RequestBuilder = std::function<std::optional<TransferRequest>(const Text& url)>;
 
     // Whether a redirect from the request of `url` (as given to add()) is followed to `target`,

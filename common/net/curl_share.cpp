@@ -3,12 +3,14 @@
 #include <array>
 #include <mutex>
 
+#include "common/net/network_init.h"
+
 namespace {
 
 class ProcessShare {
 public:
     ProcessShare() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        init_network();
         share_ = curl_share_init();
         if (share_ == nullptr) {
             return;

@@ -1,7 +1,7 @@
 #pragma once
 // The HTTP request layer: synchronous requests on the calling thread. Bodies come back as GBK
 // when the page is UTF-8. Every request is bounded in time, redirects and body size.
-// ConcurrentFetcher (concurrent_fetcher.h) keeps several GETs of fetch_page_bytes in flight.
+// ConcurrentFetcher (concurrent_fetcher.h) keeps several GETs of fetch_plain_bytes in flight.
 #include <cstddef>
 #include <string>
 
@@ -26,21 +26,27 @@ HttpSettings http_settings();
 
 enum class HttpMethod { get, post };
 
-// One page request. The pointer fields are optional in/out values (nullptr: not wanted).
+// One page request.
 struct PageRequest {
     Text url{};
     HttpMethod method = HttpMethod::get;
-    Text post_data{};                 // request body, sent with post only
-    Text* cookies = nullptr;          // in and out: "name=value" items joined by "; "
-    Text extra_headers{};             // further request lines separated by CR LF
-    Text* response_headers = nullptr; // out: the raw response headers, lines ending in CR LF
-    bool manual_cookies = false;      // the layer merges the cookies itself (see fetch_page)
-    bool no_auto_redirect = false;    // libcurl follows no redirect
-    Text* location = nullptr;         // out: the response's Location, empty when none
-    long* status = nullptr;           // out: the last response's status, 0 when none came
-    Text* final_url = nullptr;        // out: the last response's address, empty when none came
+    Text post_data{};              // request body, sent with post only
+    Text cookies{};                // "name=value" items joined by "; "
+    Text extra_headers{};          // further request lines separated by CR LF
+    bool manual_cookies = false;   // the layer merges the cookies itself (see fetch_text)
+    bool no_auto_redirect = false; // libcurl follows no redirect
     bool use_proxy = false;
     Text proxy{}; // "host:port"
+};
+
+// What a page request gave back.
+struct PageReply {
+    Bytes body{};
+    long status = 0;  // the last response's status, 0 when none came
+    Text headers{};   // the last response's raw headers, lines ending in CR LF
+    Text location{};  // the last response's Location, empty when none
+    Text final_url{}; // the last response's address, empty when none came
+    Text cookies{};   // the request's cookies, under manual cookies with the answers' merged in
 };
 
 // The full request.
@@ -48,31 +54,31 @@ struct PageRequest {
 //   out percent-encoded. A URL that is not http(s), or holds a line break, fails at once.
 // - Manual cookies: only the caller's cookies are sent (a Cookie line after the header block)
 //   and the answer's are merged into them. Otherwise the process-wide store sends and keeps
-//   cookies; the caller's cookies join the store's in one Cookie line and stay as they were.
+//   cookies; the caller's cookies join the store's in one Cookie line and come back as they were.
 // - No auto redirect off: libcurl follows every redirect kind (bounded). On or off, a final 301
 //   with a location is followed by the layer itself, at most max_redirects times.
 // - The proxy ("host:port") carries http requests only; https ones go direct.
-// - Failure (no answer, a redirect loop under auto redirect): empty bytes, empty headers and
-//   location; the cookies stay. A read that breaks off keeps what arrived.
-Bytes fetch_page(const PageRequest& request);
-Bytes fetch_page(const Text& url); // a plain GET
+// - Failure (no answer, a redirect loop under auto redirect): an empty reply but for the cookies,
+//   which stay as merged so far. A read that breaks off keeps what arrived.
+// Write a braced request as PageRequest{...}: a bare {...} of a few fields may also read as a Text.
+PageReply fetch_text(const PageRequest& request);
+Bytes fetch_text(const Text& url); // a plain GET: its body
 
 // The same request building without a Cookie line and without a 301 rule of its own: the
-// request's cookies, manual_cookies, no_auto_redirect and location are not used.
-Bytes fetch_page_simple(const PageRequest& request);
-Bytes fetch_page_simple(const Text& url); // a plain GET
+// request's cookies, manual_cookies and no_auto_redirect are not used. The reply's cookies stay
+// empty.
+PageReply fetch_plain_text(const PageRequest& request);
+Bytes fetch_plain_text(const Text& url); // a plain GET: its body
 
-// The GET of fetch_page_simple with the body as its bytes, never converted (crawled pages: the
+// The GET of fetch_plain_text with the body as its bytes, never converted (crawled pages: the
 // links of a UTF-8 page keep the bytes the site names them with).
-Bytes fetch_page_bytes(const Text& url);
-// The same with the request's `status` and `response_headers` outputs filled in.
-Bytes fetch_page_bytes(const PageRequest& request);
+Bytes fetch_plain_bytes(const Text& url);
 
 // The status code of a GET that does not follow redirects; 0 on any failure.
-int winhttp_get_status(const Text& url);
+int request_status(const Text& url);
 
 // The Location header of a GET that does not follow redirects; empty when there is none.
-Text winhttp_get_location(const Text& url);
+Text request_location(const Text& url);
 
 // Old cookies with the new ones merged in: replaced by name, appended, "=deleted" dropped.
 Text merge_cookies(const Text& old_cookies, const Text& new_cookies);

@@ -185,17 +185,17 @@ struct Regex::State {
 Regex::Regex() : state_(std::make_unique<State>()) {}
 Regex::~Regex() = default;
 
-bool Regex::regex_create(const Text& pattern, const Text& subject, bool case_sensitive,
-                         bool multi_line, bool global, bool replace_quote_marker) {
+bool Regex::regex_create(const Text& pattern, const Text& subject, RegexOptions options) {
     state_ = std::make_unique<State>();
     // '#' is never the trail byte of a GBK character, so the marker is found whole.
-    state_->pattern = replace_quote_marker ? replace_all(pattern, "#引号"_gbk, "\"") : pattern;
-    state_->global = global;
-    state_->code = compile_cached(state_->pattern, case_sensitive, multi_line);
+    state_->pattern =
+        options.replace_quote_marker ? replace_all(pattern, "#引号"_gbk, "\"") : pattern;
+    state_->global = options.global;
+    state_->code = compile_cached(state_->pattern, options.case_sensitive, options.multi_line);
     if (!state_->code)
         return false;
     state_->subject = subject;
-    state_->matches = find_matches(state_->code.get(), subject, global);
+    state_->matches = find_matches(state_->code.get(), subject, options.global);
     return true;
 }
 

@@ -13,6 +13,15 @@
 
 #include "common/text/text.h"
 
+// How a pattern is read and run. The defaults are the ones nearly every caller wants.
+struct RegexOptions {
+    bool case_sensitive = false;
+    bool multi_line = true; // `^` and `$` at every line
+    bool global = true;     // every match, not only the first
+    // Every "#引号" in the pattern stands for a double quote.
+    bool replace_quote_marker = false;
+};
+
 class Regex {
 public:
     Regex();
@@ -20,11 +29,9 @@ public:
     Regex(const Regex&) = delete;
     Regex& operator=(const Regex&) = delete;
 
-    // Compiles `pattern` and executes it on `subject`. With `replace_quote_marker`, every "#引号"
-    // in the pattern stands for a double quote. True when a match collection was obtained.
-    bool regex_create(const Text& pattern, const Text& subject, bool case_sensitive = false,
-                      bool multi_line = true, bool global = true,
-                      bool replace_quote_marker = false);
+    // Compiles `pattern` and executes it on `subject`. True when a match collection was
+    // obtained.
+    bool regex_create(const Text& pattern, const Text& subject, RegexOptions options = {});
     Text regex_pattern() const;
     // The subject with every match (or the first, without `global`) replaced; "$1" and "$&" as
     // usual. Empty when there is no valid pattern.

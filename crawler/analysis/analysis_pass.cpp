@@ -8,7 +8,7 @@
 
 #include "common/net/concurrent_fetcher.h"
 #include "common/net/http.h"
-#include "common/net/simple_request.h"
+#include "common/net/plain_request.h"
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
 #include "crawler/analysis/article.h"
@@ -188,7 +188,7 @@ RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, const Text& url,
     if (!options.check_index) {
         std::optional<int> status;
         if (options.check_status)
-            status = winhttp_get_status(url);
+            status = request_status(url);
         const bool saved = save_row(store, url, [&] {
             if (status)
                 store.set_status(url, *status);
@@ -205,7 +205,7 @@ RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, const Text& url,
     if (index.shoulu == "是"_gbk)
         results.kuaizhao = index.kuaizhao;
     if (options.check_status)
-        results.zhuangtai = winhttp_get_status(url);
+        results.zhuangtai = request_status(url);
     std::optional<AppendedArticle> appended;
     if (auto branch = collect_branch(options, index.shoulu))
         if (!collect_article(session, url, *branch, options, results, unwritten, appended))
@@ -263,7 +263,7 @@ run_event::AnalysisProgress progress_of(const AnalysisQueries& session, const Pr
 // many at a time; each row is saved as its answer comes.
 void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList& urls,
                                long long done_before, long long row_total) {
-    ConcurrentFetcher fetcher(run.settings.crawl.connections, status_request_for, CookieMode::none);
+    ConcurrentFetcher fetcher(run.settings.crawl.connections, status_request, CookieMode::none);
     std::size_t next = 0;
     long long progress_done = done_before;
     for (;;) {

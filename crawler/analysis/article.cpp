@@ -104,7 +104,7 @@ Text article_body_from_page(const Text& page) {
 }
 
 Text extract_article_body(const Text& url) {
-    return article_body_from_page(fetch_page_simple(url));
+    return article_body_from_page(fetch_plain_text(url));
 }
 
 Text word_count_text(std::size_t bytes) {
@@ -115,7 +115,7 @@ Text word_count_text(std::size_t bytes) {
 ArticleResult fetch_article(AnalysisQueries& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality) {
     ArticleResult result;
-    result.title = page_title(fetch_page(url));
+    result.title = page_title(fetch_text(url));
     result.content = extract_article_body(url);
     result.zishu = word_count_text(result.content.size());
     // The word count as a whole number: 299.5 words is 299.

@@ -102,7 +102,7 @@ void AnnouncementLoader::show(const QString& page_url) {
         return; // one fetch at a time
     const Text address = from_qstring(page_url);
     fetch_ = std::thread([this, address] {
-        const QString page = to_qstring(fetch_page_simple(address));
+        const QString page = to_qstring(fetch_plain_text(address));
         // Back to the window thread with the page; the loader outlives this thread.
         QMetaObject::invokeMethod(
             this,

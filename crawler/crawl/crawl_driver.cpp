@@ -65,7 +65,7 @@ bool PageLoop::run_from(const Text& start) {
 void PageLoop::add_sitemap_pages(const Text& start) {
     const std::vector<SitemapPage> pages =
         sitemap_page_urls(start, policy_.robots_sitemaps(), run_.site_host,
-                          [](const Text& file) { return fetch_page_bytes(file); });
+                          [](const Text& file) { return fetch_plain_bytes(file); });
     UrlStore::WriteScope write(run_.store());
     for (const SitemapPage& page : pages)
         urls_.add_links(policy_.stored_links({page.url}), page.sitemap);
@@ -253,7 +253,7 @@ bool set_site(RunContext& run, const Text& input, const RunOptions& options) {
     }
     run.site_article_dir = *folder;
     run.input = input;
-    run.site_host = host_of_url(input, false, false);
+    run.site_host = host_of_url(input);
     run.state.stop_requested = 0;
     return true;
 }
@@ -279,7 +279,7 @@ bool start_over(RunContext& run) {
 
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
                                                           const Text& input) {
-    Text host = host_of_url(input, false, false);
+    Text host = host_of_url(input);
     if (trim_spaces(host).empty() || host == "." || host == ".." ||
         host.find_first_of("/\\") != Text::npos)
         return std::nullopt;
@@ -294,7 +294,7 @@ bool prepare_run(RunContext& run, const Text& typed) {
     if (!site_article_dir_for(run.program_dir, input))
         return false;
     run.input = input;
-    run.site_host = host_of_url(input, false, false);
+    run.site_host = host_of_url(input);
     // A table that cannot be emptied would show another run's rows as this run's result.
     run.database_failed = !start_over(run);
     if (run.database_failed)
@@ -323,9 +323,8 @@ bool prepare_resume(RunContext& run, const Text& typed) {
 
 // robots.txt as the site answers it; anything but a page answered 200 allows everything.
 Bytes fetch_robots(const Text& start) {
-    long status = 0;
-    Bytes body = fetch_page(PageRequest{.url = robots_address(start), .status = &status});
-    return status == 200 ? body : Bytes();
+    PageReply reply = fetch_text(PageRequest{.url = robots_address(start)});
+    return reply.status == 200 ? std::move(reply.body) : Bytes();
 }
 
 CrawlPolicy policy_of(const RunContext& run) {
@@ -337,7 +336,7 @@ CrawlPolicy policy_of(const RunContext& run) {
 }
 
 void crawl_run(RunContext& run) {
-    run.site_host = host_of_url(run.input, false, false);
+    run.site_host = host_of_url(run.input);
     PageLoop loop(run, policy_of(run));
     if (!run.resumed)
         run.database_failed = !loop.run_from(url_with_scheme(run.input));

@@ -18,7 +18,7 @@ Text last_two_labels(const Text& host) {
 
 // The crawl's own text rule, not a URI split: everything up to the first "/" after the marker
 // counts ("a.com?x" of "http://a.com?x/"), and "http://" is searched anywhere.
-Text host_of_url(const Text& url, bool root_domain, bool keep_port) {
+Text host_of_url(const Text& url, HostOptions options) {
     Text lowered = to_lower_ascii(url);
     if (lowered.empty() || lowered.back() != '/')
         lowered += '/';
@@ -30,9 +30,9 @@ Text host_of_url(const Text& url, bool root_domain, bool keep_port) {
             lowered = "http://" + lowered;
         host = text_between(lowered, "http://", "/");
     }
-    if (root_domain)
+    if (options.root_domain)
         host = last_two_labels(host);
-    if (!keep_port) {
+    if (!options.keep_port) {
         std::size_t colon = host.find(':');
         if (colon != Text::npos)
             host.resize(colon);
@@ -65,7 +65,7 @@ Text normal_url(const Text& input) {
 }
 
 Text site_of_url(const Text& url) {
-    return host_of_url(normal_url(url), false, true);
+    return host_of_url(normal_url(url), {.keep_port = true});
 }
 
 void dedupe_list(TextList& list) {

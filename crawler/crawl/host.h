@@ -4,9 +4,13 @@
 
 namespace sitecrawler {
 
-// The host part of `url`, ASCII letters lowered. With `root_domain`, only the last two
-// dot-separated labels; without `keep_port`, cut before the first ":".
-Text host_of_url(const Text& url, bool root_domain, bool keep_port);
+struct HostOptions {
+    bool root_domain = false; // only the last two dot-separated labels
+    bool keep_port = false;   // otherwise cut before the first ":"
+};
+
+// The host part of `url`, ASCII letters lowered.
+Text host_of_url(const Text& url, HostOptions options = {});
 
 // `host` ("example.com:8080", "[::1]:8080") without its port.
 Text host_without_port(const Text& host);

@@ -16,7 +16,8 @@ bool compiles(const Text& pattern) {
 // compiled pattern of its last calls, so a pattern is compiled once for a crawl's URLs.
 bool found_in(const Text& pattern, const Text& url) {
     Regex regex;
-    return regex.regex_create(pattern, url, false, false, false) && regex.regex_match_count() > 0;
+    return regex.regex_create(pattern, url, {.multi_line = false, .global = false}) &&
+           regex.regex_match_count() > 0;
 }
 
 TextList parameter_names(std::string_view list) {

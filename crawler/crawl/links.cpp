@@ -150,7 +150,7 @@ bool is_excluded_link(std::string_view link) {
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host) {
     TextList links;
     Regex hrefs;
-    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body), true, true, true))
+    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body), {.case_sensitive = true}))
         return links;
     int count = hrefs.regex_match_count();
     links.reserve(count);
@@ -171,7 +171,7 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
 }
 
 Text site_host_for(const RunContext& run, const Text& page_url) {
-    return run.site_host.empty() ? host_of_url(page_url, false, false) : run.site_host;
+    return run.site_host.empty() ? host_of_url(page_url) : run.site_host;
 }
 
 bool redirect_stays_on_site(const RunContext& run, const Text& url, const Text& target) {

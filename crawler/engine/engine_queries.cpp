@@ -43,9 +43,10 @@ std::optional<Text> EngineQueries::ask(const Text& address, QueryKind kind) {
 }
 
 EngineResponse EngineQueries::send(const Text& address) {
-    EngineResponse response;
-    response.page = fetch_page(
-        PageRequest{.url = address, .status = &response.status, .final_url = &response.final_url});
+    PageReply reply = fetch_text(PageRequest{.url = address});
+    EngineResponse response{.status = reply.status,
+                            .final_url = std::move(reply.final_url),
+                            .page = std::move(reply.body)};
     ++counts_.sent;
     return response;
 }

@@ -20,7 +20,7 @@ void read_ordinary_blocks(const Regex& blocks, const Text& url, IndexAnswer& ans
 void read_redirecting_blocks(const Regex& blocks, const Text& url, IndexAnswer& answer) {
     for (int i = 1; i <= blocks.regex_match_count(); ++i) {
         const Text link = blocks.regex_submatch(i, 2);
-        if (!link.empty() && winhttp_get_location(link) == url) {
+        if (!link.empty() && request_location(link) == url) {
             answer.state = IndexAnswer::State::indexed;
             answer.snapshot_date = blocks.regex_submatch(i, 1);
         }

@@ -20,11 +20,10 @@ struct Reply {
 
 Reply get(const std::string& url, bool follow = true) {
     Reply reply;
-    Text headers;
-    reply.body = fetch_page({.url = url,
-                             .response_headers = &headers,
-                             .no_auto_redirect = !follow,
-                             .location = &reply.location});
+    const PageReply page = fetch_text(PageRequest{.url = url, .no_auto_redirect = !follow});
+    reply.body = page.body;
+    reply.location = page.location;
+    const Text& headers = page.headers;
     if (headers.starts_with("HTTP/1.1 ") && headers.size() >= 12)
         reply.status = std::stoi(headers.substr(9, 3));
     return reply;

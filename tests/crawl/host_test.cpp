@@ -17,7 +17,9 @@ class HostOfUrl : public testing::TestWithParam<HostCase> {};
 
 TEST_P(HostOfUrl, GivesTheHostPart) {
     const HostCase& c = GetParam();
-    EXPECT_EQ(host_of_url(utf8_to_gbk(c.url), c.root_domain, c.keep_port), utf8_to_gbk(c.host))
+    EXPECT_EQ(
+        host_of_url(utf8_to_gbk(c.url), {.root_domain = c.root_domain, .keep_port = c.keep_port}),
+        utf8_to_gbk(c.host))
         << c.url;
 }
 

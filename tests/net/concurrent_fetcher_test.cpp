@@ -1,4 +1,4 @@
-// Page GETs in flight together: how many at once, results equal to fetch_page_bytes, stop and
+// Page GETs in flight together: how many at once, results equal to fetch_plain_bytes, stop and
 // cancel.
 #include <gtest/gtest.h>
 
@@ -164,7 +164,7 @@ TEST_F(NetTest, EachResultIsWhatFetchPageBytesGives) {
         EXPECT_EQ(page.url, expected.url);
         EXPECT_EQ(page.status, expected.status);
         EXPECT_EQ(page.answered, expected.status != 0);
-        EXPECT_EQ(page.body, fetch_page_bytes(expected.url));
+        EXPECT_EQ(page.body, fetch_plain_bytes(expected.url));
     }
     EXPECT_EQ(pages.at(3).body.size(), 1000u);
     EXPECT_EQ(pages.at(5).body, std::string(100, 'd'));
@@ -211,7 +211,7 @@ TEST_F(NetTest, FollowsRedirectsItselfOnlyWhereTheRuleAllows) {
         EXPECT_EQ(fetched.final_url, expected.final_url);
         EXPECT_EQ(fetched.redirect_left, expected.redirect_left);
     }
-    EXPECT_EQ(pages.at(0).body, fetch_page_bytes(page));
+    EXPECT_EQ(pages.at(0).body, fetch_plain_bytes(page));
     EXPECT_EQ(pages.at(3).body, "redirect 301");
     for (const RecordedRequest& request : server_.requests())
         EXPECT_FALSE(request.target.starts_with("/sized")) << request.target;
@@ -225,7 +225,7 @@ TEST_F(NetTest, FollowsRedirectsItselfOnlyWhereTheRuleAllows) {
 }
 
 TEST_F(NetTest, TheRequestOnTheWireIsFetchPageBytesOne) {
-    fetch_page_bytes(server_.url("/page"));
+    fetch_plain_bytes(server_.url("/page"));
     const RecordedRequest single = server_.last_request();
     ConcurrentFetcher fetcher(2);
     fetcher.add(server_.url("/page"), 1);
@@ -241,15 +241,15 @@ TEST_F(NetTest, CookiesAreTheProcessStore) {
     ConcurrentFetcher fetcher(2);
     fetcher.add(server_.url("/cookies/set?fetched_together=1"), 1);
     ASSERT_TRUE(fetcher.next(5000, always));
-    EXPECT_EQ(fetch_page_bytes(server_.url("/cookies/echo")), "fetched_together=1");
+    EXPECT_EQ(fetch_plain_bytes(server_.url("/cookies/echo")), "fetched_together=1");
 
-    fetch_page_bytes(server_.url("/cookies/set?fetched_alone=2"));
+    fetch_plain_bytes(server_.url("/cookies/set?fetched_alone=2"));
     fetcher.add(server_.url("/cookies/echo"), 2);
     const std::optional<FetchedPage> echo = fetcher.next(5000, always);
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->body, "fetched_together=1; fetched_alone=2");
-    fetch_page_bytes(server_.url("/cookies/delete?name=fetched_together"));
-    fetch_page_bytes(server_.url("/cookies/delete?name=fetched_alone"));
+    fetch_plain_bytes(server_.url("/cookies/delete?name=fetched_together"));
+    fetch_plain_bytes(server_.url("/cookies/delete?name=fetched_alone"));
 }
 
 TEST_F(NetTest, AStopLeavesTheTransfersAndCancelEndsThem) {
@@ -293,7 +293,7 @@ TEST_F(NetTest, AFetcherEndsWithTransfersInFlight) {
         EXPECT_FALSE(fetcher.next(5000, [&] { return server_.request_count() == 0; }));
         EXPECT_EQ(fetcher.in_flight(), 1u);
     }
-    EXPECT_EQ(fetch_page_bytes(server_.url("/page")), "<html><body>page</body></html>");
+    EXPECT_EQ(fetch_plain_bytes(server_.url("/page")), "<html><body>page</body></html>");
 }
 
 } // namespace

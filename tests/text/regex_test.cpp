@@ -20,7 +20,7 @@ TEST(Regex, IgnoresCaseUnlessAsked) {
     Regex regex;
     EXPECT_TRUE(regex.regex_create("<title>(.*?)</title>", "<TITLE>Home</TITLE>"));
     EXPECT_EQ(regex.regex_submatch(1, 1), "Home");
-    EXPECT_TRUE(regex.regex_create("<title>", "<TITLE>", true));
+    EXPECT_TRUE(regex.regex_create("<title>", "<TITLE>", {.case_sensitive = true}));
     EXPECT_EQ(regex.regex_match_count(), 0);
 }
 
@@ -74,18 +74,18 @@ TEST(Regex, MatchesGbkSubjectsByCharacters) {
 
 TEST(Regex, OptionsForMultiLineAndGlobal) {
     Regex regex;
-    ASSERT_TRUE(regex.regex_create("^b", "a\nb", false, false));
+    ASSERT_TRUE(regex.regex_create("^b", "a\nb", {.multi_line = false}));
     EXPECT_EQ(regex.regex_match_count(), 0);
-    ASSERT_TRUE(regex.regex_create("a$", "a\n", false, false));
+    ASSERT_TRUE(regex.regex_create("a$", "a\n", {.multi_line = false}));
     EXPECT_EQ(regex.regex_match_count(), 0);
-    ASSERT_TRUE(regex.regex_create("a", "aaa", false, true, false));
+    ASSERT_TRUE(regex.regex_create("a", "aaa", {.global = false}));
     EXPECT_EQ(regex.regex_match_count(), 1);
 }
 
 TEST(Regex, QuoteMarkerStandsForADoubleQuote) {
     Regex regex;
-    ASSERT_TRUE(
-        regex.regex_create("href=#引号(.*?)#引号"_gbk, "<a href=\"/x\">", false, true, true, true));
+    ASSERT_TRUE(regex.regex_create("href=#引号(.*?)#引号"_gbk, "<a href=\"/x\">",
+                                   {.replace_quote_marker = true}));
     EXPECT_EQ(regex.regex_pattern(), "href=\"(.*?)\"");
     EXPECT_EQ(regex.regex_submatch(1, 1), "/x");
     ASSERT_TRUE(regex.regex_create("#引号"_gbk, "#引号"_gbk));
@@ -155,7 +155,7 @@ TEST(Regex, ReplaceWithReferences) {
     };
     for (const auto& c : cases) {
         Regex regex;
-        ASSERT_TRUE(regex.regex_create(c.pattern, "", false, true, c.global));
+        ASSERT_TRUE(regex.regex_create(c.pattern, "", {.global = c.global}));
         EXPECT_EQ(regex.regex_replace(c.subject, c.replacement), c.expected) << c.pattern;
     }
     Regex regex;

@@ -1,8 +1,7 @@
-#include <curl/curl.h>
-
 #include <cstdio>
 
 #include "common/net/http_profile.h"
+#include "common/net/network_init.h"
 #include "common/platform/instance_lock.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/program_version.h"
@@ -40,6 +39,7 @@ int refuse(bool headless, int argc, char** argv, const Text& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    init_network();
     const updater::UpdateCommand command = updater::parse_update_command(argc, argv);
     if (const int code = answer_without_update(command); code >= 0)
         return code;
@@ -57,11 +57,7 @@ int main(int argc, char** argv) {
     updater::recover_install_at_start(program_directory());
     // Every request trusts set.ini's ca_file, as sitecrawler's do.
     http_configure_from_profile(settings_file(program_directory()));
-    if (headless) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        const int code = updater::run_headless_update();
-        curl_global_cleanup();
-        return code;
-    }
+    if (headless)
+        return updater::run_headless_update();
     return updater::run_update_window(argc, argv);
 }

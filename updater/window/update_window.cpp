@@ -6,7 +6,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTranslator>
-#include <curl/curl.h>
 
 #include "common/platform/program_dir.h"
 #include "common/qt/qt_text.h"
@@ -185,14 +184,12 @@ int run_update_window(int argc, char** argv) {
     const std::unique_ptr<QApplication> application = make_window_application(argc, argv, "update");
     if (!application)
         return 1;
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     QTranslator translator;
     load_qt_translation(*application, translator);
     attach_skin(*application);
     UpdateWindow window(program_directory(), read_update_settings(program_directory()));
     window.show();
     application->exec();
-    curl_global_cleanup();
     return 0;
 }
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "common/net/curl_transfer.h"
+#include "common/net/plain_request.h"
 #include "common/net/request_headers.h"
 #include "common/net/response_headers.h"
-#include "common/net/simple_request.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/charset_convert.h"
@@ -30,50 +30,31 @@ TransferRequest page_request(const UrlParts& parts, const PageRequest& page) {
     return request;
 }
 
-void clear_outputs(const PageRequest& page) {
-    if (page.response_headers != nullptr) {
-        page.response_headers->clear();
-    }
-    if (page.location != nullptr) {
-        page.location->clear();
-    }
-    if (page.status != nullptr) {
-        *page.status = 0;
-    }
-    if (page.final_url != nullptr) {
-        page.final_url->clear();
-    }
-}
-
-void note_answer(const PageRequest& page, const TransferResult& result) {
-    if (page.status != nullptr) {
-        *page.status = result.status;
-    }
-    if (page.final_url != nullptr) {
-        *page.final_url = result.final_url;
-    }
+// The reply of one answered request; the caller adds the location and the cookies it knows.
+PageReply answered_reply(TransferResult& result) {
+    PageReply reply;
+    reply.body = std::move(result.body);
+    reply.status = result.status;
+    reply.headers = std::move(result.headers);
+    reply.final_url = std::move(result.final_url);
+    return reply;
 }
 
 } // namespace
 
-Bytes fetch_page(const PageRequest& page) {
-    Text own_cookies;
-    Text& cookie_text = page.cookies != nullptr ? *page.cookies : own_cookies;
+PageReply fetch_text(const PageRequest& page) {
+    Text cookie_text = page.cookies;
     const Text& extra_headers = page.extra_headers;
     const bool manual_cookies = page.manual_cookies;
-    Text* const response_headers = page.response_headers;
-    Text* const location = page.location;
     const Text agent = user_agent_for(extra_headers);
     const int max_redirects = http_settings().max_redirects;
-    clear_outputs(page);
     Text current = page.url;
     // Each 301 answer with a location is followed again, at most max_redirects times; the
     // answer after the last one counts as it is.
     for (int followed = 0;; ++followed) {
         const auto parts = split_url(current);
         if (!parts) {
-            clear_outputs(page);
-            return {};
+            return PageReply{.cookies = cookie_text};
         }
         TransferRequest request = page_request(*parts, page);
         // Handled by hand, the Cookie line goes in the block; otherwise the store adds the
@@ -85,17 +66,9 @@ Bytes fetch_page(const PageRequest& page) {
         request.follow_redirects = !page.no_auto_redirect;
         TransferResult result = perform_transfer(request);
         if (!result.answered) {
-            clear_outputs(page);
-            return {};
-        }
-        note_answer(page, result);
-        if (response_headers != nullptr) {
-            *response_headers = result.headers;
+            return PageReply{.cookies = cookie_text};
         }
         const ResponseFields fields = read_response_fields(result.headers);
-        if (location != nullptr) {
-            *location = fields.location;
-        }
         if (manual_cookies) {
             cookie_text = merge_cookies(cookie_text, fields.cookies);
         }
@@ -103,22 +76,22 @@ Bytes fetch_page(const PageRequest& page) {
             const Text next = resolve_location(*parts, fields.location);
             if (!next.empty()) {
                 current = next;
-                if (location != nullptr) {
-                    location->clear();
-                }
                 continue;
             }
         }
-        if (page_is_utf8(result.body, result.headers)) {
-            return utf8_to_gbk(result.body);
+        PageReply reply = answered_reply(result);
+        reply.location = fields.location;
+        reply.cookies = cookie_text;
+        if (page_is_utf8(reply.body, reply.headers)) {
+            reply.body = utf8_to_gbk(reply.body);
         }
-        return std::move(result.body);
+        return reply;
     }
 }
 
-// The request of fetch_page_simple: the store's cookies, redirects followed, no 301 rule of its
+// The request of fetch_plain_text: the store's cookies, redirects followed, no 301 rule of its
 // own.
-std::optional<TransferRequest> simple_request(const PageRequest& page) {
+std::optional<TransferRequest> plain_request(const PageRequest& page) {
     const auto parts = split_url(page.url);
     if (!parts) {
         return std::nullopt;
@@ -132,8 +105,8 @@ std::optional<TransferRequest> simple_request(const PageRequest& page) {
 }
 
 namespace {
-std::optional<TransferResult> simple_transfer(const PageRequest& page) {
-    const std::optional<TransferRequest> request = simple_request(page);
+std::optional<TransferResult> plain_transfer(const PageRequest& page) {
+    const std::optional<TransferRequest> request = plain_request(page);
     if (!request) {
         return std::nullopt;
     }
@@ -145,45 +118,27 @@ std::optional<TransferResult> simple_transfer(const PageRequest& page) {
 }
 } // namespace
 
-Bytes fetch_page(const Text& url) {
-    return fetch_page(PageRequest{.url = url});
+Bytes fetch_text(const Text& url) {
+    return fetch_text(PageRequest{.url = url}).body;
 }
 
-Bytes fetch_page_simple(const PageRequest& page) {
-    if (page.response_headers != nullptr) {
-        page.response_headers->clear();
-    }
-    auto result = simple_transfer(page);
+PageReply fetch_plain_text(const PageRequest& page) {
+    auto result = plain_transfer(page);
     if (!result) {
         return {};
     }
-    if (page.response_headers != nullptr) {
-        *page.response_headers = result->headers;
+    PageReply reply = answered_reply(*result);
+    if (page_is_utf8(reply.body, reply.headers)) {
+        reply.body = convert_charset(reply.body, "UTF-8", "GBK");
     }
-    if (page_is_utf8(result->body, result->headers)) {
-        return convert_charset(result->body, "UTF-8", "GBK");
-    }
-    return std::move(result->body);
+    return reply;
 }
 
-Bytes fetch_page_simple(const Text& url) {
-    return fetch_page_simple(PageRequest{.url = url});
+Bytes fetch_plain_text(const Text& url) {
+    return fetch_plain_text(PageRequest{.url = url}).body;
 }
 
-Bytes fetch_page_bytes(const Text& url) {
-    auto result = simple_transfer(PageRequest{.url = url});
+Bytes fetch_plain_bytes(const Text& url) {
+    auto result = plain_transfer(PageRequest{.url = url});
     return result ? std::move(result->body) : Bytes();
-}
-
-Bytes fetch_page_bytes(const PageRequest& page) {
-    clear_outputs(page);
-    auto result = simple_transfer(PageRequest{.url = page.url});
-    if (!result) {
-        return {};
-    }
-    note_answer(page, *result);
-    if (page.response_headers != nullptr) {
-        *page.response_headers = result->headers;
-    }
-    return std::move(result->body);
 }

@@ -1,6 +1,6 @@
-// fetch_page of a 20 KB page from a local server, 2,000 times in a row on one thread, against a
+// fetch_text of a 20 KB page from a local server, 2,000 times in a row on one thread, against a
 // bare libcurl loop that reuses its connection, on the same server in the same run. Prints the
-// requests per second of each and their ratio (the goal: fetch_page at 70% or more).
+// requests per second of each and their ratio (the goal: fetch_text at 70% or more).
 // The page goes out uncompressed (cpp-httplib's brotli would make the server the bottleneck),
 // so both loops read the same bytes; a second page in UTF-8 adds the conversion to GBK.
 #include <curl/curl.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/net/http.h"
+#include "common/net/network_init.h"
 #include "tests/servers/test_server.h"
 
 namespace {
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         requests = std::max(1, std::atoi(argv[1]));
     }
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    init_network();
     TestServer server;
     server.http().set_keep_alive_timeout(1);
     const std::string ascii = page("", "line of text ");
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     server.start();
     const std::string url = server.url("/page");
     const std::string utf8_url = server.url("/utf8");
-    const std::size_t utf8_as_gbk = fetch_page(utf8_url).size();
+    const std::size_t utf8_as_gbk = fetch_text(utf8_url).size();
 
     BareLoop bare(url);
     curl_slist* same_headers = nullptr;
@@ -113,8 +114,8 @@ int main(int argc, char** argv) {
     }
     same_headers = curl_slist_append(same_headers, ("Referer: " + url).c_str());
     BareLoop bare_same(url, same_headers);
-    auto ours = [&url] { return fetch_page(url).size(); };
-    auto ours_utf8 = [&utf8_url] { return fetch_page(utf8_url).size(); };
+    auto ours = [&url] { return fetch_text(url).size(); };
+    auto ours_utf8 = [&utf8_url] { return fetch_text(utf8_url).size(); };
     rate([&] { return bare.fetch(); }); // warm-up: connections, caches
     rate(ours);
     // Loops of one round run back to back, so that both see the same load of the machine;
@@ -134,13 +135,13 @@ int main(int argc, char** argv) {
     std::printf("%d requests of a %zu-byte page; median of %d rounds\n", requests, page_bytes,
                 rounds);
     std::printf("bare libcurl, reused handle:      %8.0f req/s\n", median.bare);
-    std::printf("fetch_page:                       %8.0f req/s  (%.1f %% of bare)\n", median.ours,
+    std::printf("fetch_text:                       %8.0f req/s  (%.1f %% of bare)\n", median.ours,
                 100.0 * median.ours / median.bare);
     std::printf("bare libcurl, the same headers:   %8.0f req/s  (%.1f %% of bare)\n",
                 median.same_headers, 100.0 * median.same_headers / median.bare);
-    std::printf("fetch_page, UTF-8 page to GBK:    %8.0f req/s  (%.1f %% of bare)\n",
+    std::printf("fetch_text, UTF-8 page to GBK:    %8.0f req/s  (%.1f %% of bare)\n",
                 median.ours_utf8, 100.0 * median.ours_utf8 / median.bare);
-    std::printf("fetch_page / bare per round:     ");
+    std::printf("fetch_text / bare per round:     ");
     for (const Round& result : results) {
         std::printf(" %.0f%%", 100.0 * result.ours / result.bare);
     }

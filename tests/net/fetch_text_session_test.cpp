@@ -15,20 +15,22 @@ TEST_F(NetTest, ProxyCarriesHttpRequests) {
     RawServer proxy;
     proxy.start();
     const std::string proxy_address = "127.0.0.1:" + std::to_string(proxy.port());
-    EXPECT_EQ(fetch_page({.url = server_.url("/page"), .use_proxy = true, .proxy = proxy_address}),
-              "ok");
+    EXPECT_EQ(
+        fetch_text({.url = server_.url("/page"), .use_proxy = true, .proxy = proxy_address}).body,
+        "ok");
     EXPECT_EQ(proxy.last_request().lines().front(), "GET " + server_.url("/page") + " HTTP/1.1");
     EXPECT_EQ(server_.request_count(), 0u);
     EXPECT_EQ(
-        fetch_page_simple({.url = server_.url("/page"), .use_proxy = true, .proxy = proxy_address}),
+        fetch_plain_text({.url = server_.url("/page"), .use_proxy = true, .proxy = proxy_address})
+            .body,
         "ok");
     EXPECT_EQ(proxy.requests().size(), 2u);
     // Without the flag the address is not used.
-    fetch_page({.url = server_.url("/page"), .proxy = proxy_address});
+    fetch_text({.url = server_.url("/page"), .proxy = proxy_address});
     EXPECT_EQ(server_.request_count(), 1u);
 }
 
-TEST(FetchPageSession, HttpsGoesDirectEvenWithTheProxyFlag) {
+TEST(FetchTextSession, HttpsGoesDirectEvenWithTheProxyFlag) {
     TestCa ca;
     TestServer server(ca);
     add_common_pages(server);
@@ -38,9 +40,10 @@ TEST(FetchPageSession, HttpsGoesDirectEvenWithTheProxyFlag) {
     HttpSettings settings = ScopedHttpSettings::quick();
     settings.ca_file = ca.ca_file().string();
     ScopedHttpSettings with_ca(settings);
-    EXPECT_EQ(fetch_page({.url = server.url("/page"),
+    EXPECT_EQ(fetch_text({.url = server.url("/page"),
                           .use_proxy = true,
-                          .proxy = "127.0.0.1:" + std::to_string(proxy.port())}),
+                          .proxy = "127.0.0.1:" + std::to_string(proxy.port())})
+                  .body,
               "<html><body>page</body></html>");
     EXPECT_TRUE(proxy.requests().empty());
 }
@@ -50,8 +53,8 @@ TEST_F(NetTest, ProxyVariablesOfTheEnvironmentAreIgnored) {
     setenv("http_proxy", nowhere.c_str(), 1);
     setenv("HTTPS_PROXY", nowhere.c_str(), 1);
     setenv("ALL_PROXY", nowhere.c_str(), 1);
-    const Bytes page = fetch_page(server_.url("/page"));
-    const int status = winhttp_get_status(server_.url("/page"));
+    const Bytes page = fetch_text(server_.url("/page"));
+    const int status = request_status(server_.url("/page"));
     unsetenv("http_proxy");
     unsetenv("HTTPS_PROXY");
     unsetenv("ALL_PROXY");
@@ -60,7 +63,7 @@ TEST_F(NetTest, ProxyVariablesOfTheEnvironmentAreIgnored) {
 }
 
 TEST_F(NetTest, ThreadsShareTheCookieStoreAndRunAtOnce) {
-    fetch_page(server_.url("/cookies/set?shared_by_threads=1"));
+    fetch_text(server_.url("/cookies/set?shared_by_threads=1"));
     constexpr int thread_count = 4;
     constexpr int per_thread = 25;
     std::vector<int> good(thread_count, 0);
@@ -68,7 +71,7 @@ TEST_F(NetTest, ThreadsShareTheCookieStoreAndRunAtOnce) {
     for (int t = 0; t < thread_count; ++t) {
         threads.emplace_back([this, t, &good] {
             for (int i = 0; i < per_thread; ++i) {
-                good[t] += fetch_page(server_.url("/cookies/echo")) == "shared_by_threads=1";
+                good[t] += fetch_text(server_.url("/cookies/echo")) == "shared_by_threads=1";
             }
         });
     }
@@ -76,23 +79,22 @@ TEST_F(NetTest, ThreadsShareTheCookieStoreAndRunAtOnce) {
         thread.join();
     }
     EXPECT_EQ(good, std::vector<int>(thread_count, per_thread));
-    fetch_page(server_.url("/cookies/delete?name=shared_by_threads"));
+    fetch_text(server_.url("/cookies/delete?name=shared_by_threads"));
 }
 
-TEST(FetchPageSession, LineBreakInTheUrlSendsNothing) {
+TEST(FetchTextSession, LineBreakInTheUrlSendsNothing) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw;
     raw.start();
-    EXPECT_EQ(fetch_page(raw.url("/a\r\nX-Injected: 1")), "");
+    EXPECT_EQ(fetch_text(raw.url("/a\r\nX-Injected: 1")), "");
     EXPECT_TRUE(raw.requests().empty());
 }
 
-TEST(FetchPageSession, StoredModeCookieTextCannotAddALine) {
+TEST(FetchTextSession, StoredModeCookieTextCannotAddALine) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw;
     raw.start();
-    Text cookies = "a=1\r\nX-Injected: 1";
-    fetch_page({.url = raw.url("/"), .cookies = &cookies});
+    fetch_text({.url = raw.url("/"), .cookies = "a=1\r\nX-Injected: 1"});
     EXPECT_EQ(raw.last_request().head.find("\r\nX-Injected"), std::string::npos);
 }
 

@@ -15,20 +15,16 @@ TEST_F(NetTest, SilentServerEndsWithinTheTotalTimeOut) {
     HttpSettings settings = ScopedHttpSettings::quick();
     settings.total_timeout_ms = 300;
     ScopedHttpSettings small(settings);
-    Text headers = "old";
-    Text location = "old";
     const auto start = Clock::now();
-    EXPECT_EQ(
-        fetch_page(
-            {.url = server_.url("/silent"), .response_headers = &headers, .location = &location}),
-        "");
+    const PageReply page = fetch_text(PageRequest{.url = server_.url("/silent")});
+    EXPECT_EQ(page.body, "");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(headers, "");
-    EXPECT_EQ(location, "");
-    EXPECT_EQ(winhttp_get_status(server_.url("/silent")), 0);
+    EXPECT_EQ(page.headers, "");
+    EXPECT_EQ(page.location, "");
+    EXPECT_EQ(request_status(server_.url("/silent")), 0);
 }
 
-TEST(FetchPageLimits, SilenceAfterTheHeadersKeepsWhatArrived) {
+TEST(FetchTextLimits, SilenceAfterTheHeadersKeepsWhatArrived) {
     HttpSettings settings = ScopedHttpSettings::quick();
     settings.total_timeout_ms = 300;
     ScopedHttpSettings small(settings);
@@ -36,49 +32,47 @@ TEST(FetchPageLimits, SilenceAfterTheHeadersKeepsWhatArrived) {
         return RawReply::send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
     });
     raw.start();
-    EXPECT_EQ(fetch_page(raw.url("/")), "first");
+    EXPECT_EQ(fetch_text(raw.url("/")), "first");
 }
 
 TEST_F(NetTest, DroppedConnectionKeepsTheBytesRead) {
-    Text headers;
-    EXPECT_EQ(fetch_page({.url = server_.url("/drop"), .response_headers = &headers}),
-              std::string(100, 'd'));
-    EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n"));
+    const PageReply page = fetch_text(PageRequest{.url = server_.url("/drop")});
+    EXPECT_EQ(page.body, std::string(100, 'd'));
+    EXPECT_TRUE(page.headers.starts_with("HTTP/1.1 200 OK\r\n"));
 }
 
-TEST(FetchPageLimits, ConnectionClosedWithoutAnswerIsAFailure) {
+TEST(FetchTextLimits, ConnectionClosedWithoutAnswerIsAFailure) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw([](const RawRequest&) { return RawReply::drop(); });
     raw.start();
-    EXPECT_EQ(fetch_page(raw.url("/")), "");
-    EXPECT_EQ(fetch_page("http://127.0.0.1:" + std::to_string(closed_port()) + "/"), "");
+    EXPECT_EQ(fetch_text(raw.url("/")), "");
+    EXPECT_EQ(fetch_text("http://127.0.0.1:" + std::to_string(closed_port()) + "/"), "");
 }
 
 TEST_F(NetTest, BodyIsCutAtTheCap) {
     HttpSettings settings = ScopedHttpSettings::quick();
     settings.max_body_bytes = 1000;
     ScopedHttpSettings small(settings);
-    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=999")), std::string(999, 'x'));
-    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=1000")), std::string(1000, 'x'));
-    EXPECT_EQ(fetch_page(server_.url("/sized?bytes=5000")), std::string(1000, 'x'));
+    EXPECT_EQ(fetch_text(server_.url("/sized?bytes=999")), std::string(999, 'x'));
+    EXPECT_EQ(fetch_text(server_.url("/sized?bytes=1000")), std::string(1000, 'x'));
+    EXPECT_EQ(fetch_text(server_.url("/sized?bytes=5000")), std::string(1000, 'x'));
 }
 
 TEST_F(NetTest, DefaultCapIs16MegabytesOfDecodedBody) {
     EXPECT_EQ(http_settings().max_body_bytes, 16u << 20);
     // Compressed on the wire to a few kilobytes; the cap counts what it decodes to.
-    const Bytes page = fetch_page(server_.url("/sized?bytes=" + std::to_string(17 << 20)));
+    const Bytes page = fetch_text(server_.url("/sized?bytes=" + std::to_string(17 << 20)));
     EXPECT_EQ(page.size(), 16u << 20);
 }
 
 TEST_F(NetTest, CompressedAnswerIsDecoded) {
-    Text headers;
-    EXPECT_EQ(fetch_page({.url = server_.url("/sized?bytes=100000"), .response_headers = &headers}),
-              std::string(100000, 'x'));
-    EXPECT_NE(headers.find("Content-Encoding: "), std::string::npos) << headers;
+    const PageReply page = fetch_text(PageRequest{.url = server_.url("/sized?bytes=100000")});
+    EXPECT_EQ(page.body, std::string(100000, 'x'));
+    EXPECT_NE(page.headers.find("Content-Encoding: "), std::string::npos) << page.headers;
     EXPECT_FALSE(server_.last_request().header("Accept-Encoding").empty());
 }
 
-TEST(FetchPageLimits, DefaultsBoundEveryRequest) {
+TEST(FetchTextLimits, DefaultsBoundEveryRequest) {
     const HttpSettings defaults;
     EXPECT_EQ(defaults.connect_timeout_ms, 60000);
     EXPECT_EQ(defaults.receive_timeout_ms, 30000);
@@ -86,7 +80,7 @@ TEST(FetchPageLimits, DefaultsBoundEveryRequest) {
     EXPECT_EQ(defaults.max_redirects, 10);
 }
 
-TEST(FetchPageLimits, ZeroTimeOutsKeepTheirBounds) {
+TEST(FetchTextLimits, ZeroTimeOutsKeepTheirBounds) {
     HttpSettings zero;
     zero.connect_timeout_ms = 0;
     zero.receive_timeout_ms = -1;
@@ -97,7 +91,7 @@ TEST(FetchPageLimits, ZeroTimeOutsKeepTheirBounds) {
     EXPECT_EQ(http_settings().total_timeout_ms, 300000);
 }
 
-TEST(FetchPageLimits, EndlessHeadersAreAFailure) {
+TEST(FetchTextLimits, EndlessHeadersAreAFailure) {
     ScopedHttpSettings quick(ScopedHttpSettings::quick());
     RawServer raw([](const RawRequest&) {
         std::string headers;
@@ -107,16 +101,16 @@ TEST(FetchPageLimits, EndlessHeadersAreAFailure) {
         return RawReply::http("200 OK", "body", headers);
     });
     raw.start();
-    Text headers = "old";
-    EXPECT_EQ(fetch_page({.url = raw.url("/"), .response_headers = &headers}), "");
-    EXPECT_TRUE(headers.empty()) << headers.size() << " bytes of headers";
+    const PageReply page = fetch_text(PageRequest{.url = raw.url("/")});
+    EXPECT_EQ(page.body, "");
+    EXPECT_TRUE(page.headers.empty()) << page.headers.size() << " bytes of headers";
 }
 
-TEST(FetchPageLimits, NoWebUrlFailsAtOnce) {
-    Text headers = "old";
+TEST(FetchTextLimits, NoWebUrlFailsAtOnce) {
     for (const char* url : {"", "ftp://127.0.0.1/", "127.0.0.1/page", "http://127.0.0.1:0/"}) {
-        EXPECT_EQ(fetch_page({.url = url, .response_headers = &headers}), "") << url;
-        EXPECT_EQ(headers, "") << url;
+        const PageReply page = fetch_text(PageRequest{.url = url});
+        EXPECT_EQ(page.body, "") << url;
+        EXPECT_EQ(page.headers, "") << url;
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "common/net/curl_transfer.h"
 #include "common/net/http.h"
+#include "common/net/plain_request.h"
 #include "common/net/response_headers.h"
-#include "common/net/simple_request.h"
 #include "common/net/url_parts.h"
 
 namespace {
@@ -31,7 +31,7 @@ TransferRequest status_transfer(const UrlParts& parts, std::vector<std::string> 
     return request;
 }
 
-TransferResult status_request(const UrlParts& parts, std::vector<std::string> headers) {
+TransferResult send_status_request(const UrlParts& parts, std::vector<std::string> headers) {
     return perform_transfer(status_transfer(parts, std::move(headers)));
 }
 
@@ -49,7 +49,7 @@ std::optional<UrlParts> status_url(const Text& url) {
 
 } // namespace
 
-std::optional<TransferRequest> status_request_for(const Text& url) {
+std::optional<TransferRequest> status_request(const Text& url) {
     const auto parts = status_url(url);
     if (!parts) {
         return std::nullopt;
@@ -57,21 +57,21 @@ std::optional<TransferRequest> status_request_for(const Text& url) {
     return status_transfer(*parts, status_headers());
 }
 
-int winhttp_get_status(const Text& url) {
+int request_status(const Text& url) {
     const auto parts = status_url(url);
     if (!parts) {
         return 0;
     }
-    const TransferResult result = status_request(*parts, status_headers());
+    const TransferResult result = send_status_request(*parts, status_headers());
     return result.answered ? static_cast<int>(result.status) : 0;
 }
 
-Text winhttp_get_location(const Text& url) {
+Text request_location(const Text& url) {
     const auto parts = split_url(url);
     if (!parts) {
         return {};
     }
-    const TransferResult result = status_request(
+    const TransferResult result = send_status_request(
         *parts,
         {"User-Agent: Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRequest.5)", "Accept: */*"});
     return result.answered ? read_response_fields(result.headers).location : Text{};

@@ -12,10 +12,9 @@ struct Outputs {
 };
 
 Bytes fetch_without_auto_redirect(const std::string& url, Outputs& out) {
-    return fetch_page({.url = url,
-                       .response_headers = &out.headers,
-                       .no_auto_redirect = true,
-                       .location = &out.location});
+    PageReply reply = fetch_text(PageRequest{.url = url, .no_auto_redirect = true});
+    out = {.headers = reply.headers, .location = reply.location};
+    return reply.body;
 }
 
 TEST_F(NetTest, A301IsFollowedByTheLayerEvenWithoutAutoRedirect) {
@@ -68,24 +67,18 @@ TEST_F(NetTest, A301LoopEndsAfterTenFollowsWithTheLastAnswer) {
 
 TEST_F(NetTest, AutoRedirectFollowsEveryKindWithinTheLimit) {
     for (const char* code : {"301", "302", "303", "307"}) {
-        Outputs out;
-        const Bytes page =
-            fetch_page({.url = server_.url(std::string("/redirect/") + code + "?to=/page"),
-                        .response_headers = &out.headers,
-                        .location = &out.location});
-        EXPECT_EQ(page, "<html><body>page</body></html>") << code;
-        EXPECT_EQ(out.location, "") << code;
+        const PageReply page = fetch_text(
+            PageRequest{.url = server_.url(std::string("/redirect/") + code + "?to=/page")});
+        EXPECT_EQ(page.body, "<html><body>page</body></html>") << code;
+        EXPECT_EQ(page.location, "") << code;
     }
-    EXPECT_EQ(fetch_page(server_.url("/chain/10")), "end of chain");
+    EXPECT_EQ(fetch_text(server_.url("/chain/10")), "end of chain");
 }
 
 TEST_F(NetTest, AutoRedirectLoopFailsAfterTheLimit) {
-    Outputs out;
-    EXPECT_EQ(fetch_page({.url = server_.url("/loop"),
-                          .response_headers = &out.headers,
-                          .location = &out.location}),
-              "");
-    EXPECT_EQ(out.headers, "");
+    const PageReply page = fetch_text(PageRequest{.url = server_.url("/loop")});
+    EXPECT_EQ(page.body, "");
+    EXPECT_EQ(page.headers, "");
     EXPECT_EQ(server_.request_count(), 11u);
 }
 
@@ -95,15 +88,14 @@ TEST_F(NetTest, RedirectsLeaveTheWeb) {
     EXPECT_EQ(fetch_without_auto_redirect(server_.url("/redirect/301?to=file:///etc/passwd"), out),
               "redirect 301");
     EXPECT_EQ(out.location, "file:///etc/passwd");
-    EXPECT_EQ(fetch_page(server_.url("/redirect/302?to=file:///etc/passwd")), "");
+    EXPECT_EQ(fetch_text(server_.url("/redirect/302?to=file:///etc/passwd")), "");
 }
 
 TEST_F(NetTest, SimpleFetchFollowsRedirectsThroughLibcurl) {
-    Text headers;
-    EXPECT_EQ(fetch_page_simple(
-                  {.url = server_.url("/redirect/302?to=/page"), .response_headers = &headers}),
-              "<html><body>page</body></html>");
-    EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n"));
+    const PageReply page =
+        fetch_plain_text(PageRequest{.url = server_.url("/redirect/302?to=/page")});
+    EXPECT_EQ(page.body, "<html><body>page</body></html>");
+    EXPECT_TRUE(page.headers.starts_with("HTTP/1.1 200 OK\r\n"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The transfer of fetch_page_simple and fetch_page_bytes as a request, for a path that runs it on
+// The transfer of fetch_plain_text and fetch_plain_bytes as a request, for a path that runs it on
 // a handle of its own (ConcurrentFetcher): the same header lines, cookies, redirects and
 // time-outs, built in one place.
 #include <optional>
@@ -8,8 +8,8 @@
 #include "common/net/http.h"
 
 // Nothing for a URL that the layer never requests (not http(s), a line break, no host).
-std::optional<TransferRequest> simple_request(const PageRequest& page);
+std::optional<TransferRequest> plain_request(const PageRequest& page);
 
-// The status request of winhttp_get_status (no redirect, no cookie, its own time-outs); nothing
+// The status request of request_status (no redirect, no cookie, its own time-outs); nothing
 // for a URL it never requests. A fetcher of this request gives the status that call gives.
-std::optional<TransferRequest> status_request_for(const Text& url);
+std::optional<TransferRequest> status_request(const Text& url);
