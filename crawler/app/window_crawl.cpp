@@ -6,12 +6,12 @@ namespace sitecrawler {
 CrawlDriver crawl_driver() {
     return CrawlDriver{
         .article_dir_for = site_article_dir_for,
-        .prepare = prepare_run,
+        .prepare = [](RunContext& run, const Text& input) { return prepare_run(run, input); },
         .has_unfinished =
             [](RunContext& run, const Text& input) {
                 return unfinished_run(run.store(), input).has_value();
             },
-        .resume = prepare_resume,
+        .resume = [](RunContext& run, const Text& input) { return prepare_resume(run, input); },
         .run = crawl_run,
     };
 }
