@@ -1,8 +1,8 @@
 #include "crawler/app/console_view.h"
 
-#include "common/platform/file_names.h"
 #include "common/text/charset.h"
 #include "crawler/app/control_names.h"
+#include "crawler/app/output_file_check.h"
 
 namespace sitecrawler {
 
@@ -156,7 +156,7 @@ void ConsoleView::print_list(const run_event::ResultList& list) {
 void ConsoleView::print_unwritten(const run_event::UnwrittenArticles& unwritten) {
     std::lock_guard lock(mutex_);
     for (const std::filesystem::path& file : unwritten.files)
-        write(log_, message_prefix + "无法写入文件："_gbk + gbk_from_path(file) + "\n");
+        write(log_, message_prefix + unwritable_file_message(file) + "\n");
     articles_unwritten_ = articles_unwritten_ || !unwritten.files.empty();
 }
 

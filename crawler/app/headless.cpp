@@ -1,21 +1,18 @@
 #include "crawler/app/headless.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string_view>
-#include <thread>
 
 #include "common/net/http_profile.h"
 #include "common/platform/data_dir.h"
+#include "common/platform/file_names.h"
 #include "common/platform/instance_lock.h"
 #include "common/platform/interrupt_watcher.h"
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
 #include "common/text/charset.h"
-#include "crawler/analysis/analysis_pass.h"
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
@@ -23,12 +20,9 @@
 #include "crawler/app/run_summary.h"
 #include "crawler/app/start_input_check.h"
 #include "crawler/app/update_message.h"
-#include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/url_store.h"
-#include "crawler/history/changes.h"
-#include "crawler/history/report.h"
-#include "crawler/results/export.h"
+#include "crawler/run/run_session.h"
 #include "updater/installed_copy.h"
 #include "updater/start_recovery.h"
 #include "updater/update_check.h"
@@ -42,15 +36,13 @@ constexpr int exit_queries_failed = 3; // the run completed, some results are mi
 constexpr int exit_interrupted = 130;
 
 // The first Ctrl-C is the stop press of the window: its stop hint, then the flag.
-void on_interrupt(ConsoleView& view, RunContext& run, int presses) {
+void on_interrupt(ConsoleView& view, RunSession& session, int presses) {
     if (presses == 1) {
         view.show_phase(RunPhase::stopping);
-        run.state.stop_requested = 1;
+        session.stop();
     } else if (presses == 2) { // as the window does when it is closed during a run
         view.show_phase(RunPhase::closing);
-        run.state.stop_requested = 1;
-        run.state.closing = true;
-        run.state.waits.interrupt();
+        session.close();
     } else {
         std::_Exit(exit_interrupted);
     }
@@ -69,20 +61,6 @@ void report_update(ConsoleView& view, const std::filesystem::path& data_dir) {
     view.inform(how + "\r\n" + update_due_message(check));
 }
 
-// A start page that gave no answer at all ends the run: an analysis of its one row would only
-// query the search engine for nothing.
-bool start_page_unanswered(const RunContext& run) {
-    return !run.resumed && run.pages_answered == 0 && !run.state.closing;
-}
-
-void run_analysis(RunContext& run) {
-    if (start_page_unanswered(run)) {
-        run.state.crawl_busy = 0;
-        return;
-    }
-    analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
-}
-
 // The checks that need no request: the input, then every output file. The message, or empty.
 Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
     if (!options.resume)
@@ -97,61 +75,53 @@ Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
 }
 
 // Runs the crawl thread to its end, Ctrl-C handed to the run meanwhile.
-void run_crawl_thread(ConsoleView& view, RunContext& run) {
-    InterruptWatcher watcher([&](int presses) { on_interrupt(view, run, presses); });
+void run_crawl_thread(ConsoleView& view, RunSession& session) {
+    InterruptWatcher watcher([&](int presses) { on_interrupt(view, session, presses); });
     view.show_phase(RunPhase::crawling);
-    std::thread crawl([&run] { crawl_run(run); });
-    crawl.join();
+    session.start();
+    session.join();
 }
 
-bool export_list(ConsoleView& view, const std::filesystem::path& file) {
-    const FileColumns file_columns = view.list_file_columns();
-    ExportOutcome outcome = export_table(file, view.list_titles(), view.list_rows(), &file_columns);
-    if (!outcome.ok)
-        view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
-                                           : outcome.message);
-    return outcome.ok;
-}
-
-// --changes and --report, from the history the finished run joined.
-bool write_history_files(ConsoleView& view, const HeadlessOptions& options,
-                         const std::filesystem::path& db) {
-    UrlStore store(db);
-    bool written = true;
-    auto check = [&](const ExportOutcome& outcome, const std::filesystem::path& file) {
-        if (!outcome.ok)
-            view.print(outcome.message.empty() ? "导出失败："_gbk + utf8_to_gbk(file.string())
-                                               : outcome.message);
-        written = written && outcome.ok;
-    };
-    if (!options.changes_file.empty())
-        check(export_changes(options.changes_file, read_last_runs(store)), options.changes_file);
-    if (!options.report_file.empty())
-        check(write_report(options.report_file, store), options.report_file);
-    return written;
-}
-
-// A line of --urls-out for each fetched page; with its source, read on the crawl thread, which
-// owns the run's store, between the page's fetch and the write of its links.
-std::function<void(const Text&)> url_line_writer(std::ofstream& out, RunContext& run,
-                                                 bool with_source) {
-    if (!with_source)
-        return [&out](const Text& url) { out << gbk_to_utf8(url) << '\n'; };
-    return [&out, &run](const Text& url) {
-        const std::optional<LinkSource> found = run.store().link_source(url);
-        out << gbk_to_utf8(url) << '\t' << gbk_to_utf8(found ? found->source : Text()) << '\n';
+RunRequest run_request(const HeadlessOptions& options, const Text& input) {
+    return RunRequest{
+        .input = input,
+        .resume = options.resume ? ResumeRule::required : ResumeRule::start_over,
+        .analyse = !options.crawl_only,
+        .end_at_unanswered_start = true,
+        .user_answers_notices = false,
+        .overrides = {.connections = options.connections,
+                      .max_pages = options.max_pages,
+                      .obey_robots_txt = options.robots,
+                      .use_sitemaps = options.sitemaps},
+        .outputs = {.urls_out = options.urls_out,
+                    .with_source = options.with_source,
+                    .export_file = options.export_file,
+                    .changes_file = options.changes_file,
+                    .report_file = options.report_file},
     };
 }
 
-void apply_crawl_flags(const HeadlessOptions& options, CrawlLimits& crawl) {
-    if (options.connections)
-        crawl.connections = *options.connections;
-    if (options.max_pages)
-        crawl.max_pages = *options.max_pages;
-    if (options.robots)
-        crawl.obey_robots_txt = true;
-    if (options.sitemaps)
-        crawl.use_sitemaps = true;
+// The message of a refused start, and the exit code.
+int refuse_start(ConsoleView& view, const StartOutcome& outcome, const RunRequest& request) {
+    switch (outcome.refusal) {
+    case StartRefusal::bad_pattern:
+        view.print(bad_pattern_message(*outcome.pattern));
+        return exit_usage;
+    case StartRefusal::no_unfinished_run:
+        view.print(no_unfinished_run_message(request.input));
+        return exit_usage;
+    case StartRefusal::database_failed:
+        view.print(db_open_failed_text());
+        return exit_failure;
+    case StartRefusal::urls_out_unwritable:
+        view.print(unwritable_file_message(request.outputs.urls_out));
+        return exit_failure;
+    case StartRefusal::unusable_input:
+    case StartRefusal::none:
+        break;
+    }
+    view.print(refused_input_message());
+    return exit_failure;
 }
 
 ConsoleDetail console_detail(const HeadlessOptions& options) {
@@ -160,13 +130,44 @@ ConsoleDetail console_detail(const HeadlessOptions& options) {
     return options.verbose ? ConsoleDetail::verbose : ConsoleDetail::normal;
 }
 
-// The engine's queries that stayed failed, said after the summary; whether there were any.
-bool report_failed_queries(ConsoleView& view, const RunContext& run) {
+// The engine's queries that stayed failed, said after the summary.
+void report_failed_queries(ConsoleView& view, const RunSession& session) {
     const std::optional<run_event::QueryTotals> totals = view.query_totals();
-    if (!totals || totals->failed == 0)
-        return false;
-    view.print(failed_queries_message(*totals, run.settings.engine.search_results_page));
-    return true;
+    if (totals && totals->failed > 0)
+        view.print(
+            failed_queries_message(*totals, session.run()->settings.engine.search_results_page));
+}
+
+// The summary of a run whose analysis went to its end. A run whose database failed got no
+// results to sum up.
+void report_summary(ConsoleView& view, RunSession& session, bool analysed) {
+    if (!analysed || session.state().closing || session.run()->database_failed)
+        return;
+    view.print(run_summary_line(view.list_rows(), session.state().options.current().check_index,
+                                session.run()->articles_written, session.elapsed()));
+    report_failed_queries(view, session);
+}
+
+void report_file_failures(ConsoleView& view, const RunResult& result) {
+    for (const FileFailure& failure : result.failures)
+        if (result.outcome == RunOutcome::urls_out_unwritable)
+            view.print(unwritable_file_message(failure.file));
+        else
+            view.print(failure.message.empty() ? "导出失败："_gbk + gbk_from_path(failure.file)
+                                               : failure.message);
+}
+
+int exit_code(RunOutcome outcome) {
+    switch (outcome) {
+    case RunOutcome::complete:
+        return 0;
+    case RunOutcome::queries_failed:
+        return exit_queries_failed;
+    case RunOutcome::interrupted:
+        return exit_interrupted;
+    default:
+        return exit_failure;
+    }
 }
 
 int run_program(const HeadlessOptions& options) {
@@ -178,8 +179,9 @@ int run_program(const HeadlessOptions& options) {
         return exit_failure;
     }
     updater::recover_install_at_start(data_dir); // as update does, whichever starts first
-    if (!has_database_file(data_dir)) {
-        view.print("data.mdb数据库文件不存在，请联系作者获取！！！"_gbk);
+    RunSession session(data_dir, view);
+    if (!session.database_present()) {
+        view.print(missing_database_message());
         return exit_failure;
     }
     std::filesystem::path ini = settings_file(data_dir);
@@ -192,75 +194,23 @@ int run_program(const HeadlessOptions& options) {
     http_configure_from_profile(ini);
     report_update(view, data_dir);
 
-    RunState state;
-    state.options.publish(values.options);
-    RunContext run{.events = view,
-                   .state = state,
-                   .settings = load_run_settings(ini),
-                   .program_dir = data_dir,
-                   .user_answers_notices = false};
-    apply_crawl_flags(options, run.settings.crawl);
-    const bool queries_engine =
-        (values.options.check_index || options.resume) && !options.crawl_only;
-    if (const std::optional<SettingKey> key = bad_pattern(run.settings, queries_engine)) {
-        view.print(bad_pattern_message(*key));
-        return exit_usage;
-    }
-    if (options.resume && !prepare_resume(run, values.start_url)) {
-        view.print(no_unfinished_run_message(values.start_url));
-        return exit_usage;
-    }
-    if (!options.resume && !prepare_run(run, values.start_url)) {
-        view.print(run.database_failed ? db_open_failed_text() : refused_input_message());
-        return exit_failure;
-    }
-    std::ofstream urls_out;
-    if (!options.urls_out.empty()) {
-        urls_out.open(options.urls_out, std::ios::binary | std::ios::trunc);
-        if (!urls_out) {
-            view.print("无法写入文件："_gbk + utf8_to_gbk(options.urls_out.string()));
-            return exit_failure;
-        }
-        run.page_crawled = url_line_writer(urls_out, run, options.with_source);
-    }
-    if (!options.crawl_only)
-        run.analysis = run_analysis;
+    session.state().options.publish(values.options);
+    const RunRequest request = run_request(options, values.start_url);
+    StartOutcome started = session.check(request);
+    if (started.ok())
+        started = session.prepare();
+    if (!started.ok())
+        return refuse_start(view, started, request);
 
-    const auto started = std::chrono::steady_clock::now();
-    run_crawl_thread(view, run);
-    if (start_page_unanswered(run)) {
-        view.print(start_page_failed_message(url_with_scheme(run.input)));
+    run_crawl_thread(view, session);
+    const RunResult result = session.finish();
+    if (result.outcome == RunOutcome::start_page_unanswered) {
+        view.print(start_page_failed_message(url_with_scheme(session.run()->input)));
         return exit_failure;
     }
-    bool queries_failed = false;
-    // A run whose database failed got no results to sum up.
-    if (!options.crawl_only && !state.closing && !run.database_failed) {
-        view.print(run_summary_line(view.list_rows(), state.options.current().check_index,
-                                    run.articles_written,
-                                    std::chrono::steady_clock::now() - started));
-        queries_failed = report_failed_queries(view, run);
-    }
-
-    if (urls_out.is_open()) {
-        urls_out.close();
-        if (!urls_out) {
-            view.print("无法写入文件："_gbk + utf8_to_gbk(options.urls_out.string()));
-            return exit_failure;
-        }
-    }
-    if (state.closing)
-        return exit_interrupted;
-    // A run whose database failed has no list to export and did not join the history: the files
-    // would show an older run.
-    if (run.database_failed)
-        return exit_failure;
-    if (!options.export_file.empty() && !export_list(view, options.export_file))
-        return exit_failure;
-    if (!write_history_files(view, options, data_dir / "data.mdb"))
-        return exit_failure;
-    if (view.articles_unwritten())
-        return exit_failure;
-    return queries_failed ? exit_queries_failed : 0;
+    report_summary(view, session, request.analyse);
+    report_file_failures(view, result);
+    return exit_code(result.outcome);
 }
 } // namespace
 

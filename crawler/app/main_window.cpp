@@ -14,12 +14,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "common/platform/data_dir.h"
 #include "common/platform/memory.h"
 #include "common/qt/qt_text.h"
 #include "common/qt/skin.h"
 #include "common/text/charset.h"
-#include "crawler/analysis/analysis_pass.h"
 #include "crawler/app/announcement.h"
 #include "crawler/app/control_names.h"
 #include "crawler/app/event_wait.h"
@@ -52,7 +50,7 @@ template <class Widget> Widget* named(const QWidget* window, std::string_view na
 } // namespace
 
 MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
-    : program_dir_(std::move(program_dir)), driver_(std::move(driver)),
+    : program_dir_(std::move(program_dir)),
       tray_available_(&QSystemTrayIcon::isSystemTrayAvailable) {
     init_app_resources();
     setWindowTitle(window_title);
@@ -69,21 +67,20 @@ MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
             phase_ = RunPhase::analysing;
     });
     view_->set_run_ended_hook([this](RunEnd why) { on_run_ended(why); });
+    session_ = std::make_unique<RunSession>(program_dir_, *view_, std::move(driver));
     publish_options();
     attach_result_menu(url_list(), program_dir_, load_index_query_page(settings_file()));
     attach_column_menu(*url_list(), settings_file());
 }
 
 MainWindow::~MainWindow() {
-    if (crawl_thread_.joinable()) {
+    if (session_->running()) {
         // Gone without the close sequence: the run must not wait for this thread any more.
         view_->detach();
-        state_.closing = true;
-        state_.waits.interrupt();
-        state_.stop_requested = 1;
-        while (!crawl_thread_done_)
+        session_->close();
+        while (!session_->thread_done())
             QCoreApplication::processEvents(QEventLoop::AllEvents, join_poll_ms);
-        crawl_thread_.join();
+        session_->join();
     }
 }
 
@@ -124,7 +121,7 @@ void MainWindow::on_box_clicked(OptionBox box) {
 
 // The run takes a copy once per page and row: it never waits for this thread.
 void MainWindow::publish_options() {
-    state_.options.publish(options_shown(*this));
+    session_->state().options.publish(options_shown(*this));
 }
 
 void MainWindow::set_phase(RunPhase phase) {
@@ -133,7 +130,7 @@ void MainWindow::set_phase(RunPhase phase) {
 }
 
 bool MainWindow::database_present() const {
-    return has_database_file(program_dir_);
+    return session_->database_present();
 }
 
 void MainWindow::start_memory_timer() {
@@ -186,52 +183,40 @@ void MainWindow::on_start_clicked() {
 }
 
 void MainWindow::start_run(const Text& input) {
-    if (!driver_.article_dir_for(program_dir_, input)) {
+    publish_options();
+    const StartOutcome checked = session_->check(run_request(input));
+    if (checked.refusal == StartRefusal::unusable_input) {
         refuse_input();
         return;
     }
-    publish_options();
-    RunSettings settings = load_run_settings(settings_file());
-    if (const auto key = bad_pattern(settings, state_.options.current().check_index)) {
-        show_message(windowTitle(), to_qstring(bad_pattern_message(*key)));
+    if (checked.refusal == StartRefusal::bad_pattern) {
+        show_message(windowTitle(), to_qstring(bad_pattern_message(*checked.pattern)));
         return;
     }
     url_list()->clear();
-    state_.stop_requested = 0;
-    state_.closing = false;
-    state_.analysis_stop_requested = false;
-    state_.waits.reset();
-    run_started_ = std::chrono::steady_clock::now();
     run_ended_ = false;
     set_phase(RunPhase::crawling);
     log_box()->clear();
-    run_ = new_run_context(std::move(settings));
-    if (!prepare_run(input)) {
-        const bool database_failed = run_->database_failed;
-        run_.reset();
+    const StartOutcome prepared = session_->prepare();
+    if (!prepared.ok()) {
         set_phase(RunPhase::idle);
-        if (database_failed)
+        if (prepared.refusal == StartRefusal::database_failed)
             show_message(windowTitle(), to_qstring(db_open_failed_text()));
         return;
     }
-    crawl_thread_done_ = false;
-    crawl_thread_ = std::thread([this] {
-        driver_.run(*run_);
-        crawl_thread_done_ = true;
-    });
+    if (prepared.resumed)
+        show_recorded_options(session_->state().options.current());
+    session_->start();
 }
 
-// An unfinished run of the same input is continued when the user says so, with its own options.
-bool MainWindow::prepare_run(const Text& input) {
-    const bool unfinished = driver_.has_unfinished && driver_.resume &&
-                            driver_.has_unfinished(*run_, input) &&
-                            messages_.ask(this, windowTitle(), to_qstring(continue_question()));
-    if (!unfinished)
-        return driver_.prepare(*run_, input);
-    if (!driver_.resume(*run_, input))
-        return false;
-    show_recorded_options(state_.options.current());
-    return true;
+// An unfinished run of the same input is continued when the user says so.
+RunRequest MainWindow::run_request(const Text& input) {
+    return RunRequest{
+        .input = input,
+        .resume = ResumeRule::ask,
+        .continue_unfinished =
+            [this] { return messages_.ask(this, windowTitle(), to_qstring(continue_question())); },
+    };
 }
 
 void MainWindow::show_recorded_options(const RunOptions& options) {
@@ -240,39 +225,22 @@ void MainWindow::show_recorded_options(const RunOptions& options) {
     publish_options();
 }
 
-std::unique_ptr<RunContext> MainWindow::new_run_context(RunSettings settings) {
-// The context's other members keep their defaults; the crawl fills them in.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-    return std::make_unique<RunContext>(RunContext{
-        .events = *view_,
-        .state = state_,
-        .settings = std::move(settings),
-        .program_dir = program_dir_,
-        .analysis =
-            [](RunContext& run) {
-                analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
-            },
-    });
-#pragma GCC diagnostic pop
-}
-
 // Both sequences wait in steps of stop_poll_ms_ (the first step before the first look) until the
 // crawl is no longer busy; a crawl thread that has ended counts as not busy.
 void MainWindow::wait_until_crawl_idle() {
     do {
         wait_ms(stop_poll_ms_);
-    } while (state_.crawl_busy == 1 && !(crawl_thread_.joinable() && crawl_thread_done_));
+    } while (session_->state().crawl_busy == 1 &&
+             !(session_->running() && session_->thread_done()));
 }
 
 void MainWindow::join_crawl_thread() {
-    if (!crawl_thread_.joinable())
+    if (!session_->running())
         return;
-    while (!crawl_thread_done_)
+    while (!session_->thread_done())
         wait_ms(join_poll_ms);
-    crawl_thread_.join();
+    session_->join();
     view_->apply_pending(); // the run's last updates land before the captions below
-    run_.reset();
 }
 
 // A press during the crawl ends the crawl and waits for the analysis of what it found; a press
@@ -280,20 +248,19 @@ void MainWindow::join_crawl_thread() {
 // hand, leaving the run to be continued; a press after the run ends it.
 void MainWindow::stop_run() {
     // The pass clears crawl_busy as it ends: a press after that ends a run that is done.
-    const bool stops_analysis = phase_ == RunPhase::analysing && state_.crawl_busy == 1;
+    const bool stops_analysis = phase_ == RunPhase::analysing && session_->state().crawl_busy == 1;
     set_phase(RunPhase::stopping);
     start_button()->setEnabled(false);
     if (stops_analysis) {
         stop_label()->setText(to_qstring(analysis_stop_hint()));
-        state_.analysis_stop_requested = true;
-        state_.waits.interrupt(); // the pauses between queries end now
+        session_->stop_analysis();
     } else {
         stop_label()->setText(to_qstring(stop_hint(RunPhase::stopping)));
     }
     if (stop_waiting_)
         return; // the stop sequence in hand waits for the analysis, stopped or not
     stop_waiting_ = true;
-    state_.stop_requested = 1;
+    session_->stop();
     wait_until_crawl_idle();
     stop_label()->clear();
     join_crawl_thread();
@@ -310,9 +277,10 @@ void MainWindow::on_run_ended(RunEnd why) {
     run_ended_ = true;
     if (why != RunEnd::finished && why != RunEnd::stopped)
         return;
-    const Text summary = run_summary_line(
-        to_texts(read_list(*url_list()).rows), state_.options.current().check_index,
-        run_ ? run_->articles_written : 0, std::chrono::steady_clock::now() - run_started_);
+    const RunContext* run = session_->run();
+    const Text summary = run_summary_line(to_texts(read_list(*url_list()).rows),
+                                          session_->state().options.current().check_index,
+                                          run ? run->articles_written : 0, session_->elapsed());
     // A line of its own, ended as the run's lines are.
     QTextCursor end(log_box()->document());
     end.movePosition(QTextCursor::End);
@@ -342,8 +310,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (phase_ == RunPhase::stopping) {
         // The stop sequence is waiting in a nested loop; end the run quickly and close after it.
         close_pending_ = true;
-        state_.closing = true;
-        state_.waits.interrupt();
+        session_->close();
         event->ignore();
         return;
     }
@@ -353,11 +320,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     set_phase(RunPhase::closing);
     stop_label()->setText(to_qstring(stop_hint(RunPhase::closing)));
     start_button()->setEnabled(false);
-    if (crawl_thread_.joinable()) {
+    if (session_->running()) {
         view_->detach(); // the run asks nothing more and shows nothing more
-        state_.closing = true;
-        state_.waits.interrupt();
-        state_.stop_requested = 1;
+        session_->close();
         wait_until_crawl_idle();
     }
     stop_label()->clear();

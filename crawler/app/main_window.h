@@ -6,14 +6,10 @@
 // stop is waited for, closing, and analysing from the end of the crawl (also after a run has
 // finished by itself) until the next press. It publishes the options to the run whenever one of
 // their controls changes.
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string_view>
-#include <thread>
 
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -22,7 +18,7 @@
 #include "common/qt/message_box.h"
 #include "crawler/app/option_boxes.h"
 #include "crawler/app/run_captions.h"
-#include "crawler/crawl/run_context.h"
+#include "crawler/run/run_session.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -39,25 +35,6 @@ namespace sitecrawler {
 class AnnouncementLoader;
 class WindowView;
 
-// The crawl as the window starts it; tests put a fake in its place.
-struct CrawlDriver {
-    // The run's article folder for the typed input; nothing when the input names no usable host.
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& program_dir,
-                                                       const Text& input)>
-        article_dir_for;
-    // Empties the table, creates the article folders, fills in the context; false on failure.
-    std::function<bool(RunContext&, const Text& input)> prepare;
-    // Whether data.mdb holds an unfinished run of the input; none: never.
-    std::function<bool(RunContext&, const Text& input)> has_unfinished;
-    // Prepares the continuation of that run instead (its options published); false on failure.
-    std::function<bool(RunContext&, const Text& input)> resume;
-    // The body of the crawl thread: the page loop, the end of the run and the analysis pass.
-    std::function<void(RunContext&)> run;
-};
-
-// The real crawl and analysis.
-CrawlDriver crawl_driver();
-
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -68,9 +45,9 @@ public:
 
     const std::filesystem::path& program_dir() const { return program_dir_; }
     std::filesystem::path settings_file() const { return ::settings_file(program_dir_); }
-    RunState& run_state() { return state_; }
+    RunState& run_state() { return session_->state(); }
     RunPhase run_phase() const { return phase_; }
-    bool run_active() const { return crawl_thread_.joinable(); }
+    bool run_active() const { return session_->running(); }
     // The run's last event has reached the window (its list and log are final).
     bool run_ended() const { return run_ended_; }
 
@@ -112,9 +89,8 @@ private:
     void set_phase(RunPhase phase);
     void refuse_input();
     void start_run(const Text& input);
-    bool prepare_run(const Text& input);
+    RunRequest run_request(const Text& input);
     void show_recorded_options(const RunOptions& options);
-    std::unique_ptr<RunContext> new_run_context(RunSettings settings);
     void stop_run();
     void on_run_ended(RunEnd why);
     void notify_tray(const QString& text);
@@ -130,13 +106,9 @@ private:
     QTreeWidget* url_list() const;
 
     std::filesystem::path program_dir_;
-    CrawlDriver driver_;
-    RunState state_;
     std::unique_ptr<WindowView> view_;
+    std::unique_ptr<RunSession> session_;
     std::unique_ptr<AnnouncementLoader> announcement_;
-    std::unique_ptr<RunContext> run_;
-    std::thread crawl_thread_;
-    std::atomic<bool> crawl_thread_done_{false};
 
     WindowMessages messages_;
     std::function<bool()> tray_available_;
@@ -148,7 +120,6 @@ private:
     bool close_pending_ = false; // closed during the stop sequence: close when it ends
     bool stop_waiting_ = false;  // a stop sequence waits for the run
     bool run_ended_ = false;
-    std::chrono::steady_clock::time_point run_started_{};
 };
 
 } // namespace sitecrawler

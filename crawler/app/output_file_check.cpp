@@ -24,7 +24,11 @@ Text why_unwritable(const std::filesystem::path& file) {
 
 Text output_file_error(const std::filesystem::path& file) {
     const Text why = why_unwritable(file);
-    return why.empty() ? why : "无法写入文件："_gbk + gbk_from_path(file) + why;
+    return why.empty() ? why : unwritable_file_message(file) + why;
+}
+
+Text unwritable_file_message(const std::filesystem::path& file) {
+    return "无法写入文件："_gbk + gbk_from_path(file);
 }
 
 } // namespace sitecrawler

@@ -13,4 +13,7 @@ namespace sitecrawler {
 // Otherwise the message (GBK): "无法写入文件：" + file + why.
 Text output_file_error(const std::filesystem::path& file);
 
+// "无法写入文件：" + file (GBK): a file that could not be written, found before or after the run.
+Text unwritable_file_message(const std::filesystem::path& file);
+
 } // namespace sitecrawler

@@ -194,6 +194,10 @@ Text refused_input_message() {
     return "请输入域名或者URL"_gbk;
 }
 
+Text missing_database_message() {
+    return "data.mdb数据库文件不存在，请联系作者获取！！！"_gbk;
+}
+
 Text database_failed_message(bool disk_full) {
     if (disk_full)
         return "磁盘已满，数据库无法写入，采集已停止！"_gbk;

@@ -59,6 +59,8 @@ Text duration_text(long long ms);
 
 // The message of an input that names no usable host.
 Text refused_input_message(); // "请输入域名或者URL"
+// The message of a start without data.mdb, by the window and headless alike.
+Text missing_database_message(); // "data.mdb数据库文件不存在，请联系作者获取！！！"
 // 标签_线程停止提示 when the database stopped opening or writing during the run.
 // "数据库无法打开，采集已停止！"; when the disk is full "磁盘已满，数据库无法写入，采集已停止！".
 Text database_failed_message(bool disk_full = false);

@@ -51,8 +51,7 @@ StartUp start_up(MainWindow& window, InstanceLock& lock) {
     }
     updater::recover_install_at_start(window.program_dir()); // as update does, whichever starts
     if (!window.database_present()) {
-        window.show_message(window.windowTitle(),
-                            QStringLiteral("data.mdb数据库文件不存在，请联系作者获取！！！"));
+        window.show_message(window.windowTitle(), to_qstring(missing_database_message()));
         return StartUp::missing_database;
     }
     load_settings(window, window.settings_file());

@@ -242,32 +242,28 @@ void finish_run(RunContext& run) {
 
 // Only a run that may collect articles makes their folders; one whose options change mid-run to
 // collect them gets its folder with the first article file.
-bool set_site(RunContext& run, const Text& input, const RunOptions& options) {
-    std::optional<std::filesystem::path> folder = site_article_dir_for(run.program_dir, input);
-    if (!folder)
-        return false;
+void set_site(RunContext& run, const RunSite& site, const RunOptions& options) {
     if (options.check_index && (options.collect_all || options.collect_unindexed)) {
         std::error_code ignored; // an existing folder, or one that cannot be made, is no error
         std::filesystem::create_directory(run.program_dir / "articles", ignored);
-        std::filesystem::create_directory(*folder, ignored);
+        std::filesystem::create_directory(site.article_dir, ignored);
     }
-    run.site_article_dir = *folder;
-    run.input = input;
-    run.site_host = host_of_url(input);
+    run.site_article_dir = site.article_dir;
+    run.input = site.start_url;
+    run.site_host = site.host;
     run.state.stop_requested = 0;
-    return true;
 }
 
 // The table emptied and the new run recorded in one write: a crash between them would leave an
 // old record over an empty table.
-bool start_over(RunContext& run) {
+bool start_over(RunContext& run, const RunSite& site) {
     UrlStore& store = run.store();
     UrlStore::WriteScope write(store);
     const bool cleared = store.clear();
     // Without its record a run is not continuable, but it runs.
     store.record_run(RunRecord{
         .input = run.input,
-        .site_host = site_of_url(run.input),
+        .site_host = site.site,
         .options = run.state.options.current(),
         .phase = RecordedPhase::crawling,
         .started = run_start_time(),
@@ -279,28 +275,24 @@ bool start_over(RunContext& run) {
 
 std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem::path& program_dir,
                                                           const Text& input) {
-    Text host = host_of_url(input);
-    if (trim_spaces(host).empty() || host == "." || host == ".." ||
-        host.find_first_of("/\\") != Text::npos)
-        return std::nullopt;
-    std::filesystem::path folder = path_from_gbk(host);
-    if (folder.has_parent_path() || folder.filename() != folder)
-        return std::nullopt;
-    return program_dir / "articles" / folder;
+    return article_dir_of_host(program_dir, host_of_url(input));
 }
 
-bool prepare_run(RunContext& run, const Text& typed) {
-    const Text input = normal_url(typed);
-    if (!site_article_dir_for(run.program_dir, input))
-        return false;
-    run.input = input;
-    run.site_host = host_of_url(input);
+bool prepare_run(RunContext& run, const RunSite& site) {
+    run.input = site.start_url;
+    run.site_host = site.host;
     // A table that cannot be emptied would show another run's rows as this run's result.
-    run.database_failed = !start_over(run);
+    run.database_failed = !start_over(run, site);
     if (run.database_failed)
         return false;
     run.resumed.reset();
-    return set_site(run, input, run.state.options.current());
+    set_site(run, site, run.state.options.current());
+    return true;
+}
+
+bool prepare_run(RunContext& run, const Text& typed) {
+    const std::optional<RunSite> site = run_site(run.program_dir, typed);
+    return site && prepare_run(run, *site);
 }
 
 // A record of an older version holds the input as it was typed.
@@ -311,14 +303,19 @@ std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input) {
     return record;
 }
 
-bool prepare_resume(RunContext& run, const Text& typed) {
-    const Text input = normal_url(typed);
-    std::optional<RunRecord> record = unfinished_run(run.store(), input);
-    if (!record || !set_site(run, input, record->options))
+bool prepare_resume(RunContext& run, const RunSite& site) {
+    std::optional<RunRecord> record = unfinished_run(run.store(), site.start_url);
+    if (!record)
         return false;
+    set_site(run, site, record->options);
     run.state.options.publish(record->options);
     run.resumed = std::move(record);
     return true;
+}
+
+bool prepare_resume(RunContext& run, const Text& typed) {
+    const std::optional<RunSite> site = run_site(run.program_dir, typed);
+    return site && prepare_resume(run, *site);
 }
 
 // robots.txt as the site answers it; anything but a page answered 200 allows everything.
@@ -336,7 +333,8 @@ CrawlPolicy policy_of(const RunContext& run) {
 }
 
 void crawl_run(RunContext& run) {
-    run.site_host = host_of_url(run.input);
+    if (run.site_host.empty()) // a run whose context was filled in without a prepare
+        run.site_host = host_of_url(run.input);
     PageLoop loop(run, policy_of(run));
     if (!run.resumed)
         run.database_failed = !loop.run_from(url_with_scheme(run.input));

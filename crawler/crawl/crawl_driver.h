@@ -6,6 +6,7 @@
 
 #include "common/text/text.h"
 #include "crawler/crawl/run_context.h"
+#include "crawler/crawl/run_site.h"
 
 namespace sitecrawler {
 
@@ -16,10 +17,10 @@ std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem:
 
 // The start press: empties table url and records the new run (its options as published), creates
 // articles/ and the site's article folder when the options collect articles, sets run.input (the
-// input as normal_url writes it) and
-// run.site_article_dir and clears stop_requested. False (and nothing changed) when
-// the input names no usable host, or with run.database_failed set when the table cannot be
-// emptied (data.mdb cannot be opened or written).
+// site's start URL), run.site_host and run.site_article_dir and clears stop_requested. False with
+// run.database_failed set when the table cannot be emptied (data.mdb cannot be opened or written).
+bool prepare_run(RunContext& run, const RunSite& site);
+// The same for the site of a typed input; false (and nothing changed) when it names no usable host.
 bool prepare_run(RunContext& run, const Text& input);
 
 // The run recorded in data.mdb when it is unfinished and was started with the same input,
@@ -29,6 +30,7 @@ std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input);
 // The start press that continues the unfinished run of `input` (unfinished_run): nothing is
 // emptied, the recorded options are published, run.resumed holds the record. False when there is
 // no such run or the input names no usable host.
+bool prepare_resume(RunContext& run, const RunSite& site);
 bool prepare_resume(RunContext& run, const Text& input);
 
 // The body of the crawl thread: the page loop from run.input (a continued run: from its page in

@@ -22,16 +22,16 @@ QApplication& test_application() {
 
 CrawlDriver FakeCrawl::driver() {
     return CrawlDriver{
-        .article_dir_for = [](const std::filesystem::path& program_dir,
-                              const Text& input) -> std::optional<std::filesystem::path> {
+        .site_of = [](const std::filesystem::path& program_dir,
+                      const Text& input) -> std::optional<RunSite> {
             if (input == "." || input == "..")
                 return std::nullopt;
-            return program_dir / "articles" / input;
+            return RunSite{.start_url = input, .article_dir = program_dir / "articles" / input};
         },
         .prepare =
-            [this](RunContext& run, const Text& input) {
-                prepared_input = to_qstring(input);
-                run.site_article_dir = run.program_dir / "articles" / input;
+            [this](RunContext& run, const RunSite& site) {
+                prepared_input = to_qstring(site.start_url);
+                run.site_article_dir = site.article_dir;
                 run.database_failed = database_fails;
                 return !database_fails;
             },
