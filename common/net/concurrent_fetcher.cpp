@@ -60,6 +60,11 @@ void ConcurrentFetcher::add(Text url, std::uint64_t tag) {
     start_queued();
 }
 
+void ConcurrentFetcher::send_added() {
+    perform();
+    start_queued();
+}
+
 std::optional<FetchedPage> ConcurrentFetcher::next(int wait_ms_max,
                                                    const std::function<bool()>& keep_going) {
     using Clock = std::chrono::steady_clock;

@@ -56,6 +56,9 @@ public:
 
     // Queues a GET of `url`; it starts at once when a connection is free, else in order.
     void add(Text url, std::uint64_t tag);
+    // One turn of the multi handle without waiting: the requests added go out now (on a kept
+    // connection, or a new one is begun); what finishes meanwhile waits for next().
+    void send_added();
     // The next finished request, in the order they finish. Waits at most wait_ms_max for one,
     // asking keep_going before each wait. Nothing when that time passed, when none is queued or
     // in flight (idle()), or when keep_going() returned false; the transfers stay meanwhile.
