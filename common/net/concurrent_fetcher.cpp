@@ -41,7 +41,7 @@ ConcurrentFetcher::ConcurrentFetcher(int connections)
 
 ConcurrentFetcher::ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies)
     : build_(std::move(build)), cookies_(cookies), multi_(new_multi()) {
-    const int count = std::clamp(connections, 1, max_connections);
+    const int count = std::clamp(connections, 1, max_requests_in_flight);
     for (int i = 0; i < count; ++i) {
         slots_.push_back(std::make_unique<Slot>());
     }

@@ -29,7 +29,6 @@ struct FetchedPage {
 
 class ConcurrentFetcher {
 public:
-    static constexpr int max_connections = 32;
     // The longest single wait for network activity: keep_going is asked at least this often.
     static constexpr int poll_ms = 50;
 
@@ -41,7 +40,7 @@ public:
     // the absolute address its Location names.
     using RedirectRule = std::function<bool(const Text& url, const Text& target)>;
 
-    explicit ConcurrentFetcher(int connections); // clamped to 1..max_connections
+    explicit ConcurrentFetcher(int connections); // clamped to 1..max_requests_in_flight
     ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies);
     ~ConcurrentFetcher(); // ends every transfer (cancel_all)
     ConcurrentFetcher(const ConcurrentFetcher&) = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/net/concurrent_fetcher.h"
+#include "common/net/http.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
 #include "crawler/crawl/page_attempts.h"
@@ -21,7 +22,7 @@ public:
     CrawlLoop(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, long long pages_fetched)
         : run_(run), urls_(urls), policy_(policy), fetcher_(run.settings.crawl.connections),
           connections_(static_cast<std::size_t>(
-              std::clamp(run.settings.crawl.connections, 1, ConcurrentFetcher::max_connections))),
+              std::clamp(run.settings.crawl.connections, 1, max_requests_in_flight))),
           pages_fetched_(pages_fetched) {
         fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
             return redirect_stays_on_site(run, url, target);
