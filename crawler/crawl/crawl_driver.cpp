@@ -8,7 +8,6 @@
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
-#include "crawler/crawl/links.h"
 #include "crawler/crawl/sitemap_urls.h"
 
 namespace sitecrawler {
@@ -16,9 +15,9 @@ namespace sitecrawler {
 namespace {
 // The start of the page loop of one run: from the start URL, or from where an interrupted crawl
 // stopped.
-class PageLoop {
+class PageLoopStart {
 public:
-    PageLoop(RunContext& run, CrawlPolicy policy)
+    PageLoopStart(RunContext& run, CrawlPolicy policy)
         : run_(run), urls_(run.store(), run.settings.crawl.max_depth), policy_(std::move(policy)) {}
 
     // Runs the page steps from `start`. False when the database stopped opening.
@@ -36,7 +35,7 @@ private:
     CrawlPolicy policy_;
 };
 
-bool PageLoop::run_from(const Text& start) {
+bool PageLoopStart::run_from(const Text& start) {
     if (!urls_.start(start))
         return false;
     if (run_.settings.crawl.use_sitemaps)
@@ -45,7 +44,7 @@ bool PageLoop::run_from(const Text& start) {
 }
 
 // The site's sitemap pages are pending after the start URL, each found on its sitemap (depth 1).
-void PageLoop::add_sitemap_pages(const Text& start) {
+void PageLoopStart::add_sitemap_pages(const Text& start) {
     const std::vector<SitemapPage> pages =
         sitemap_page_urls(start, policy_.robots_sitemaps(), run_.site_host,
                           [](const Text& file) { return fetch_page_bytes(file); });
@@ -57,7 +56,7 @@ void PageLoop::add_sitemap_pages(const Text& start) {
 
 // With one page in hand the record leaves it out: it is the last URL taken, the done row with the
 // highest id (rows are taken in id order).
-TextList PageLoop::last_taken_page() {
+TextList PageLoopStart::last_taken_page() {
     TextList page;
     run_.store().query_rows("select url from url where state = 1 order by id desc limit 1",
                             [&page](const TextList& columns) {
@@ -67,7 +66,7 @@ TextList PageLoop::last_taken_page() {
     return page;
 }
 
-bool PageLoop::resume_from(const Text& recorded_in_hand) {
+bool PageLoopStart::resume_from(const Text& recorded_in_hand) {
     if (!urls_.resume())
         return false;
     // The pages fetched before, but for those in hand, which are fetched again.
@@ -239,7 +238,7 @@ CrawlPolicy policy_of(const RunContext& run) {
 
 void crawl_run(RunContext& run) {
     run.site_host = host_of_url(run.input, false, false);
-    PageLoop loop(run, policy_of(run));
+    PageLoopStart loop(run, policy_of(run));
     if (!run.resumed)
         run.database_failed = !loop.run_from(url_with_scheme(run.input));
     else if (run.resumed->phase == RecordedPhase::crawling)

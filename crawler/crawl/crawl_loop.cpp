@@ -201,22 +201,22 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     // named. Otherwise the requests wait for the write to hold, so that a write that does not
     // (a full disk) ends the crawl before them.
     std::vector<Taken> after_write;
-    for (const Taken& page : taken) {
-        if (site_idle && !page.pause)
-            send(page.tag, page.url);
+    for (const Taken& next : taken) {
+        if (site_idle && !next.pause)
+            send(next.tag, next.url);
         else
-            after_write.push_back(page);
+            after_write.push_back(next);
     }
     if (after_write.size() < taken.size())
         fetcher_.send_added();
-    for (const Taken& page : taken)
-        name(page);
+    for (const Taken& next : taken)
+        name(next);
     record_in_hand();
     // A write that does not hold ends the crawl: its links and its taking are lost.
     if (!write.commit())
         return false;
-    for (const Taken& page : after_write)
-        request(page);
+    for (const Taken& next : after_write)
+        request(next);
     return true;
 }
 
