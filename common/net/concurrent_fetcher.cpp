@@ -41,7 +41,7 @@ ConcurrentFetcher::ConcurrentFetcher(int connections)
 
 ConcurrentFetcher::ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies)
     : build_(std::move(build)), cookies_(cookies), multi_(new_multi()) {
-    const int count = std::clamp(connections, 1, max_connections);
+    const int count = std::clamp(connections, 1, max_requests_in_flight);
     for (int i = 0; i < count; ++i) {
         slots_.push_back(std::make_unique<Slot>());
     }
@@ -57,6 +57,11 @@ void ConcurrentFetcher::follow_redirects_where(RedirectRule rule) {
 
 void ConcurrentFetcher::add(Text url, std::uint64_t tag) {
     queue_.emplace_back(std::move(url), tag);
+    start_queued();
+}
+
+void ConcurrentFetcher::send_added() {
+    perform();
     start_queued();
 }
 

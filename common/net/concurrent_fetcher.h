@@ -29,7 +29,6 @@ struct FetchedPage {
 
 class ConcurrentFetcher {
 public:
-    static constexpr int max_connections = 32;
     // The longest single wait for network activity: keep_going is asked at least this often.
     static constexpr int poll_ms = 50;
 
@@ -41,7 +40,7 @@ public:
     // the absolute address its Location names.
     using RedirectRule = std::function<bool(const Text& url, const Text& target)>;
 
-    explicit ConcurrentFetcher(int connections); // clamped to 1..max_connections
+    explicit ConcurrentFetcher(int connections); // clamped to 1..max_requests_in_flight
     ConcurrentFetcher(int connections, RequestBuilder build, CookieMode cookies);
     ~ConcurrentFetcher(); // ends every transfer (cancel_all)
     ConcurrentFetcher(const ConcurrentFetcher&) = delete;
@@ -56,6 +55,9 @@ public:
 
     // Queues a GET of `url`; it starts at once when a connection is free, else in order.
     void add(Text url, std::uint64_t tag);
+    // One turn of the multi handle without waiting: the requests added go out now (on a kept
+    // connection, or a new one is begun); what finishes meanwhile waits for next().
+    void send_added();
     // The next finished request, in the order they finish. Waits at most wait_ms_max for one,
     // asking keep_going before each wait. Nothing when that time passed, when none is queued or
     // in flight (idle()), or when keep_going() returned false; the transfers stay meanwhile.

@@ -7,6 +7,10 @@
 
 #include "common/text/text.h"
 
+// The most requests one fetcher keeps in flight at once: the bound of the crawl's connections
+// wherever they are set.
+inline constexpr int max_requests_in_flight = 32;
+
 // Limits and trust of every request, process-wide. The defaults stand for a desktop run; tests
 // set small time-outs and their own CA. The programs read `ca_file` from set.ini, section
 // "settings", key "ca_file" (empty: the system's certificate store).

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/net/http.h"
 #include "common/text/charset.h"
 #include "crawler/results/export.h"
 
@@ -85,6 +86,9 @@ bool parse_history_file(std::string_view arg, int argc, char** argv, int& i,
     (changes ? options.changes_file : options.report_file) = *value;
     return true;
 }
+std::string connections_limit() {
+    return std::to_string(max_requests_in_flight);
+}
 } // namespace
 
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error) {
@@ -141,11 +145,12 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
                 is_option(arg, "--connections") ? "--connections" : "--max-pages";
             auto value = option_value(arg, name, argc, argv, i);
             const bool connections = name == "--connections";
-            const int limit = connections ? 32 : 999999;
+            const int limit = connections ? max_requests_in_flight : 999999;
             if (!value || !is_whole_number(*value) || value->size() > 6 ||
                 std::stoi(*value) < (connections ? 1 : 0) || std::stoi(*value) > limit) {
                 error = std::string(name) +
-                        (connections ? " wants a number from 1 to 32" : " wants a whole number");
+                        (connections ? " wants a number from 1 to " + connections_limit()
+                                     : std::string(" wants a whole number"));
                 return false;
             }
             (connections ? options.connections : options.max_pages) = std::stoi(*value);
@@ -241,7 +246,8 @@ Options:
   --resume              continue the unfinished run of URL (after a close, a
                         crash or a power cut) with the options it was started
                         with; the flags above then change nothing
-  --connections N       crawl with N requests in flight (1 to 32; set.ini's
+  --connections N       crawl with N requests in flight (1 to )" +
+           connections_limit() + R"(; set.ini's
                         crawl_connections for this run)
   --max-pages N         fetch at most N pages (0: no limit; max_pages)
   --robots              obey the site's robots.txt (obey_robots_txt)

@@ -4,21 +4,20 @@
 
 #include "common/net/http.h"
 #include "common/platform/file_names.h"
-#include "crawler/crawl/concurrent_crawl.h"
+#include "crawler/crawl/crawl_loop.h"
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
-#include "crawler/crawl/links.h"
-#include "crawler/crawl/links_ahead.h"
 #include "crawler/crawl/sitemap_urls.h"
 
 namespace sitecrawler {
 
 namespace {
-// The page loop of one run: fetch a page, store its new links, take the next pending URL.
-class PageLoop {
+// The start of the page loop of one run: from the start URL, or from where an interrupted crawl
+// stopped.
+class PageLoopStart {
 public:
-    PageLoop(RunContext& run, CrawlPolicy policy)
+    PageLoopStart(RunContext& run, CrawlPolicy policy)
         : run_(run), urls_(run.store(), run.settings.crawl.max_depth), policy_(std::move(policy)) {}
 
     // Runs the page steps from `start`. False when the database stopped opening.
@@ -28,41 +27,24 @@ public:
     bool resume_from(const Text& recorded_in_hand);
 
 private:
-    bool crawl_from(Text url);
-    bool fetch_pages_from(Text url);
     void add_sitemap_pages(const Text& start);
-    // Before each request but the first: the pause, and whether the page cap still allows one.
-    bool may_fetch_another();
-    // Begins fetching `next`, the URL just taken, while the page's write is committed.
-    void fetch_ahead(const Text& next);
-    // With `redirect_left`, the page answered with a redirect off the site of that status.
-    std::optional<Text> store_links_and_take_next(const Text& page, const TextList& links,
-                                                  std::optional<long> redirect_left);
-    // The next pending URL, marked done: the page in hand.
-    std::optional<Text> take_next();
     TextList last_taken_page();
-    int connections() const { return std::max(run_.settings.crawl.connections, 1); }
 
     RunContext& run_;
     CrawlUrls urls_;
     CrawlPolicy policy_;
-    long long pages_fetched_ = 0;
-    bool in_hand_left_to_table_ = false; // the record names no page in hand any more
-    std::optional<LinksAhead> ahead_;    // the one-connection crawl's fetches
 };
 
-bool PageLoop::run_from(const Text& start) {
+bool PageLoopStart::run_from(const Text& start) {
     if (!urls_.start(start))
         return false;
     if (run_.settings.crawl.use_sitemaps)
         add_sitemap_pages(start);
-    if (connections() > 1)
-        return crawl_concurrently(run_, urls_, policy_, connections(), {{start}, 0});
-    return crawl_from(start);
+    return crawl_pages(run_, urls_, policy_, {{start}, 0});
 }
 
 // The site's sitemap pages are pending after the start URL, each found on its sitemap (depth 1).
-void PageLoop::add_sitemap_pages(const Text& start) {
+void PageLoopStart::add_sitemap_pages(const Text& start) {
     const std::vector<SitemapPage> pages =
         sitemap_page_urls(start, policy_.robots_sitemaps(), run_.site_host,
                           [](const Text& file) { return fetch_plain_bytes(file); });
@@ -72,7 +54,9 @@ void PageLoop::add_sitemap_pages(const Text& start) {
     write.commit();
 }
 
-TextList PageLoop::last_taken_page() {
+// With one page in hand the record leaves it out: it is the last URL taken, the done row with the
+// highest id (rows are taken in id order).
+TextList PageLoopStart::last_taken_page() {
     TextList page;
     run_.store().query_rows("select url from url where state = 1 order by id desc limit 1",
                             [&page](const TextList& columns) {
@@ -82,99 +66,15 @@ TextList PageLoop::last_taken_page() {
     return page;
 }
 
-bool PageLoop::resume_from(const Text& recorded_in_hand) {
+bool PageLoopStart::resume_from(const Text& recorded_in_hand) {
     if (!urls_.resume())
         return false;
     // The pages fetched before, but for those in hand, which are fetched again.
     const TextList in_hand =
         recorded_in_hand.empty() ? last_taken_page() : pages_in_hand(recorded_in_hand);
     const long long done = run_.store().query_number("select count(id) from url where state = 1");
-    pages_fetched_ = std::max(done - static_cast<long long>(in_hand.size()), 0LL);
-    if (connections() > 1 || in_hand.size() > 1)
-        return crawl_concurrently(run_, urls_, policy_, connections(), {in_hand, pages_fetched_});
-    if (!in_hand.empty())
-        return crawl_from(in_hand.front());
-    UrlStore::WriteScope write(run_.store());
-    const std::optional<Text> next = take_next();
-    write.commit();
-    return next && (next->empty() || crawl_from(*next));
-}
-
-bool PageLoop::may_fetch_another() {
-    if (policy_.page_cap_reached(pages_fetched_))
-        return false;
-    if (pages_fetched_ > 0 && policy_.delay_ms() > 0)
-        run_.wait_ms(policy_.delay_ms());
-    return true;
-}
-
-// The next page's fetch begins before the write of this one is committed, unless a pause must
-// come first or the page cap or the stop press ends the crawl here.
-void PageLoop::fetch_ahead(const Text& next) {
-    if (next.empty() || policy_.delay_ms() > 0 || policy_.page_cap_reached(pages_fetched_) ||
-        run_.state.stop_requested == 1 || run_.state.closing)
-        return;
-    ahead_->start(next);
-}
-
-// A request still sent ahead when the crawl ends is ended with it.
-bool PageLoop::crawl_from(Text url) {
-    ahead_.emplace(run_);
-    const bool stored = fetch_pages_from(std::move(url));
-    ahead_.reset();
-    return stored;
-}
-
-bool PageLoop::fetch_pages_from(Text url) {
-    for (;;) {
-        run_.events.report(run_event::CrawlingPage{url});
-        run_.state.crawl_busy = 1;
-        if (run_.state.stop_requested == 1 || run_.state.closing || !may_fetch_another())
-            return true;
-        TextList links = ahead_->links_of(url);
-        ++pages_fetched_;
-        if (run_.page_crawled)
-            run_.page_crawled(url);
-        std::optional<Text> next = store_links_and_take_next(url, links, ahead_->redirect_left());
-        if (!next)
-            return false;
-        if (next->empty())
-            return true;
-        url = std::move(*next);
-    }
-}
-
-// One write for the page: its new links and the taking of the next URL, and the status of a
-// redirect that was not followed, so that the row tells where the site sent the crawl away. The
-// events in between touch no table.
-std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const TextList& found,
-                                                        std::optional<long> redirect_left) {
-    const TextList links = policy_.stored_links(found);
-    UrlStore::WriteScope write(run_.store());
-    if (redirect_left)
-        run_.store().set_status(page, static_cast<int>(*redirect_left));
-    urls_.add_links(links, page);
-    if (!links.empty() && run_.state.options.current().show_progress)
-        run_.events.report(run_event::LinksFound{links});
-    run_.events.report(run_event::PendingCount{urls_.pending()});
-    std::optional<Text> next = take_next();
-    if (next && ahead_)
-        fetch_ahead(*next);
-    // A write that does not hold (a full disk) ends the crawl: its links and its taking are lost.
-    if (!write.commit())
-        return std::nullopt;
-    return next;
-}
-
-// One page at a time, the page in hand is always the last URL taken: the done row with the
-// highest id (rows are taken in id order), which a continued run reads back. The record names
-// the start URL only until the first URL is taken, and a concurrent crawl's pages in hand until
-// this loop takes over.
-std::optional<Text> PageLoop::take_next() {
-    std::optional<Text> next = urls_.take_next();
-    if (next && !next->empty() && !in_hand_left_to_table_)
-        in_hand_left_to_table_ = run_.store().record_page_in_hand({});
-    return next;
+    const long long fetched = std::max(done - static_cast<long long>(in_hand.size()), 0LL);
+    return crawl_pages(run_, urls_, policy_, {in_hand, fetched});
 }
 
 void wait_while_busy(RunContext& run) {
@@ -335,7 +235,7 @@ CrawlPolicy policy_of(const RunContext& run) {
 void crawl_run(RunContext& run) {
     if (run.site_host.empty()) // a run whose context was filled in without a prepare
         run.site_host = host_of_url(run.input);
-    PageLoop loop(run, policy_of(run));
+    PageLoopStart loop(run, policy_of(run));
     if (!run.resumed)
         run.database_failed = !loop.run_from(url_with_scheme(run.input));
     else if (run.resumed->phase == RecordedPhase::crawling)

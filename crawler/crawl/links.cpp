@@ -1,20 +1,18 @@
 #include "crawler/crawl/links.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/regex.h"
-#include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/link_address.h"
+#include "crawler/crawl/page_attempts.h"
 
 namespace sitecrawler {
 
 namespace {
-constexpr int fetch_attempts = 5;
 const Text href_pattern = "href *= *['\"](.*?)[\"']";
 
 // The lines of `body` that hold "href", each ending in a line feed. A match of the href pattern
@@ -91,47 +89,6 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
-// An empty answer but a redirect off the site is asked again (five attempts, the link retry wait
-// after each); a 429 or 503
-// answer after its Retry-After, three times, not counted as attempts, while the run's busy waits
-// last; such an answer that still comes counts as it is.
-PageAnswer fetch_with_retries(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
-    int busy_retries = 0;
-    for (int attempt = 1; attempt <= fetch_attempts;) {
-        PageAnswer answer = fetch(url);
-        if (is_busy_answer(answer.status)) {
-            const std::optional<int> wait =
-                busy_retries++ == busy_answer_retries || run.state.closing
-                    ? std::nullopt
-                    : run.busy_waits.grant(busy_wait_ms(answer.headers, std::time(nullptr)),
-                                           run.settings.crawl.max_busy_wait_s);
-            if (!wait)
-                return answer;
-            run.wait_ms(*wait);
-            continue;
-        }
-        if (!answer.body.empty() || answer.redirect_left)
-            return answer;
-        if (run.state.closing)
-            break;
-        run.wait(run.settings.link_retry_wait);
-        ++attempt;
-    }
-    return {};
-}
-
-// The body of a redirect names no links of the site: it is no page a visitor sees.
-TextList links_of(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
-    const Text page_url = url_with_scheme(url);
-    const PageAnswer answer = fetch_with_retries(run, page_url, fetch);
-    if (answer.body.empty() && !answer.redirect_left)
-        return {};
-    ++run.pages_answered;
-    if (answer.redirect_left)
-        return {};
-    return links_of_page(answer.body, answer.final_url.empty() ? page_url : answer.final_url,
-                         site_host_for(run, page_url));
-}
 } // namespace
 
 const TextList& link_exclusions() {
@@ -178,14 +135,21 @@ bool redirect_stays_on_site(const RunContext& run, const Text& url, const Text& 
     return is_same_site(target, site_host_for(run, url_with_scheme(url)));
 }
 
-TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch) {
-    return links_of(run, url, fetch);
-}
-
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch) {
-    return links_of(run, url, [&fetch](const Text& page) {
-        return PageAnswer{fetch(page), 200, {}};
-    });
+    const Text page_url = url_with_scheme(url);
+    PageAttempts attempts;
+    for (;;) {
+        const Bytes body = fetch(page_url);
+        const std::optional<AskAgain> again = attempts.after_answer(
+            run, 200, {}, body.empty(), run.settings.link_retry_wait.pick(run.random));
+        if (!again) {
+            if (body.empty())
+                return {};
+            ++run.pages_answered;
+            return links_of_page(body, page_url, site_host_for(run, page_url));
+        }
+        run.wait_ms(again->wait_ms);
+    }
 }
 
 // Same-site means the link's own host, whatever its path or query holds: share buttons carry the

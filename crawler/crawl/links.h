@@ -24,18 +24,6 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
 // failure; every answer counts as status 200 (tests hand such fetches in).
 using PageFetch = std::function<Bytes(const Text& url)>;
 
-// One answer of the site: the body's bytes (empty on any failure), the status of the last
-// response (0: none came) and its raw headers; the address it came from when a redirect within
-// the site was followed, and whether it is a redirect that was not (it leaves the site).
-struct PageAnswer {
-    Bytes body;
-    long status = 0;
-    Text headers;
-    Text final_url{};
-    bool redirect_left = false;
-};
-using AnsweredFetch = std::function<PageAnswer(const Text& url)>;
-
 // The host whose addresses and subdomains are the site: run.site_host, or the page's own host
 // when that is empty.
 Text site_host_for(const RunContext& run, const Text& page_url);
@@ -43,11 +31,8 @@ Text site_host_for(const RunContext& run, const Text& page_url);
 // site, so that no page can send the crawl to another host (a private address among them).
 bool redirect_stays_on_site(const RunContext& run, const Text& url, const Text& target);
 
-// Fetches `url` with `fetch` (up to five attempts, waiting run.settings.link_retry_wait after
-// each empty answer; a 429 or 503 answer again after its Retry-After while the run's busy waits
-// last) and gives its links, resolved against the address the answer came from. A redirect that
-// left the site gives none.
+// Fetches `url` with `fetch`, asking again as the crawl asks for a page (page_attempts.h), and
+// gives its links.
 TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch);
-TextList extract_links(RunContext& run, const Text& url, const AnsweredFetch& fetch);
 
 } // namespace sitecrawler

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/net/http.h"
 #include "common/text/charset.h"
 #include "common/text/regex.h"
 
@@ -31,7 +32,7 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
         .crawl =
             CrawlLimits{
                 .connections =
-                    std::min(read_setting(ini, crawl_connections), max_crawl_connections),
+                    std::min(read_setting(ini, crawl_connections), max_requests_in_flight),
                 .delay_ms = read_setting(ini, crawl_delay),
                 .obey_robots_txt = read_setting(ini, obey_robots_txt),
                 .max_pages = read_setting(ini, max_pages),

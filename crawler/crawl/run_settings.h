@@ -19,7 +19,6 @@ inline constexpr WaitSetting link_retry_wait{{section, "link_retry_wait_ms"}, {1
 // The crawl's politeness and scope; at their defaults the crawl is limited by nothing but its
 // site.
 inline constexpr CountSetting crawl_connections{{section, "crawl_connections"}, 1};
-inline constexpr int max_crawl_connections = 32;
 inline constexpr CountSetting crawl_delay{{section, "crawl_delay_ms"}, 0};
 inline constexpr FlagSetting obey_robots_txt{{section, "obey_robots_txt"}, false};
 inline constexpr CountSetting max_pages{{section, "max_pages"}, 0};
@@ -45,7 +44,7 @@ std::vector<SettingDescription> crawler_setting_descriptions();
 
 // What limits the crawl beyond its site (crawl_policy.h applies it).
 struct CrawlLimits {
-    int connections = 1;          // requests in flight at once, 1 to 32
+    int connections = 1;          // requests in flight at once, 1 to max_requests_in_flight
     int delay_ms = 0;             // pause before each page request but the first
     bool obey_robots_txt = false; // robots.txt of the site read once and obeyed
     int max_pages = 0;            // pages fetched at most; 0: no limit
