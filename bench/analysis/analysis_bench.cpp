@@ -279,7 +279,7 @@ PassFigures run_pass(const ChildServers& servers, const std::filesystem::path& f
     const auto started = std::chrono::steady_clock::now();
     std::thread pass([&] {
         const double before = thread_cpu_seconds();
-        analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
+        analysis_pass(run, run.store());
         figures.cpu_seconds = thread_cpu_seconds() - before;
     });
     pass.join();

@@ -222,19 +222,6 @@ RowEnd analyse_row(SearchSession& session, UrlStore& store, const Text& url, Fil
     return RowEnd::store_failed;
 }
 
-// The URLs are read first, so that no record set stays open over the network work.
-std::optional<TextList> read_row_urls(UrlStore& store, const Text& row_query) {
-    TextList urls;
-    const bool read = store.query_rows(row_query, [&urls](const TextList& columns) {
-        if (!columns.empty())
-            urls.push_back(columns.front());
-        return true;
-    });
-    if (!read)
-        return std::nullopt;
-    return urls;
-}
-
 // The log's progress line comes every this many rows.
 constexpr long long progress_line_rows = 10;
 
@@ -291,11 +278,11 @@ void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList&
 }
 
 // Rows marked analysed (by the interrupted pass that this one continues) are skipped.
-void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query,
-                  FileList& unwritten) {
+void analyse_rows(SearchSession& session, UrlStore& store, FileList& unwritten) {
     RunContext& run = session.run;
     const long long counted = store.query_number(count_query);
-    const std::optional<TextList> urls = read_row_urls(store, row_query);
+    // The URLs are read first, so that no record set stays open over the network work.
+    const std::optional<TextList> urls = store.row_urls();
     if (!urls) {
         end_on_store_failure(run, store);
         return;
@@ -339,27 +326,13 @@ void analyse_rows(SearchSession& session, UrlStore& store, const Text& row_query
 
 } // namespace
 
-Text analysis_row_query() {
-    static const Text query =
-        "select url as 链接,shoulu as 收录状态, kuaizhao as 快照, zhuangtai as 状态码 from url"_gbk;
-    return query;
-}
-
-const std::vector<int>& analysis_column_widths() {
-    static const std::vector<int> widths{50, 420, 65, 150, 60};
-    return widths;
-}
-
-void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
-                   const std::vector<int>& column_widths) {
+void analysis_pass(RunContext& run, UrlStore& store) {
     BusyCleared busy{run.state};
-    if (column_expressions(row_query).empty())
-        return;
     FileList unwritten;
     if (run.resumed)
         undo_unsaved_append(store);
     SearchSession session(run);
-    analyse_rows(session, store, row_query, unwritten);
+    analyse_rows(session, store, unwritten);
     const RunOptions options = run.state.options.current();
     if (options.check_index) {
         const QueryCounts& counts = session.engine.counts();
@@ -371,7 +344,7 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
     }
     // A failed store holds no result to list.
     if (!run.database_failed)
-        run.events.report(read_result_list(store, row_query, column_widths));
+        run.events.report(read_result_list(store));
     if (!unwritten.empty())
         run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});
 }

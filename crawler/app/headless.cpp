@@ -80,7 +80,7 @@ void run_analysis(RunContext& run) {
         run.state.crawl_busy = 0;
         return;
     }
-    analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
+    analysis_pass(run, run.store());
 }
 
 // The checks that need no request: the input, then every output file. The message, or empty.

@@ -249,10 +249,7 @@ std::unique_ptr<RunContext> MainWindow::new_run_context(RunSettings settings) {
         .state = state_,
         .settings = std::move(settings),
         .program_dir = program_dir_,
-        .analysis =
-            [](RunContext& run) {
-                analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
-            },
+        .analysis = [](RunContext& run) { analysis_pass(run, run.store()); },
     });
 #pragma GCC diagnostic pop
 }

@@ -60,6 +60,15 @@ public:
     // database cannot be opened or the select fails.
     bool query_rows(const Text& select, const std::function<bool(const TextList& columns)>& row);
 
+    // For every row of table url, in the table's order, one cell per result column
+    // (result_columns.h) from the column's source, NULL and a missing source as empty text and
+    // the row number's cell left empty; the rows are read first, so `row` may use the store.
+    // False when the database cannot be opened or table url cannot be read.
+    bool read_result_rows(const std::function<void(TextList cells)>& row);
+    // The URL of every row of table url, in the table's order (NULL as empty text); nothing
+    // when the database cannot be opened or the read fails.
+    std::optional<TextList> row_urls();
+
     // Empties table url and the link sources.
     bool clear();
     // Only a pending row counts as present: a URL whose rows are all done is inserted again, and

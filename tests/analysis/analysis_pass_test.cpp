@@ -72,7 +72,7 @@ protected:
         return row;
     }
 
-    void run_pass() { analysis_pass(run, store(), analysis_row_query(), analysis_column_widths()); }
+    void run_pass() { analysis_pass(run, store()); }
     // The run's store on db (program_dir/data.mdb).
     UrlStore& store() { return run.store(); }
 
@@ -353,18 +353,11 @@ TEST_F(AnalysisPassTest, AnOptionChangedMidRowAppliesFromTheNextRow) {
 }
 
 TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
-    for (const Text& no_columns : {Text(), Text("selectfrom url"), Text("delete from url")}) {
-        state.crawl_busy = 1;
-        analysis_pass(run, store(), no_columns, analysis_column_widths());
-        EXPECT_EQ(state.crawl_busy.load(), 0) << no_columns;
-    }
-    EXPECT_EQ(events.list_fills, 0); // no column: no list
-
     // A database that cannot be opened ends the pass as a failed one: no list of rows it never
     // read.
     state.crawl_busy = 1;
     UrlStore missing(folder.path() / "missing.mdb");
-    analysis_pass(run, missing, analysis_row_query(), analysis_column_widths());
+    analysis_pass(run, missing);
     EXPECT_EQ(state.crawl_busy.load(), 0);
     EXPECT_TRUE(run.database_failed);
     EXPECT_EQ(events.list_fills, 0);
