@@ -252,7 +252,7 @@ PassFigures run_pass(const ChildServers& servers, const std::filesystem::path& f
     {
         UrlStore store(db);
         for (int row = 0; row < rows; ++row)
-            store.add_if_new(servers.site_address() + article_path(row), 1);
+            store.queue().add_if_new(servers.site_address() + article_path(row), 1);
     }
 
     BenchView view;

@@ -10,9 +10,6 @@
 namespace sitecrawler {
 
 namespace {
-const Text rows_with_results =
-    "select count(id) from url where shoulu is not null or zhuangtai is not null";
-
 // A date as the analysis may write it ("2024年5月3日") shown as "2024-05-03".
 Text shown_date(const Text& value) {
     if (value.find("年"_gbk) == Text::npos)
@@ -36,7 +33,7 @@ run_event::ResultList read_result_list(UrlStore& store) {
             list.file_titles.push_back(column_title(column));
         }
     }
-    store.read_result_rows([&](TextList cells) {
+    store.results().read_result_rows([&](TextList cells) {
         TextList& row = list.rows.emplace_back();
         TextList& file_cells = list.file_cells.emplace_back();
         for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -51,9 +48,9 @@ run_event::ResultList read_result_list(UrlStore& store) {
 }
 
 bool holds_finished_run(UrlStore& store) {
-    if (const std::optional<RunRecord> record = store.recorded_run())
+    if (const std::optional<RunRecord> record = store.journal().recorded_run())
         return record->finished();
-    return store.query_number(rows_with_results) > 0;
+    return store.results().holds_results();
 }
 
 } // namespace sitecrawler

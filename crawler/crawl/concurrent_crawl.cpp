@@ -162,7 +162,7 @@ bool ConcurrentCrawl::store_page(const FetchedPage& page) {
     const TextList links = policy_.stored_links(links_of_answer(page));
     UrlStore::WriteScope write(run_.store());
     if (page.redirect_left)
-        run_.store().set_status(url, static_cast<int>(page.status));
+        run_.store().results().set_status(url, static_cast<int>(page.status));
     urls_.add_links(links, url);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
@@ -224,7 +224,7 @@ void ConcurrentCrawl::record_in_hand() {
         pages.push_back(url);
     for (const auto& [due, url] : delayed_)
         pages.push_back(url);
-    run_.store().record_page_in_hand(pages_in_hand_text(pages));
+    run_.store().journal().record_page_in_hand(pages_in_hand_text(pages));
 }
 } // namespace
 

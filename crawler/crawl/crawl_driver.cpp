@@ -73,13 +73,8 @@ void PageLoop::add_sitemap_pages(const Text& start) {
 }
 
 TextList PageLoop::last_taken_page() {
-    TextList page;
-    run_.store().query_rows("select url from url where state = 1 order by id desc limit 1",
-                            [&page](const TextList& columns) {
-                                page = {columns.at(0)};
-                                return false;
-                            });
-    return page;
+    const std::optional<Text> page = run_.store().queue().last_done();
+    return page ? TextList{*page} : TextList();
 }
 
 bool PageLoop::resume_from(const Text& recorded_in_hand) {
@@ -88,7 +83,7 @@ bool PageLoop::resume_from(const Text& recorded_in_hand) {
     // The pages fetched before, but for those in hand, which are fetched again.
     const TextList in_hand =
         recorded_in_hand.empty() ? last_taken_page() : pages_in_hand(recorded_in_hand);
-    const long long done = run_.store().query_number("select count(id) from url where state = 1");
+    const long long done = run_.store().queue().count_done();
     pages_fetched_ = std::max(done - static_cast<long long>(in_hand.size()), 0LL);
     if (connections() > 1 || in_hand.size() > 1)
         return crawl_concurrently(run_, urls_, policy_, connections(), {in_hand, pages_fetched_});
@@ -152,7 +147,7 @@ std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const 
     const TextList links = policy_.stored_links(found);
     UrlStore::WriteScope write(run_.store());
     if (redirect_left)
-        run_.store().set_status(page, static_cast<int>(*redirect_left));
+        run_.store().results().set_status(page, static_cast<int>(*redirect_left));
     urls_.add_links(links, page);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
@@ -173,7 +168,7 @@ std::optional<Text> PageLoop::store_links_and_take_next(const Text& page, const 
 std::optional<Text> PageLoop::take_next() {
     std::optional<Text> next = urls_.take_next();
     if (next && !next->empty() && !in_hand_left_to_table_)
-        in_hand_left_to_table_ = run_.store().record_page_in_hand({});
+        in_hand_left_to_table_ = run_.store().journal().record_page_in_hand({});
     return next;
 }
 
@@ -198,9 +193,9 @@ RunEnd end_of(const RunContext& run) {
 // them is named once, in the run's log.
 void finish_recorded_run(RunContext& run) {
     UrlStore& store = run.store();
-    store.finish_recorded_run();
-    if (const std::optional<std::string>& error = store.history_error())
-        run.events.report(run_event::HistoryUnwritten{store.history_file(), *error});
+    store.history().finish_recorded_run();
+    if (const std::optional<std::string>& error = store.history().error())
+        run.events.report(run_event::HistoryUnwritten{store.history().file(), *error});
 }
 
 // A closing program or a stopped analysis leaves the run unfinished: its record keeps the phase
@@ -213,7 +208,7 @@ void run_analysis(RunContext& run) {
             finish_recorded_run(run);
         return;
     }
-    run.store().record_phase(RecordedPhase::analysing);
+    run.store().journal().record_phase(RecordedPhase::analysing);
     run.state.crawl_busy = 1; // also for a continued analysis, which had no page step
     run.analysis(run);
     if (!run.state.analysis_ending() && !run.database_failed)
@@ -224,7 +219,7 @@ void run_analysis(RunContext& run) {
 // fetch every page only to lose what they answer.
 void finish_run(RunContext& run) {
     if (!run.database_failed) {
-        run.store().dedupe();
+        run.store().queue().dedupe();
         run.store().compact();
     }
     run.events.report(run_event::CrawlEnded{end_of(run)});
@@ -263,9 +258,9 @@ bool set_site(RunContext& run, const Text& input, const RunOptions& options) {
 bool start_over(RunContext& run) {
     UrlStore& store = run.store();
     UrlStore::WriteScope write(store);
-    const bool cleared = store.clear();
+    const bool cleared = store.queue().clear();
     // Without its record a run is not continuable, but it runs.
-    store.record_run(RunRecord{
+    store.journal().record_run(RunRecord{
         .input = run.input,
         .site_host = site_of_url(run.input),
         .options = run.state.options.current(),
@@ -305,7 +300,7 @@ bool prepare_run(RunContext& run, const Text& typed) {
 
 // A record of an older version holds the input as it was typed.
 std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input) {
-    std::optional<RunRecord> record = store.recorded_run();
+    std::optional<RunRecord> record = store.journal().recorded_run();
     if (!record || record->finished() || normal_url(record->input) != normal_url(input))
         return std::nullopt;
     return record;

@@ -1,7 +1,7 @@
 #pragma once
 // One open connection to data.mdb with its prepared statements, and what it learnt of table url
-// beyond one statement. The URL store (url_store.h) holds one and opens it afresh when the file
-// at its path is no longer the file it opened.
+// beyond one statement. The store's file (store_file.h) holds one and opens it afresh when the
+// file at its path is no longer the file it opened.
 #include <sqlite3.h>
 
 #include <filesystem>

@@ -223,14 +223,15 @@ std::optional<ReportInput> read_report_input(UrlStore& store) {
     if (!last.current)
         return std::nullopt;
     ReportInput input{std::move(*last.current), std::move(last.previous), {}};
-    std::vector<HistoryRun> runs = runs_of_site(store.history_runs(), input.current.run.site_host);
+    std::vector<HistoryRun> runs =
+        runs_of_site(store.history().runs(), input.current.run.site_host);
     if (runs.size() > trend_runs)
         runs.erase(runs.begin(), runs.end() - trend_runs);
     const std::vector<std::string> labels = run_labels(runs);
     for (std::size_t i = 0; i < runs.size(); ++i)
         input.trend.push_back(
             {labels[i], runs[i].options.check_index
-                            ? std::optional(store.history_indexed_rows(runs[i].id))
+                            ? std::optional(store.history().indexed_rows(runs[i].id))
                             : std::nullopt});
     return input;
 }

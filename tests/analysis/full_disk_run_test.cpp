@@ -93,7 +93,8 @@ TEST_F(FullDiskRunTest, FullMidAnalysisEndsTheAnalysis) {
     EXPECT_EQ(engine.index_queries(),
               (std::vector<std::string>{site.url("/"), site.url("/a.html")}));
     EXPECT_TRUE(fs::is_empty(folder.path() / "articles" / "127.0.0.1"));
-    const std::optional<RunRecord> record = UrlStore(folder.path() / "data.mdb").recorded_run();
+    const std::optional<RunRecord> record =
+        UrlStore(folder.path() / "data.mdb").journal().recorded_run();
     ASSERT_TRUE(record);
     EXPECT_FALSE(record->finished());
 }

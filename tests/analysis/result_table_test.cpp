@@ -23,10 +23,10 @@ protected:
 };
 
 TEST_F(ResultTableTest, RowsCarryTheTablesArticleColumnsAndTheirSourceForTheFiles) {
-    store.add_if_new("http://a.cn/", 1);
-    store.add_if_new("http://a.cn/新闻/1.html"_gbk, 1);
-    store.add_if_new("http://a.cn/2.html", 1);
-    ASSERT_TRUE(store.note_link_source("http://a.cn/新闻/1.html"_gbk, {"http://a.cn/", 1}));
+    store.queue().add_if_new("http://a.cn/", 1);
+    store.queue().add_if_new("http://a.cn/新闻/1.html"_gbk, 1);
+    store.queue().add_if_new("http://a.cn/2.html", 1);
+    ASSERT_TRUE(store.sources().note("http://a.cn/新闻/1.html"_gbk, {"http://a.cn/", 1}));
     RowResults article;
     article.shoulu = "是"_gbk;
     article.kuaizhao = "2024年5月3日"_gbk;
@@ -36,11 +36,11 @@ TEST_F(ResultTableTest, RowsCarryTheTablesArticleColumnsAndTheirSourceForTheFile
     article.yuanchuangdu = 0.6667;
     article.zishu = 523;
     article.piaohong = 4;
-    ASSERT_TRUE(store.set_results("http://a.cn/新闻/1.html"_gbk, article));
+    ASSERT_TRUE(store.results().set_results("http://a.cn/新闻/1.html"_gbk, article));
     RowResults missing;
     missing.shoulu = "否"_gbk;
     missing.zhuangtai = 404;
-    ASSERT_TRUE(store.set_results("http://a.cn/2.html", missing));
+    ASSERT_TRUE(store.results().set_results("http://a.cn/2.html", missing));
 
     const run_event::ResultList list = read();
     EXPECT_EQ(list.titles,
@@ -90,14 +90,14 @@ TEST_F(ResultTableTest, OnlyAFinishedRunOrRowsWithResultsWithoutARecordCount) {
         if (c.phase) {
             RunRecord record;
             record.phase = *c.phase;
-            ASSERT_TRUE(db.record_run(record));
+            ASSERT_TRUE(db.journal().record_run(record));
         }
         if (std::string(c.name) != "the shipped database")
-            db.add_if_new("http://a.cn/", 1);
+            db.queue().add_if_new("http://a.cn/", 1);
         if (c.results) {
             RowResults results;
             results.shoulu = "否"_gbk;
-            ASSERT_TRUE(db.set_results("http://a.cn/", results));
+            ASSERT_TRUE(db.results().set_results("http://a.cn/", results));
         }
         EXPECT_EQ(holds_finished_run(db), c.finished) << c.name;
     }
