@@ -4,6 +4,7 @@
 #include "crawler/crawl/run_record.h"
 #include "crawler/crawl/store_connection.h"
 #include "crawler/crawl/store_file.h"
+#include "crawler/crawl/store_schema.h"
 #include "crawler/crawl/store_text.h"
 
 namespace sitecrawler {
