@@ -1,8 +1,9 @@
 #pragma once
 // The columns of the run's result table, each once: what the list shows, how it sorts, where the
 // value comes from and which files carry it. The list, the exports and the store's reading of the
-// rows all take their columns from here; a new column is one more line of result_columns().
-#include <optional>
+// rows all take their columns from here; a new column is one more line of result_columns() and
+// its ColumnId.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
