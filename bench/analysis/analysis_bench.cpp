@@ -252,7 +252,7 @@ PassFigures run_pass(const ChildServers& servers, const std::filesystem::path& f
     {
         UrlStore store(db);
         for (int row = 0; row < rows; ++row)
-            store.add_if_new(servers.site_address() + article_path(row), 1);
+            store.queue().add_if_new(servers.site_address() + article_path(row), 1);
     }
 
     BenchView view;
@@ -279,7 +279,7 @@ PassFigures run_pass(const ChildServers& servers, const std::filesystem::path& f
     const auto started = std::chrono::steady_clock::now();
     std::thread pass([&] {
         const double before = thread_cpu_seconds();
-        analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
+        analysis_pass(run, run.store());
         figures.cpu_seconds = thread_cpu_seconds() - before;
     });
     pass.join();

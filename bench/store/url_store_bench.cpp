@@ -112,8 +112,8 @@ void run_crawl_calls(UrlStore& store) {
                       [&](int i) {
                           UrlStore::WriteScope write(store);
                           urls.add_links(pages[i], start);
-                          store.dedupe();
-                          store.count_pending();
+                          store.queue().dedupe();
+                          store.queue().count_pending();
                           urls.take_next();
                           write.commit();
                       }),
@@ -122,45 +122,50 @@ void run_crawl_calls(UrlStore& store) {
 
 void run_calls(UrlStore& store) {
     // The first call opens the connection and removes duplicates over the whole table once.
-    const Figures first_dedupe = time_calls(1, [&](int) { store.dedupe(); });
+    const Figures first_dedupe = time_calls(1, [&](int) { store.queue().dedupe(); });
     report("dedupe, first call (whole table)", first_dedupe, "-");
     // Pending rows: each lookup reads the file.
     report("add_if_new, URL pending",
-           time_calls(10000, [&](int i) { store.add_if_new(page_url(done_rows + i), 0); }), "-");
+           time_calls(10000, [&](int i) { store.queue().add_if_new(page_url(done_rows + i), 0); }),
+           "-");
     run_crawl_calls(store);
     report("add_if_new, new URL",
-           time_calls(10000, [&](int i) { store.add_if_new(page_url(table_rows * 2 + i), 0); }),
+           time_calls(10000,
+                      [&](int i) { store.queue().add_if_new(page_url(table_rows * 2 + i), 0); }),
            "<= 100 us");
-    store.dedupe();
+    store.queue().dedupe();
     report("add_if_new, URL done (inserted again)",
-           time_calls(2000, [&](int i) { store.add_if_new(page_url(i * 7), 0); }), "<= 100 us");
-    store.dedupe();
-    report("next_pending", time_calls(10000, [&](int) { store.next_pending(); }), "<= 50 us");
-    report("mark_done", time_calls(10000, [&](int i) { store.mark_done(page_url(done_rows + i)); }),
+           time_calls(2000, [&](int i) { store.queue().add_if_new(page_url(i * 7), 0); }),
+           "<= 100 us");
+    store.queue().dedupe();
+    report("next_pending", time_calls(10000, [&](int) { store.queue().next_pending(); }),
            "<= 50 us");
-    report("count_pending", time_calls(200, [&](int) { store.count_pending(); }), "-");
+    report("mark_done",
+           time_calls(10000, [&](int i) { store.queue().mark_done(page_url(done_rows + i)); }),
+           "<= 50 us");
+    report("count_pending", time_calls(200, [&](int) { store.queue().count_pending(); }), "-");
 
     // Every link of a page through the store: 4 are copies of done URLs for the dedupe.
     int fresh = 4 * table_rows;
     std::vector<double> dedupe_us;
     const Figures page = time_calls(1000, [&](int i) {
         for (const Text& link : page_links(i, fresh))
-            store.add_if_new(link, 0);
+            store.queue().add_if_new(link, 0);
         const auto start = std::chrono::steady_clock::now();
-        store.dedupe();
+        store.queue().dedupe();
         dedupe_us.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());
-        store.count_pending();
-        store.mark_done(store.next_pending());
+        store.queue().count_pending();
+        store.queue().mark_done(store.queue().next_pending());
     });
     std::sort(dedupe_us.begin(), dedupe_us.end());
     report("dedupe after a page (4 duplicates)",
            {dedupe_us[dedupe_us.size() / 2], dedupe_us[dedupe_us.size() * 9 / 10]}, "<= 100 us");
     report("page step, every link through the store", page, "-");
     report("compact", time_calls(1, [&](int) { store.compact(); }), "-");
-    report("clear of the whole table, once per run", time_calls(1, [&](int) { store.clear(); }),
-           "-");
+    report("clear of the whole table, once per run",
+           time_calls(1, [&](int) { store.queue().clear(); }), "-");
 }
 } // namespace
 

@@ -21,8 +21,6 @@
 namespace sitecrawler {
 
 namespace {
-const Text count_query = "select count(id) as total from url";
-
 // The crawl waits on crawl_busy: it is cleared however the pass ends.
 struct BusyCleared {
     RunState& state;
@@ -62,20 +60,20 @@ long long size_of(const std::filesystem::path& file) {
 // Noted before the append: an interrupted run cannot tell otherwise whether the article of its
 // row in hand reached the file (the same article may end it already, from another address).
 void note_append(UrlStore& store, const std::filesystem::path& file) {
-    store.note_article_append(gbk_from_path(file), size_of(file));
+    store.articles().note_article_append(gbk_from_path(file), size_of(file));
 }
 
 // What the interrupted row in hand appended (wholly or in part) is cut off: that row is
 // analysed again and appends its article again.
 void undo_unsaved_append(UrlStore& store) {
-    const std::optional<std::pair<Text, long long>> noted = store.noted_article_append();
+    const std::optional<std::pair<Text, long long>> noted = store.articles().noted_article_append();
     if (!noted)
         return;
     const std::filesystem::path file = path_from_gbk(noted->first);
     std::error_code ignored;
     if (noted->second >= 0 && size_of(file) > noted->second)
         std::filesystem::resize_file(file, static_cast<std::uintmax_t>(noted->second), ignored);
-    store.forget_article_append();
+    store.articles().forget_article_append();
 }
 
 double number_of(const Text& text) {
@@ -109,7 +107,7 @@ bool write_article_file(RunContext& run, const Text& url, const Text& content,
     AppendedArticle article{file, size_of(file),
                             gbk_from_path(below_program.empty() ? file : below_program),
                             article_digest(content)};
-    if (run.store().article_written(article.file_name, url, article.digest) &&
+    if (run.store().articles().article_written(article.file_name, url, article.digest) &&
         file_holds_line(file, content))
         return true;
     note_append(run.store(), file);
@@ -166,8 +164,8 @@ bool collect_article(AnalysisQueries& session, const Text& url, CollectBranch br
 bool save_row(UrlStore& store, const Text& url, const std::function<void()>& update) {
     UrlStore::WriteScope write(store);
     update();
-    store.mark_analysed(url);
-    store.forget_article_append();
+    store.journal().mark_analysed(url);
+    store.articles().forget_article_append();
     return write.commit();
 }
 
@@ -191,7 +189,7 @@ RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, const Text& url,
             status = request_status(url);
         const bool saved = save_row(store, url, [&] {
             if (status)
-                store.set_status(url, *status);
+                store.results().set_status(url, *status);
         });
         return saved ? RowEnd::saved : RowEnd::store_failed;
     }
@@ -211,28 +209,15 @@ RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, const Text& url,
         if (!collect_article(session, url, *branch, options, results, unwritten, appended))
             return RowEnd::cut_short;
     const bool saved = save_row(store, url, [&] {
-        store.set_results(url, results);
+        store.results().set_results(url, results);
         if (appended)
-            store.note_article_written(appended->file_name, url, appended->digest);
+            store.articles().note_article_written(appended->file_name, url, appended->digest);
     });
     if (saved)
         return RowEnd::saved;
     if (appended)
         cut_off(*appended);
     return RowEnd::store_failed;
-}
-
-// The URLs are read first, so that no record set stays open over the network work.
-std::optional<TextList> read_row_urls(UrlStore& store, const Text& row_query) {
-    TextList urls;
-    const bool read = store.query_rows(row_query, [&urls](const TextList& columns) {
-        if (!columns.empty())
-            urls.push_back(columns.front());
-        return true;
-    });
-    if (!read)
-        return std::nullopt;
-    return urls;
 }
 
 // The log's progress line comes every this many rows.
@@ -280,7 +265,7 @@ void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList&
             continue;
         const Text& url = urls[answer->tag];
         const int status = answer->answered ? static_cast<int>(answer->status) : 0;
-        if (!save_row(store, url, [&] { store.set_status(url, status); })) {
+        if (!save_row(store, url, [&] { store.results().set_status(url, status); })) {
             end_on_store_failure(run, store);
             return;
         }
@@ -291,16 +276,16 @@ void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList&
 }
 
 // Rows marked analysed (by the interrupted pass that this one continues) are skipped.
-void analyse_rows(AnalysisQueries& session, UrlStore& store, const Text& row_query,
-                  FileList& unwritten) {
+void analyse_rows(AnalysisQueries& session, UrlStore& store, FileList& unwritten) {
     RunContext& run = session.run;
-    const long long counted = store.query_number(count_query);
-    const std::optional<TextList> urls = read_row_urls(store, row_query);
+    const long long counted = store.results().count_rows();
+    // The URLs are read first, so that no record set stays open over the network work.
+    const std::optional<TextList> urls = store.results().row_urls();
     if (!urls) {
         end_on_store_failure(run, store);
         return;
     }
-    const std::unordered_set<Text> done_before = store.analysed_urls();
+    const std::unordered_set<Text> done_before = store.journal().analysed_urls();
     const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
     const RunOptions options = run.state.options.current();
     if (options.check_status && !options.check_index && run.settings.crawl.connections > 1) {
@@ -339,27 +324,13 @@ void analyse_rows(AnalysisQueries& session, UrlStore& store, const Text& row_que
 
 } // namespace
 
-Text analysis_row_query() {
-    static const Text query =
-        "select url as 链接,shoulu as 收录状态, kuaizhao as 快照, zhuangtai as 状态码 from url"_gbk;
-    return query;
-}
-
-const std::vector<int>& analysis_column_widths() {
-    static const std::vector<int> widths{50, 420, 65, 150, 60};
-    return widths;
-}
-
-void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
-                   const std::vector<int>& column_widths) {
+void analysis_pass(RunContext& run, UrlStore& store) {
     BusyCleared busy{run.state};
-    if (column_expressions(row_query).empty())
-        return;
     FileList unwritten;
     if (run.resumed)
         undo_unsaved_append(store);
     AnalysisQueries session(run);
-    analyse_rows(session, store, row_query, unwritten);
+    analyse_rows(session, store, unwritten);
     const RunOptions options = run.state.options.current();
     if (options.check_index) {
         const QueryCounts& counts = session.engine.counts();
@@ -371,7 +342,7 @@ void analysis_pass(RunContext& run, UrlStore& store, const Text& row_query,
     }
     // A failed store holds no result to list.
     if (!run.database_failed)
-        run.events.report(read_result_list(store, row_query, column_widths));
+        run.events.report(read_result_list(store));
     if (!unwritten.empty())
         run.events.report(run_event::UnwrittenArticles{std::move(unwritten)});
 }

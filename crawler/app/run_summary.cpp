@@ -3,13 +3,13 @@
 #include "common/text/charset.h"
 #include "crawler/analysis/index_result.h"
 #include "crawler/app/run_captions.h"
+#include "crawler/results/result_columns.h"
 
 namespace sitecrawler {
 
 namespace {
-constexpr std::size_t index_column = 2; // 收录状态
-
 long long rows_with(const std::vector<TextList>& rows, const Text& index_state) {
+    const std::size_t index_column = list_position(ColumnId::index_state);
     long long count = 0;
     for (const TextList& row : rows)
         count += row.size() > index_column && row[index_column] == index_state;

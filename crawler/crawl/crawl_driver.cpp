@@ -57,13 +57,8 @@ void PageLoopStart::add_sitemap_pages(const Text& start) {
 // With one page in hand the record leaves it out: it is the last URL taken, the done row with the
 // highest id (rows are taken in id order).
 TextList PageLoopStart::last_taken_page() {
-    TextList page;
-    run_.store().query_rows("select url from url where state = 1 order by id desc limit 1",
-                            [&page](const TextList& columns) {
-                                page = {columns.at(0)};
-                                return false;
-                            });
-    return page;
+    const std::optional<Text> page = run_.store().queue().last_done();
+    return page ? TextList{*page} : TextList();
 }
 
 bool PageLoopStart::resume_from(const Text& recorded_in_hand) {
@@ -72,7 +67,7 @@ bool PageLoopStart::resume_from(const Text& recorded_in_hand) {
     // The pages fetched before, but for those in hand, which are fetched again.
     const TextList in_hand =
         recorded_in_hand.empty() ? last_taken_page() : pages_in_hand(recorded_in_hand);
-    const long long done = run_.store().query_number("select count(id) from url where state = 1");
+    const long long done = run_.store().queue().count_done();
     const long long fetched = std::max(done - static_cast<long long>(in_hand.size()), 0LL);
     return crawl_pages(run_, urls_, policy_, {in_hand, fetched});
 }
@@ -98,9 +93,9 @@ RunEnd end_of(const RunContext& run) {
 // them is named once, in the run's log.
 void finish_recorded_run(RunContext& run) {
     UrlStore& store = run.store();
-    store.finish_recorded_run();
-    if (const std::optional<std::string>& error = store.history_error())
-        run.events.report(run_event::HistoryUnwritten{store.history_file(), *error});
+    store.history().finish_recorded_run();
+    if (const std::optional<std::string>& error = store.history().error())
+        run.events.report(run_event::HistoryUnwritten{store.history().file(), *error});
 }
 
 // A closing program or a stopped analysis leaves the run unfinished: its record keeps the phase
@@ -113,7 +108,7 @@ void run_analysis(RunContext& run) {
             finish_recorded_run(run);
         return;
     }
-    run.store().record_phase(RecordedPhase::analysing);
+    run.store().journal().record_phase(RecordedPhase::analysing);
     run.state.crawl_busy = 1; // also for a continued analysis, which had no page step
     run.analysis(run);
     if (!run.state.analysis_ending() && !run.database_failed)
@@ -124,7 +119,7 @@ void run_analysis(RunContext& run) {
 // fetch every page only to lose what they answer.
 void finish_run(RunContext& run) {
     if (!run.database_failed) {
-        run.store().dedupe();
+        run.store().queue().dedupe();
         run.store().compact();
     }
     run.events.report(run_event::CrawlEnded{end_of(run)});
@@ -159,9 +154,9 @@ void set_site(RunContext& run, const RunSite& site, const RunOptions& options) {
 bool start_over(RunContext& run, const RunSite& site) {
     UrlStore& store = run.store();
     UrlStore::WriteScope write(store);
-    const bool cleared = store.clear();
+    const bool cleared = store.queue().clear();
     // Without its record a run is not continuable, but it runs.
-    store.record_run(RunRecord{
+    store.journal().record_run(RunRecord{
         .input = run.input,
         .site_host = site.site,
         .options = run.state.options.current(),
@@ -197,7 +192,7 @@ bool prepare_run(RunContext& run, const Text& typed) {
 
 // A record of an older version holds the input as it was typed.
 std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input) {
-    std::optional<RunRecord> record = store.recorded_run();
+    std::optional<RunRecord> record = store.journal().recorded_run();
     if (!record || record->finished() || normal_url(record->input) != normal_url(input))
         return std::nullopt;
     return record;

@@ -187,7 +187,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     // A redirect that was not followed keeps its status, so that the row tells where the site
     // sent the crawl away.
     if (page.redirect_left)
-        run_.store().set_status(url, static_cast<int>(page.status));
+        run_.store().results().set_status(url, static_cast<int>(page.status));
     urls_.add_links(links, url);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
@@ -275,7 +275,7 @@ void CrawlLoop::record_in_hand() {
         pages.push_back(url);
     const Text text =
         pages.size() == 1 && pages.front() == last_taken_ ? Text() : pages_in_hand_text(pages);
-    if (recorded_ != text && run_.store().record_page_in_hand(text))
+    if (recorded_ != text && run_.store().journal().record_page_in_hand(text))
         recorded_ = text;
 }
 } // namespace

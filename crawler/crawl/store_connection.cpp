@@ -1,15 +1,16 @@
 #include "crawler/crawl/store_connection.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
+
+#include "crawler/crawl/store_schema.h"
 
 namespace sitecrawler {
 
 namespace {
-// Caller texts (the analysis pass's selects) are kept prepared too; past this many the cache
-// starts over, so that a caller building statements from values cannot grow it without end.
+// Every text is kept prepared (the store's own and the selects of query_rows); past this many
+// the cache starts over, so that statements built from values cannot grow it without end.
 constexpr std::size_t statement_cache_limit = 64;
 // A second program holding the file waits this long before a statement gives up.
 constexpr int busy_wait_ms = 5000;
@@ -31,11 +32,6 @@ std::string make_database_file(const std::filesystem::path& file) {
     sqlite3_close_v2(handle);
     return error;
 }
-
-// The columns the store names in table url (resources/schema.sql).
-constexpr std::array<const char*, 11> url_columns = {
-    "id",    "url",     "state",        "shoulu", "kuaizhao", "zhuangtai",
-    "title", "content", "yuanchuangdu", "zishu",  "piaohong"};
 
 // One statement read to its end and gone, for the schema checks before the connection is made.
 class SchemaRead {
@@ -62,7 +58,8 @@ private:
 };
 
 bool is_store_column(const std::string& name) {
-    return std::any_of(url_columns.begin(), url_columns.end(), [&name](const char* column) {
+    const std::span<const char* const> columns = url_columns();
+    return std::any_of(columns.begin(), columns.end(), [&name](const char* column) {
         return sqlite3_stricmp(name.c_str(), column) == 0;
     });
 }
@@ -94,7 +91,7 @@ bool has_store_layout(sqlite3* handle) {
             return false;
         store_columns += is_store_column(info.text(1));
     }
-    return rc == SQLITE_DONE && store_columns == url_columns.size();
+    return rc == SQLITE_DONE && store_columns == url_columns().size();
 }
 
 // True when `tail` holds no further statement (only blanks, semicolons or comments).
@@ -143,19 +140,10 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const std::filesystem::pa
 // A database of the first layout holds table url alone: the run's tables join it at its first
 // open. Where they cannot (a full disk), the run record is not kept and nothing else changes.
 void StoreConnection::add_run_tables() {
-    run("CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
-        "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
-        "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '', "
-        "run_key TEXT NOT NULL DEFAULT '')");
-    add_missing_column("main", "run_record", "run_key", "TEXT NOT NULL DEFAULT ''");
-    run("CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)");
-    run("CREATE TABLE IF NOT EXISTS article_append (id INTEGER PRIMARY KEY CHECK (id = 1), "
-        "file TEXT NOT NULL, size INTEGER NOT NULL)");
-    run("CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
-        "depth INTEGER NOT NULL)");
-    // Kept over every run (never emptied): what each article file holds already.
-    run("CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
-        "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID");
+    for (const std::string_view table : run_tables())
+        run(std::string(table));
+    for (const LaterColumn& later : run_table_columns())
+        add_missing_column(later);
 }
 
 // The finished runs and their rows (run_history.h) live in a file of their own beside data.mdb:
@@ -190,17 +178,13 @@ void StoreConnection::attach_history(const std::filesystem::path& file) {
 }
 
 bool StoreConnection::add_history_tables() {
-    return run("CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY "
-               "AUTOINCREMENT, input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT "
-               "NULL, started TEXT NOT NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL "
-               "DEFAULT '')") &&
-           run("CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT "
-               "NOT NULL, shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, "
-               "zishu REAL, title TEXT, source TEXT)") &&
-           run("CREATE INDEX IF NOT EXISTS history.history_row_by_run ON history_row (run)") &&
-           add_missing_column("history", "history_run", "run_key", "TEXT NOT NULL DEFAULT ''") &&
-           add_missing_column("history", "history_row", "title", "TEXT") &&
-           add_missing_column("history", "history_row", "source", "TEXT");
+    for (const std::string_view table : history_tables())
+        if (!run(std::string(table)))
+            return false;
+    for (const LaterColumn& later : history_table_columns())
+        if (!add_missing_column(later))
+            return false;
+    return true;
 }
 
 bool StoreConnection::has_column(const char* schema, const char* table, const char* column) {
@@ -211,11 +195,10 @@ bool StoreConnection::has_column(const char* schema, const char* table, const ch
     return use.step() == SQLITE_ROW;
 }
 
-bool StoreConnection::add_missing_column(const char* schema, const char* table, const char* column,
-                                         const char* declaration) {
-    return has_column(schema, table, column) ||
-           run(std::string("ALTER TABLE ") + schema + "." + table + " ADD COLUMN " + column + " " +
-               declaration);
+bool StoreConnection::add_missing_column(const LaterColumn& later) {
+    return has_column(later.schema, later.table, later.column) ||
+           run(std::string("ALTER TABLE ") + later.schema + "." + later.table + " ADD COLUMN " +
+               later.column + " " + later.declaration);
 }
 
 std::string StoreConnection::last_error() const {

@@ -1,7 +1,7 @@
 #pragma once
 // One open connection to data.mdb with its prepared statements, and what it learnt of table url
-// beyond one statement. The URL store (url_store.h) holds one and opens it afresh when the file
-// at its path is no longer the file it opened.
+// beyond one statement. The store's file (store_file.h) holds one and opens it afresh when the
+// file at its path is no longer the file it opened.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -14,9 +14,6 @@
 
 namespace sitecrawler {
 
-// The history of finished runs, beside data.mdb.
-inline constexpr const char* history_file_name = "history.mdb";
-
 // What a connection knows of table url beyond one statement. Temporary triggers keep it true
 // for the connection's own writes; it is forgotten when another connection wrote the file.
 struct TableKnowledge {
@@ -28,6 +25,7 @@ struct TableKnowledge {
 };
 
 class StoreConnection;
+struct LaterColumn;
 
 // A prepared statement and the connection it belongs to.
 struct PreparedStatement {
@@ -90,8 +88,7 @@ private:
     bool add_history_tables();
     bool has_column(const char* schema, const char* table, const char* column);
     // Adds a column that a file made by an earlier version lacks.
-    bool add_missing_column(const char* schema, const char* table, const char* column,
-                            const char* declaration);
+    bool add_missing_column(const LaterColumn& later);
     void watch_changes();
 
     sqlite3* handle_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "common/text/charset.h"
 
@@ -43,6 +44,34 @@ Text column_as_text(sqlite3_stmt* statement, int index) {
         // A Text holds no NUL: a stored value is cut where one would begin.
         return text.substr(0, text.find('\0'));
     }
+    }
+}
+
+std::vector<TextList> rows_as_text(StatementUse& use, bool& ran) {
+    std::vector<TextList> rows;
+    const int columns = use.get() ? sqlite3_column_count(use.get()) : 0;
+    int rc = use.step();
+    for (; rc == SQLITE_ROW; rc = use.step()) {
+        TextList& row = rows.emplace_back();
+        for (int column = 0; column < columns; ++column)
+            row.push_back(column_as_text(use.get(), column));
+    }
+    ran = rc == SQLITE_DONE;
+    return rows;
+}
+
+long long column_as_number(sqlite3_stmt* statement, int index) {
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement, index);
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(statement, index);
+        // Cut towards zero; what no integer holds counts as no number.
+        return std::isfinite(value) && std::fabs(value) < 9.2e18 ? static_cast<long long>(value)
+                                                                 : 0;
+    }
+    default: // the columns read here are counts: anything else is no number
+        return 0;
     }
 }
 

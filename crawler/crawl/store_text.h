@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "common/text/text.h"
+#include "crawler/crawl/store_connection.h"
 
 namespace sitecrawler {
 
@@ -17,5 +19,12 @@ Text gbk_from_db_text(std::string_view utf8);
 // Column `index` of the current row as text: NULL as empty text, integers in decimal, reals in
 // their shortest exact form ("300", "0.6667", "50.5"), texts converted to GBK.
 Text column_as_text(sqlite3_stmt* statement, int index);
+
+// The rows of `use` stepped to its end, each column as column_as_text gives it; `ran` tells
+// whether the statement ran to its end (the rows before a failure are kept).
+std::vector<TextList> rows_as_text(StatementUse& use, bool& ran);
+
+// Column `index` of the current row as a count: reals cut towards zero, anything else 0.
+long long column_as_number(sqlite3_stmt* statement, int index);
 
 } // namespace sitecrawler

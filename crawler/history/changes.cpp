@@ -93,7 +93,7 @@ private:
 };
 
 RunRows rows_of(UrlStore& store, const HistoryRun& run) {
-    return {run, store.history_rows(run.id)};
+    return {run, store.history().rows(run.id)};
 }
 
 Text run_title(const char* utf8_word, const HistoryRun& run) {
@@ -128,7 +128,7 @@ std::vector<Change> compare_runs(const RunRows& previous, const RunRows& current
 }
 
 LastRuns read_last_runs(UrlStore& store) {
-    const std::vector<HistoryRun> runs = store.history_runs();
+    const std::vector<HistoryRun> runs = store.history().runs();
     LastRuns last;
     if (runs.empty())
         return last;

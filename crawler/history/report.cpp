@@ -8,6 +8,7 @@
 #include "crawler/history/html_text.h"
 #include "crawler/history/report_figures.h"
 #include "crawler/results/file_replace.h"
+#include "crawler/results/result_columns.h"
 
 namespace sitecrawler {
 
@@ -128,12 +129,18 @@ std::string left_out(std::size_t total) {
                : "";
 }
 
+// The heading of a result column in a list of the report, as the result list titles it.
+std::string heading(ColumnId id) {
+    return "<th>" + std::string(result_column(id).title) + "</th>";
+}
+
 std::string not_indexed_list(const RunRows& run) {
     const std::vector<HistoryRow> rows = answering_but_not_indexed(run);
     std::string html = "<h2>返回200但未收录的页面（" + std::to_string(rows.size()) +
                        "）</h2>\n"
-                       "<table data-list=\"not-indexed\"><tr><th>网址</th><th>标题</th>"
-                       "<th>来源页</th><th>收录状态</th></tr>\n";
+                       "<table data-list=\"not-indexed\"><tr><th>网址</th>" +
+                       heading(ColumnId::title) + heading(ColumnId::source) +
+                       heading(ColumnId::index_state) + "</tr>\n";
     for (std::size_t i = 0; i < rows.size() && i < most_list_rows; ++i)
         html += "<tr><td>" + html_link(rows[i].url) + "</td><td>" + html_from_gbk(rows[i].title) +
                 "</td><td>" + html_link(rows[i].source) + "</td><td>" +
@@ -145,8 +152,9 @@ std::string failing_list(const ReportInput& input) {
     const std::vector<FailingPage> pages = indexed_but_failing(input.current, input.previous);
     std::string html = "<h2>已收录但现在打不开的页面（" + std::to_string(pages.size()) +
                        "）</h2>\n"
-                       "<table data-list=\"failing\"><tr><th>网址</th><th>状态码</th>"
-                       "<th>收录状态</th><th>上次收录状态</th></tr>\n";
+                       "<table data-list=\"failing\"><tr><th>网址</th>" +
+                       heading(ColumnId::status) + heading(ColumnId::index_state) +
+                       "<th>上次收录状态</th></tr>\n";
     for (std::size_t i = 0; i < pages.size() && i < most_list_rows; ++i)
         html += "<tr><td>" + html_link(pages[i].now.url) + "</td><td>" +
                 status_html(pages[i].now.zhuangtai) + "</td><td>" +
@@ -215,14 +223,15 @@ std::optional<ReportInput> read_report_input(UrlStore& store) {
     if (!last.current)
         return std::nullopt;
     ReportInput input{std::move(*last.current), std::move(last.previous), {}};
-    std::vector<HistoryRun> runs = runs_of_site(store.history_runs(), input.current.run.site_host);
+    std::vector<HistoryRun> runs =
+        runs_of_site(store.history().runs(), input.current.run.site_host);
     if (runs.size() > trend_runs)
         runs.erase(runs.begin(), runs.end() - trend_runs);
     const std::vector<std::string> labels = run_labels(runs);
     for (std::size_t i = 0; i < runs.size(); ++i)
         input.trend.push_back(
             {labels[i], runs[i].options.check_index
-                            ? std::optional(store.history_indexed_rows(runs[i].id))
+                            ? std::optional(store.history().indexed_rows(runs[i].id))
                             : std::nullopt});
     return input;
 }

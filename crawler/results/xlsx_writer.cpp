@@ -11,6 +11,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/results/file_replace.h"
+#include "crawler/results/result_columns.h"
 
 namespace sitecrawler {
 
@@ -44,8 +45,7 @@ constexpr std::size_t widest_column = 60;
 
 // The columns whose cells are numbers wherever they read as one.
 bool is_number_column(const Text& title) {
-    static const TextList titles = {"序号"_gbk, "状态码"_gbk, "字数"_gbk, "原创度"_gbk, "飘红"_gbk};
-    return std::find(titles.begin(), titles.end(), title) != titles.end();
+    return column_kind(title) == ColumnKind::number;
 }
 
 // The whole text as a decimal number ("200", "0.6667", "-3"); nothing for anything else ("inf"

@@ -1,8 +1,8 @@
 #pragma once
 // The ".xlsx" export through libxlsxwriter: one worksheet, titles in row 0 and frozen, each
-// column as wide as its widest cell (6 to 60 characters). A cell of the columns 序号, 状态码, 字数,
-// 原创度 and 飘红 that reads as a decimal number is a number cell; every other cell is a text cell
-// (never a formula), an empty one none. No practical row limit (1,048,576 rows).
+// column as wide as its widest cell (6 to 60 characters). A cell of a number column
+// (result_columns.h) that reads as a decimal number is a number cell; every other cell is a text
+// cell (never a formula), an empty one none. No practical row limit (1,048,576 rows).
 #include <filesystem>
 #include <vector>
 

@@ -32,7 +32,7 @@ std::function<void(RunContext&)> analysis_of(const RunRequest& request) {
             run.state.crawl_busy = 0;
             return;
         }
-        analysis_pass(run, run.store(), analysis_row_query(), analysis_column_widths());
+        analysis_pass(run, run.store());
     };
 }
 

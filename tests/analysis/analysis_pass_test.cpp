@@ -55,7 +55,7 @@ protected:
                 url, results_page({ordinary_block("127.0.0.1" + path, gbk("2024年5月3日"))}));
         else if (shoulu.empty())
             engine.answer_index(url, results_page({ordinary_block("www.other.com/", "2024-1-1")}));
-        store().add_if_new(url, 1);
+        store().queue().add_if_new(url, 1);
         return url;
     }
 
@@ -72,7 +72,7 @@ protected:
         return row;
     }
 
-    void run_pass() { analysis_pass(run, store(), analysis_row_query(), analysis_column_widths()); }
+    void run_pass() { analysis_pass(run, store()); }
     // The run's store on db (program_dir/data.mdb).
     UrlStore& store() { return run.store(); }
 
@@ -94,17 +94,17 @@ protected:
 TEST_F(AnalysisPassTest, OnlyStatusWritesTheStatusAndNothingElse) {
     for (int connections : {1, 3}) {
         SCOPED_TRACE(connections);
-        store().clear();
+        store().queue().clear();
         const Text page = add_row("/a.html", "标题", 120, "是");
         const Text missing = site.url("/missing.html");
-        store().add_if_new(missing, 1);
+        store().queue().add_if_new(missing, 1);
         for (int i = 0; i < 5; ++i)
             add_row("/more" + std::to_string(i) + ".html", "更多", 120, "是");
         set_options({.check_status = true, .collect_all = true, .check_originality = true});
         run.settings.crawl.connections = connections;
         state.crawl_busy = 1;
         run_pass();
-        EXPECT_EQ(store().analysed_urls().size(), 7u);
+        EXPECT_EQ(store().journal().analysed_urls().size(), 7u);
         EXPECT_EQ(events.rows_analysed.back().percent, "100%");
         EXPECT_EQ(stored(page).zhuangtai, "200");
         EXPECT_EQ(stored(missing).zhuangtai, "404");
@@ -207,7 +207,7 @@ TEST_F(AnalysisPassTest, ARepeatedTitleAppendsToOneFile) {
     add_row("/one.html", "同名", 120, "否");
     site.add("/two.html",
              ArticlePage{"同名", {"同名"}, "<p>" + article_pages::chinese_prose(100) + "</p>"});
-    store().add_if_new(site.url("/two.html"), 1);
+    store().queue().add_if_new(site.url("/two.html"), 1);
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(article_files(), std::vector<std::filesystem::path>{"同名.txt"});
@@ -221,7 +221,7 @@ TEST_F(AnalysisPassTest, TitlesThatMakeNoFileNameAsTheyAreStillGiveAFile) {
         long_title += "长";
     add_row("/long.html", long_title, 120, "否");
     site.add("/tab.html", ArticlePage{"新闻\t标题", {}, article_pages::chinese_prose(100)});
-    store().add_if_new(site.url("/tab.html"), 1);
+    store().queue().add_if_new(site.url("/tab.html"), 1);
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     const auto files = article_files();
@@ -353,18 +353,11 @@ TEST_F(AnalysisPassTest, AnOptionChangedMidRowAppliesFromTheNextRow) {
 }
 
 TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
-    for (const Text& no_columns : {Text(), Text("selectfrom url"), Text("delete from url")}) {
-        state.crawl_busy = 1;
-        analysis_pass(run, store(), no_columns, analysis_column_widths());
-        EXPECT_EQ(state.crawl_busy.load(), 0) << no_columns;
-    }
-    EXPECT_EQ(events.list_fills, 0); // no column: no list
-
     // A database that cannot be opened ends the pass as a failed one: no list of rows it never
     // read.
     state.crawl_busy = 1;
     UrlStore missing(folder.path() / "missing.mdb");
-    analysis_pass(run, missing, analysis_row_query(), analysis_column_widths());
+    analysis_pass(run, missing);
     EXPECT_EQ(state.crawl_busy.load(), 0);
     EXPECT_TRUE(run.database_failed);
     EXPECT_EQ(events.list_fills, 0);
@@ -375,7 +368,7 @@ TEST_F(AnalysisPassTest, ValuesWithApostrophesAreStoredUnchanged) {
     const Text url = site.url("/it's.html");
     site.add("/it's.html",
              ArticlePage{"标题", {}, "<p>" + article_pages::chinese_prose(100) + "it's</p>"});
-    store().add_if_new(url, 1);
+    store().queue().add_if_new(url, 1);
     set_options({.check_index = true, .collect_all = true});
     run_pass();
     EXPECT_EQ(stored(url).content, prose(100) + "it's");
@@ -426,7 +419,7 @@ TEST_F(AnalysisPassTest, ClosingDuringAVerificationPauseLeavesTheRowInHandAsItWa
 
 TEST_F(AnalysisPassTest, AProgressLineEveryTenRowsAndTheQueryTotalsAtTheEnd) {
     for (int i = 0; i < 25; ++i)
-        store().add_if_new(site.url("/p" + std::to_string(i) + ".html"), 1);
+        store().queue().add_if_new(site.url("/p" + std::to_string(i) + ".html"), 1);
     set_options({.check_index = true, .show_progress = true});
     run_pass();
     const auto lines = events.all<run_event::AnalysisProgress>();
@@ -462,7 +455,7 @@ TEST_F(AnalysisPassTest, AContinuedPassSkipsTheRowsAnalysedBefore) {
             state.closing = true;
     };
     run_pass();
-    EXPECT_EQ(store().analysed_urls(), std::unordered_set<Text>{first});
+    EXPECT_EQ(store().journal().analysed_urls(), std::unordered_set<Text>{first});
     EXPECT_EQ(stored(second).shoulu, "");
 
     events.on_event = nullptr;
@@ -473,7 +466,7 @@ TEST_F(AnalysisPassTest, AContinuedPassSkipsTheRowsAnalysedBefore) {
     EXPECT_EQ(engine.index_queries(), (std::vector<std::string>{first, second, third}));
     EXPECT_EQ(stored(first).shoulu, "是"_gbk);
     EXPECT_EQ(stored(third).shoulu, "否"_gbk);
-    EXPECT_EQ(store().analysed_urls().size(), 3u);
+    EXPECT_EQ(store().journal().analysed_urls().size(), 3u);
     EXPECT_EQ(events.rows_analysed.back().percent, "100%");
     EXPECT_EQ(article_files().size(), 3u);
 }
@@ -487,11 +480,11 @@ TEST_F(AnalysisPassTest, AContinuedPassCutsOffWhatTheRowInHandAppended) {
     const auto file = run.site_article_dir / "同名.txt";
     const Text earlier = prose(120) + "\r\n";
     write_whole_file(file, earlier + prose(120).substr(0, 60));
-    ASSERT_TRUE(store().note_article_append(gbk_from_path(file), earlier.size()));
+    ASSERT_TRUE(store().articles().note_article_append(gbk_from_path(file), earlier.size()));
     set_options({.check_index = true, .collect_all = true});
     run.resumed = RunRecord{};
     run_pass();
     EXPECT_EQ(read_whole_file(file), earlier + earlier + earlier);
-    EXPECT_EQ(store().noted_article_append(), std::nullopt);
-    EXPECT_EQ(store().analysed_urls().size(), 2u);
+    EXPECT_EQ(store().articles().noted_article_append(), std::nullopt);
+    EXPECT_EQ(store().journal().analysed_urls().size(), 2u);
 }

@@ -29,9 +29,7 @@ protected:
         engine.answer_piece_default(sentence_page({chinese_bytes(20)}));
         // No page is requested ahead of its turn with a pause between pages.
         run.settings.crawl.delay_ms = 1;
-        run.analysis = [](RunContext& r) {
-            analysis_pass(r, r.store(), analysis_row_query(), analysis_column_widths());
-        };
+        run.analysis = [](RunContext& r) { analysis_pass(r, r.store()); };
         set_options({.check_index = true,
                      .check_status = true,
                      .collect_all = true,
@@ -95,7 +93,8 @@ TEST_F(FullDiskRunTest, FullMidAnalysisEndsTheAnalysis) {
     EXPECT_EQ(engine.index_queries(),
               (std::vector<std::string>{site.url("/"), site.url("/a.html")}));
     EXPECT_TRUE(fs::is_empty(folder.path() / "articles" / "127.0.0.1"));
-    const std::optional<RunRecord> record = UrlStore(folder.path() / "data.mdb").recorded_run();
+    const std::optional<RunRecord> record =
+        UrlStore(folder.path() / "data.mdb").journal().recorded_run();
     ASSERT_TRUE(record);
     EXPECT_FALSE(record->finished());
 }

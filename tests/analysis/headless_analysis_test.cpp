@@ -155,7 +155,7 @@ TEST_F(HeadlessAnalysisTest, ArticleFilesThatCannotBeWrittenFailTheRun) {
 // last run untouched.
 TEST_F(HeadlessAnalysisTest, ABadEnginePatternIsRefusedBeforeTheRun) {
     std::ofstream(folder.path() / "set.ini", std::ios::app) << "[engine]\nresult_block=<div (.*?\n";
-    UrlStore(folder.path() / "data.mdb").add_if_new("http://last.test/", 1);
+    UrlStore(folder.path() / "data.mdb").queue().add_if_new("http://last.test/", 1);
     const Outcome outcome =
         run_program(program, {"--headless", "--index", site.url("/")}, folder.path());
     EXPECT_EQ(outcome.status, 2);

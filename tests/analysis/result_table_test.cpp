@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "common/text/charset.h"
-#include "crawler/analysis/analysis_pass.h"
 #include "crawler/crawl/url_store.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
@@ -17,19 +16,17 @@ class ResultTableTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(create_database(folder / "data.mdb")); }
 
-    run_event::ResultList read() {
-        return read_result_list(store, analysis_row_query(), analysis_column_widths());
-    }
+    run_event::ResultList read() { return read_result_list(store); }
 
     TempFolder folder;
     UrlStore store{folder / "data.mdb"};
 };
 
 TEST_F(ResultTableTest, RowsCarryTheTablesArticleColumnsAndTheirSourceForTheFiles) {
-    store.add_if_new("http://a.cn/", 1);
-    store.add_if_new("http://a.cn/新闻/1.html"_gbk, 1);
-    store.add_if_new("http://a.cn/2.html", 1);
-    ASSERT_TRUE(store.note_link_source("http://a.cn/新闻/1.html"_gbk, {"http://a.cn/", 1}));
+    store.queue().add_if_new("http://a.cn/", 1);
+    store.queue().add_if_new("http://a.cn/新闻/1.html"_gbk, 1);
+    store.queue().add_if_new("http://a.cn/2.html", 1);
+    ASSERT_TRUE(store.sources().note("http://a.cn/新闻/1.html"_gbk, {"http://a.cn/", 1}));
     RowResults article;
     article.shoulu = "是"_gbk;
     article.kuaizhao = "2024年5月3日"_gbk;
@@ -39,16 +36,16 @@ TEST_F(ResultTableTest, RowsCarryTheTablesArticleColumnsAndTheirSourceForTheFile
     article.yuanchuangdu = 0.6667;
     article.zishu = 523;
     article.piaohong = 4;
-    ASSERT_TRUE(store.set_results("http://a.cn/新闻/1.html"_gbk, article));
+    ASSERT_TRUE(store.results().set_results("http://a.cn/新闻/1.html"_gbk, article));
     RowResults missing;
     missing.shoulu = "否"_gbk;
     missing.zhuangtai = 404;
-    ASSERT_TRUE(store.set_results("http://a.cn/2.html", missing));
+    ASSERT_TRUE(store.results().set_results("http://a.cn/2.html", missing));
 
     const run_event::ResultList list = read();
     EXPECT_EQ(list.titles,
               (TextList{"序号"_gbk, "链接"_gbk, "收录状态"_gbk, "快照"_gbk, "状态码"_gbk}));
-    EXPECT_EQ(list.widths, analysis_column_widths());
+    EXPECT_EQ(list.widths, (std::vector<int>{50, 420, 65, 150, 60}));
     EXPECT_EQ(list.rows, (std::vector<TextList>{
                              {"1", "http://a.cn/", "", "", ""},
                              {"2", "http://a.cn/新闻/1.html"_gbk, "是"_gbk, "2024-05-03", "200"},
@@ -61,11 +58,11 @@ TEST_F(ResultTableTest, RowsCarryTheTablesArticleColumnsAndTheirSourceForTheFile
                                      {"", "", "", "", ""}}));
 }
 
-TEST_F(ResultTableTest, AQueryThatFailsGivesTheTitlesAlone) {
-    store.add_if_new("http://a.cn/", 1);
-    const run_event::ResultList list =
-        read_result_list(store, "select nothing as 链接 from url"_gbk, {50, 420});
-    EXPECT_EQ(list.titles, (TextList{"序号"_gbk, "链接"_gbk}));
+TEST_F(ResultTableTest, ATableThatCannotBeReadGivesTheTitlesAlone) {
+    UrlStore missing(folder / "missing.mdb");
+    const run_event::ResultList list = read_result_list(missing);
+    EXPECT_EQ(list.titles,
+              (TextList{"序号"_gbk, "链接"_gbk, "收录状态"_gbk, "快照"_gbk, "状态码"_gbk}));
     EXPECT_TRUE(list.rows.empty());
     EXPECT_TRUE(list.file_cells.empty());
 }
@@ -93,14 +90,14 @@ TEST_F(ResultTableTest, OnlyAFinishedRunOrRowsWithResultsWithoutARecordCount) {
         if (c.phase) {
             RunRecord record;
             record.phase = *c.phase;
-            ASSERT_TRUE(db.record_run(record));
+            ASSERT_TRUE(db.journal().record_run(record));
         }
         if (std::string(c.name) != "the shipped database")
-            db.add_if_new("http://a.cn/", 1);
+            db.queue().add_if_new("http://a.cn/", 1);
         if (c.results) {
             RowResults results;
             results.shoulu = "否"_gbk;
-            ASSERT_TRUE(db.set_results("http://a.cn/", results));
+            ASSERT_TRUE(db.results().set_results("http://a.cn/", results));
         }
         EXPECT_EQ(holds_finished_run(db), c.finished) << c.name;
     }

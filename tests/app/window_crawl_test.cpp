@@ -213,6 +213,7 @@ TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo)
     const Text input = site.url("/");
     auto leave_unfinished_run = [&] {
         UrlStore(folder.database())
+            .journal()
             .record_run({.input = input,
                          .site_host = "127.0.0.1",
                          .options = {.check_status = true},
@@ -259,7 +260,7 @@ TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo)
     EXPECT_TRUE(status_box->isChecked());
     ASSERT_EQ(list->topLevelItemCount(), 2); // the table as the last run left it
     EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("200"));
-    EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
+    EXPECT_EQ(UrlStore(folder.database()).journal().recorded_run()->phase, RecordedPhase::listed);
 
     // The same input written without its scheme and "/" is the same run.
     answer = false;
@@ -325,7 +326,8 @@ TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
         ASSERT_EQ(list->topLevelItemCount(), 3);
         EXPECT_EQ(list->topLevelItem(int(rows) - 1)->text(2), QStringLiteral("否")); // in hand
         EXPECT_EQ(list->topLevelItem(int(rows))->text(2), QString());
-        EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::analysing);
+        EXPECT_EQ(UrlStore(folder.database()).journal().recorded_run()->phase,
+                  RecordedPhase::analysing);
     };
     stop_after_row(1);
     EXPECT_TRUE(questions.isEmpty());
@@ -342,7 +344,7 @@ TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
     button->click(); // the run's last events have landed when it returns
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->topLevelItem(2)->text(2), QStringLiteral("否"));
-    EXPECT_EQ(UrlStore(folder.database()).recorded_run()->phase, RecordedPhase::listed);
+    EXPECT_EQ(UrlStore(folder.database()).journal().recorded_run()->phase, RecordedPhase::listed);
     const QString summary = log->toPlainText().section(QLatin1Char('\n'), -2, -2);
     EXPECT_TRUE(log->toPlainText().endsWith(summary + "\n"));
     EXPECT_TRUE(summary.startsWith(

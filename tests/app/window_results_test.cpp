@@ -31,9 +31,9 @@ protected:
     void SetUp() override {
         std::filesystem::remove(db());
         ASSERT_TRUE(create_database(db()));
-        store.add_if_new("http://a.cn/", 1);
-        store.add_if_new("http://a.cn/1.html", 1);
-        ASSERT_TRUE(store.note_link_source("http://a.cn/1.html", {"http://a.cn/", 1}));
+        store.queue().add_if_new("http://a.cn/", 1);
+        store.queue().add_if_new("http://a.cn/1.html", 1);
+        ASSERT_TRUE(store.sources().note("http://a.cn/1.html", {"http://a.cn/", 1}));
         RowResults results;
         results.shoulu = "是"_gbk;
         results.kuaizhao = "2024年5月3日"_gbk;
@@ -43,14 +43,14 @@ protected:
         results.yuanchuangdu = 0.5;
         results.zishu = 320;
         results.piaohong = 2;
-        ASSERT_TRUE(store.set_results("http://a.cn/1.html", results));
+        ASSERT_TRUE(store.results().set_results("http://a.cn/1.html", results));
     }
 
     void record(RecordedPhase phase) {
         RunRecord run;
         run.input = "a.cn";
         run.phase = phase;
-        ASSERT_TRUE(store.record_run(run));
+        ASSERT_TRUE(store.journal().record_run(run));
     }
 
     std::filesystem::path db() const { return fixture.program_dir() / "data.mdb"; }

@@ -270,8 +270,8 @@ TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
 }
 
 TEST_F(CrawlRun, StartUrlAlreadyPendingIsNotInsertedTwice) {
-    UrlStore(folder.database()).clear();
-    UrlStore(folder.database()).add_if_new(site.url("/d.html"), 0);
+    UrlStore(folder.database()).queue().clear();
+    UrlStore(folder.database()).queue().add_if_new(site.url("/d.html"), 0);
     run.input = site.url("/d.html");
     crawl_run(run);
     EXPECT_EQ(rows(), (std::vector<Row>{{site.url("/d.html"), "1"}}));
@@ -355,7 +355,7 @@ TEST_F(CrawlRun, PrepareMakesTheArticleFoldersOnlyForARunThatCollectsArticles) {
 }
 
 TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
-    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    UrlStore(folder.database()).queue().add_if_new("http://old.test/", 0);
     state.stop_requested = 1;
     state.options.publish({.check_index = true, .collect_unindexed = true});
     ASSERT_TRUE(prepare_run(run, "http://www.Example.com:8080/news/"));
@@ -368,7 +368,7 @@ TEST_F(CrawlRun, PrepareMakesTheFoldersAndEmptiesTheTable) {
 }
 
 TEST_F(CrawlRun, PrepareRefusesInputWithoutAHostAndChangesNothing) {
-    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    UrlStore(folder.database()).queue().add_if_new("http://old.test/", 0);
     for (const Text& input : {Text(), Text("http://"), Text("https:///x"), Text("http://../"),
                               Text("."), Text(".."), Text("   ")})
         EXPECT_FALSE(prepare_run(run, input)) << input;
@@ -378,7 +378,7 @@ TEST_F(CrawlRun, PrepareRefusesInputWithoutAHostAndChangesNothing) {
 
 // The rows of another run must not pass for this run's result.
 TEST_F(CrawlRun, PrepareRefusesADatabaseThatCannotBeWritten) {
-    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    UrlStore(folder.database()).queue().add_if_new("http://old.test/", 0);
     UnwritableFile unwritable(folder.database());
     if (!unwritable.made())
         GTEST_SKIP() << "no way to make a file unwritable here";
@@ -408,7 +408,7 @@ TEST(SiteArticleDir, IsTheHostWithoutPortBelowArticles) {
 
 namespace {
 std::optional<RunRecord> recorded(const ProgramFolder& folder) {
-    return UrlStore(folder.database()).recorded_run();
+    return UrlStore(folder.database()).journal().recorded_run();
 }
 } // namespace
 
@@ -677,7 +677,7 @@ TEST(BusyAnswers, HoldTheRunNoLongerThanItsBusyWaitsInAll) {
                 return request.target.starts_with("/p");
             });
         EXPECT_EQ(busy_asked, busy_pages + 1) << connections;
-        EXPECT_EQ(UrlStore(folder.database()).count_pending(), 0) << connections;
+        EXPECT_EQ(UrlStore(folder.database()).queue().count_pending(), 0) << connections;
     }
 }
 
@@ -786,7 +786,7 @@ TEST(ConcurrentCrawl, NeverHoldsMorePagesThanConnections) {
     run.settings.crawl.connections = 4;
     std::size_t most_in_hand = 0;
     run.page_crawled = [&](const Text&) {
-        const std::optional<RunRecord> record = run.store().recorded_run();
+        const std::optional<RunRecord> record = run.store().journal().recorded_run();
         ASSERT_TRUE(record);
         most_in_hand = std::max(most_in_hand, pages_in_hand(record->page_in_hand).size());
     };

@@ -63,7 +63,7 @@ protected:
         Sources found;
         UrlStore store(folder.database());
         store.query_rows("select url from url", [&](const TextList& columns) {
-            const std::optional<LinkSource> source = store.link_source(columns.at(0));
+            const std::optional<LinkSource> source = store.sources().source_of(columns.at(0));
             found[path(columns.at(0))] =
                 source ? path(source->source) + "|" + std::to_string(source->depth) : "?";
             return true;

@@ -265,7 +265,7 @@ TEST_F(Headless, AnInstalledCopyKeepsItsDataInTheUsersDataFolder) {
 // An unwritable data.mdb still holds the rows of an earlier run: they must not be printed or
 // exported as this run's result.
 TEST_F(Headless, DatabaseThatCannotBeWrittenIsAnErrorAndShowsNoOldRows) {
-    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    UrlStore(folder.database()).queue().add_if_new("http://old.test/", 0);
     UnwritableFile unwritable(folder.database());
     if (!unwritable.made())
         GTEST_SKIP() << "no way to make a file unwritable here";
@@ -299,7 +299,7 @@ TEST_F(Headless, AForeignDatabaseIsRefusedUnchanged) {
 // Each is refused before any request, and data.mdb keeps the rows it had. Every message starts
 // with the program's name. A locked folder is refused for the superuser too (immutable then).
 TEST_F(Headless, WrongCommandLinesAreRefusedBeforeAnyRequest) {
-    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    UrlStore(folder.database()).queue().add_if_new("http://old.test/", 0);
     const std::string missing = (folder.dir() / "missing" / "out.csv").string();
     const fs::path folder_csv = folder.dir() / "folder.csv";
     fs::create_directory(folder_csv);
@@ -417,7 +417,7 @@ TEST_F(Headless, AnEngineThatAnswersNoQueryEndsTheRunWithStatus3) {
 
 // A second program on the folder leaves it alone until the first has ended, however it ended.
 TEST_F(Headless, AnotherRunningProgramLeavesTheFolderAlone) {
-    UrlStore(folder.database()).add_if_new("http://old.test/", 0);
+    UrlStore(folder.database()).queue().add_if_new("http://old.test/", 0);
     LockHolder running(folder.dir());
     ASSERT_TRUE(running.holds());
     const Outcome refused = run({"--headless", site.base()});

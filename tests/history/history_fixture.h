@@ -19,14 +19,15 @@ protected:
     // on day 1, 2, ... of December 2026 (or at `started`), then finished.
     void finish_run(const Text& site, const std::vector<HistoryRow>& rows,
                     const RunOptions& options = every_check, const std::string& started = {}) {
-        ASSERT_TRUE(store_.clear());
-        ASSERT_TRUE(store_.record_run({.input = site,
-                                       .site_host = site,
-                                       .options = options,
-                                       .phase = RecordedPhase::analysing,
-                                       .started = started.empty() ? next_day() : started}));
+        ASSERT_TRUE(store_.queue().clear());
+        ASSERT_TRUE(
+            store_.journal().record_run({.input = site,
+                                         .site_host = site,
+                                         .options = options,
+                                         .phase = RecordedPhase::analysing,
+                                         .started = started.empty() ? next_day() : started}));
         for (const HistoryRow& row : rows) {
-            store_.add_if_new(row.url, 1);
+            store_.queue().add_if_new(row.url, 1);
             RowResults results;
             results.shoulu = row.shoulu;
             results.kuaizhao = row.kuaizhao;
@@ -35,12 +36,12 @@ protected:
             results.zishu = row.zishu;
             if (!row.title.empty())
                 results.title = row.title;
-            ASSERT_TRUE(store_.set_results(row.url, results));
+            ASSERT_TRUE(store_.results().set_results(row.url, results));
             if (!row.source.empty()) {
-                ASSERT_TRUE(store_.note_link_source(row.url, {row.source, 1}));
+                ASSERT_TRUE(store_.sources().note(row.url, {row.source, 1}));
             }
         }
-        ASSERT_TRUE(store_.finish_recorded_run());
+        ASSERT_TRUE(store_.history().finish_recorded_run());
     }
 
     static constexpr RunOptions every_check = {

@@ -79,12 +79,12 @@ TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
         case 0:
         case 1:
         case 2:
-            store().add_if_new(url, 0);
+            store().queue().add_if_new(url, 0);
             model.add_if_new(url, 0);
             break;
         case 3:
         case 4:
-            store().mark_done(url);
+            store().queue().mark_done(url);
             model.mark_done(url);
             break;
         case 5:
@@ -114,15 +114,15 @@ TEST_F(DedupeModelTest, RandomWritesLeaveTheRowsOfTheWholeTableStatement) {
             model.remove(url);
             break;
         case 10:
-            ASSERT_EQ(store().count_pending(), model.pending()) << "after step " << step;
+            ASSERT_EQ(store().queue().count_pending(), model.pending()) << "after step " << step;
             break;
         default:
-            store().dedupe();
+            store().queue().dedupe();
             model.dedupe();
             ASSERT_EQ(table(), model.listing()) << "after step " << step;
         }
     }
-    store().dedupe();
+    store().queue().dedupe();
     model.dedupe();
     EXPECT_EQ(table(), model.listing());
 }

@@ -16,25 +16,25 @@ protected:
 
 TEST_F(LinkSourceTest, TableJoinsASeedDatabaseAtItsFirstOpen) {
     ASSERT_TRUE(raw_rows("SELECT name FROM sqlite_master WHERE name = 'link_source'").empty());
-    EXPECT_EQ(store().count_pending(), 0);
+    EXPECT_EQ(store().queue().count_pending(), 0);
     EXPECT_EQ(raw_rows("SELECT name FROM sqlite_master WHERE name = 'link_source'"),
               std::vector<std::string>{"link_source"});
 }
 
 TEST_F(LinkSourceTest, TheFirstSourceOfAUrlIsKept) {
     const Text page = "http://a.cn/新闻/1.html"_gbk;
-    EXPECT_TRUE(store().note_link_source(page, {"http://a.cn/", 1}));
-    EXPECT_TRUE(store().note_link_source(page, {"http://a.cn/other.html", 2}));
-    EXPECT_EQ(store().link_source(page), (LinkSource{"http://a.cn/", 1}));
-    EXPECT_EQ(store().link_source("http://a.cn/unknown"), std::nullopt);
+    EXPECT_TRUE(store().sources().note(page, {"http://a.cn/", 1}));
+    EXPECT_TRUE(store().sources().note(page, {"http://a.cn/other.html", 2}));
+    EXPECT_EQ(store().sources().source_of(page), (LinkSource{"http://a.cn/", 1}));
+    EXPECT_EQ(store().sources().source_of("http://a.cn/unknown"), std::nullopt);
     EXPECT_EQ(sources(), std::vector<std::string>{"http://a.cn/新闻/1.html|http://a.cn/|1"});
 }
 
 TEST_F(LinkSourceTest, ClearEmptiesThem) {
-    store().add_if_new("http://a.cn/", 0);
-    store().note_link_source("http://a.cn/", {});
+    store().queue().add_if_new("http://a.cn/", 0);
+    store().sources().note("http://a.cn/", {});
     ASSERT_EQ(sources().size(), 1u);
-    EXPECT_TRUE(store().clear());
+    EXPECT_TRUE(store().queue().clear());
     EXPECT_TRUE(sources().empty());
 }
 

@@ -40,20 +40,20 @@ protected:
 
     // A run of `input` with rows of (url, shoulu, kuaizhao, status), recorded and then finished.
     void finish_run(UrlStore& store, const Text& input, const std::vector<HistoryRow>& rows) {
-        ASSERT_TRUE(store.clear());
-        ASSERT_TRUE(store.record_run({.input = input,
-                                      .site_host = input,
-                                      .options = {.check_index = true, .min_words = 5},
-                                      .phase = RecordedPhase::analysing,
-                                      .started = "2026-12-31 08:00:00"}));
+        ASSERT_TRUE(store.queue().clear());
+        ASSERT_TRUE(store.journal().record_run({.input = input,
+                                                .site_host = input,
+                                                .options = {.check_index = true, .min_words = 5},
+                                                .phase = RecordedPhase::analysing,
+                                                .started = "2026-12-31 08:00:00"}));
         for (const HistoryRow& row : rows) {
-            store.add_if_new(row.url, 1);
-            ASSERT_TRUE(store.set_results(row.url, results_of(row)));
+            store.queue().add_if_new(row.url, 1);
+            ASSERT_TRUE(store.results().set_results(row.url, results_of(row)));
             if (!row.source.empty()) {
-                ASSERT_TRUE(store.note_link_source(row.url, {row.source, 1}));
+                ASSERT_TRUE(store.sources().note(row.url, {row.source, 1}));
             }
         }
-        ASSERT_TRUE(store.finish_recorded_run());
+        ASSERT_TRUE(store.history().finish_recorded_run());
     }
 };
 
@@ -76,12 +76,12 @@ TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRu
          .source = "http://中文.test/"_gbk},
     };
     finish_run(store, "中文.test"_gbk, first);
-    EXPECT_TRUE(store.finish_recorded_run()); // already finished: not copied again
+    EXPECT_TRUE(store.history().finish_recorded_run()); // already finished: not copied again
     const std::vector<HistoryRow> second = {
         {.url = "http://b.test/"_gbk, .shoulu = "查询失败"_gbk, .title = "标题"_gbk}};
     finish_run(store, "b.test", second);
 
-    const std::vector<HistoryRun> runs = UrlStore(db_).history_runs();
+    const std::vector<HistoryRun> runs = UrlStore(db_).history().runs();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].input, "中文.test"_gbk);
     EXPECT_EQ(runs[0].site_host, "中文.test"_gbk);
@@ -89,9 +89,9 @@ TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRu
     EXPECT_EQ(runs[0].started, "2026-12-31 08:00:00");
     EXPECT_FALSE(runs[0].finished.empty());
     EXPECT_LT(runs[0].id, runs[1].id);
-    EXPECT_EQ(store.history_rows(runs[0].id), first);
-    EXPECT_EQ(store.history_rows(runs[1].id), second);
-    EXPECT_EQ(store.recorded_run()->phase, RecordedPhase::listed);
+    EXPECT_EQ(store.history().rows(runs[0].id), first);
+    EXPECT_EQ(store.history().rows(runs[1].id), second);
+    EXPECT_EQ(store.journal().recorded_run()->phase, RecordedPhase::listed);
     EXPECT_EQ(raw_rows("select url, title, piaohong from url"),
               std::vector<std::string>{"http://b.test/|标题|3"});
     EXPECT_EQ(runs_of_site(runs, "b.test"), std::vector<HistoryRun>{runs[1]});
@@ -102,13 +102,13 @@ TEST_F(RunHistoryStore, AFinishedRunIsKeptWithItsRowsOnceAndUrlStaysTheCurrentRu
 // The copy and the mark are one write: when the copy cannot be made the run stays unfinished.
 TEST_F(RunHistoryStore, ARunWhoseRowsCannotBeKeptStaysUnfinished) {
     UrlStore store(db_);
-    ASSERT_TRUE(store.record_run({.input = "a.test", .phase = RecordedPhase::analysing}));
-    store.add_if_new("http://a.test/", 1);
-    store.history_runs(); // the history file is attached
+    ASSERT_TRUE(store.journal().record_run({.input = "a.test", .phase = RecordedPhase::analysing}));
+    store.queue().add_if_new("http://a.test/", 1);
+    store.history().runs(); // the history file is attached
     history_execute("drop table history_row; create table history_row (run integer)");
-    EXPECT_FALSE(store.finish_recorded_run());
-    EXPECT_EQ(UrlStore(db_).recorded_run()->phase, RecordedPhase::analysing);
-    EXPECT_TRUE(UrlStore(db_).history_runs().empty());
+    EXPECT_FALSE(store.history().finish_recorded_run());
+    EXPECT_EQ(UrlStore(db_).journal().recorded_run()->phase, RecordedPhase::analysing);
+    EXPECT_TRUE(UrlStore(db_).history().runs().empty());
 }
 
 // A copy committed to the history before a crash cut the mark short is not made twice when the
@@ -117,9 +117,9 @@ TEST_F(RunHistoryStore, ARunCopiedBeforeItsMarkIsNotCopiedTwice) {
     UrlStore store(db_);
     finish_run(store, "a.test", {{.url = "http://a.test/"}});
     raw_execute("update run_record set phase = 'analysing'");
-    ASSERT_TRUE(store.finish_recorded_run());
-    EXPECT_EQ(UrlStore(db_).history_runs().size(), 1u);
-    EXPECT_EQ(UrlStore(db_).recorded_run()->phase, RecordedPhase::listed);
+    ASSERT_TRUE(store.history().finish_recorded_run());
+    EXPECT_EQ(UrlStore(db_).history().runs().size(), 1u);
+    EXPECT_EQ(UrlStore(db_).journal().recorded_run()->phase, RecordedPhase::listed);
 }
 
 // Where the history file cannot be made the run is still marked finished.
@@ -127,8 +127,8 @@ TEST_F(RunHistoryStore, WithoutAHistoryFileTheRunIsOnlyMarkedFinished) {
     std::filesystem::create_directory(history_file()); // a folder at the file's name
     UrlStore store(db_);
     finish_run(store, "a.test", {{.url = "http://a.test/"}});
-    EXPECT_EQ(store.recorded_run()->phase, RecordedPhase::listed);
-    EXPECT_TRUE(store.history_runs().empty());
+    EXPECT_EQ(store.journal().recorded_run()->phase, RecordedPhase::listed);
+    EXPECT_TRUE(store.history().runs().empty());
 }
 
 // A finish that keeps no copy tells why, whatever stands at the history's name; one that keeps
@@ -137,25 +137,25 @@ TEST_F(RunHistoryStore, AFinishWithoutACopyTellsWhy) {
     {
         UrlStore store(db_);
         finish_run(store, "a.test", {{.url = "http://a.test/"}});
-        EXPECT_FALSE(store.history_error());
-        EXPECT_EQ(store.history_file(), history_file());
+        EXPECT_FALSE(store.history().error());
+        EXPECT_EQ(store.history().file(), history_file());
     }
     std::filesystem::remove(history_file());
     std::filesystem::create_directory(history_file());
     {
         UrlStore store(db_);
         finish_run(store, "a.test", {{.url = "http://a.test/"}});
-        ASSERT_TRUE(store.history_error());
-        EXPECT_NE(store.history_error()->find("unable to open"), std::string::npos)
-            << *store.history_error();
+        ASSERT_TRUE(store.history().error());
+        EXPECT_NE(store.history().error()->find("unable to open"), std::string::npos)
+            << *store.history().error();
     }
     std::filesystem::remove(history_file());
     std::ofstream(history_file(), std::ios::binary) << std::string(4096, 'x'); // no database
     UrlStore store(db_);
     finish_run(store, "a.test", {{.url = "http://a.test/"}});
-    ASSERT_TRUE(store.history_error());
-    EXPECT_NE(store.history_error()->find("not a database"), std::string::npos)
-        << *store.history_error();
+    ASSERT_TRUE(store.history().error());
+    EXPECT_NE(store.history().error()->find("not a database"), std::string::npos)
+        << *store.history().error();
 }
 
 // Two runs of one input started in the same second are two runs of the history.
@@ -163,7 +163,7 @@ TEST_F(RunHistoryStore, TwoRunsOfOneInputInOneSecondAreBothKept) {
     UrlStore store(db_);
     finish_run(store, "a.test", {{.url = "http://a.test/"}});
     finish_run(store, "a.test", {{.url = "http://a.test/"}});
-    EXPECT_EQ(store.history_runs().size(), 2u);
+    EXPECT_EQ(store.history().runs().size(), 2u);
 }
 
 // A history made before runs kept their key, titles and sources gains the columns and keeps
@@ -184,10 +184,10 @@ TEST_F(RunHistoryStore, AHistoryOfTheFirstLayoutGainsTheNewColumns) {
     const std::vector<HistoryRow> rows = {
         {.url = "http://a.test/b", .title = "乙"_gbk, .source = "http://a.test/"}};
     finish_run(store, "a.test", rows);
-    EXPECT_FALSE(store.history_error());
-    const std::vector<HistoryRun> runs = store.history_runs();
+    EXPECT_FALSE(store.history().error());
+    const std::vector<HistoryRun> runs = store.history().runs();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(store.history_rows(runs[0].id), rows);
+    EXPECT_EQ(store.history().rows(runs[0].id), rows);
 }
 
 TEST(RunHistoryIndexState, AnEmptyStatusIsNotIndexedOnlyWhenTheIndexWasChecked) {

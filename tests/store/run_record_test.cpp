@@ -32,17 +32,17 @@ class RunRecordStore : public StoreTest {};
 TEST_F(RunRecordStore, ADatabaseWithoutTheTablesGetsThemAndKeepsTheRecord) {
     EXPECT_TRUE(raw_rows("select name from sqlite_master where name = 'run_record'").empty());
     UrlStore store(db_);
-    EXPECT_EQ(store.recorded_run(), std::nullopt);
+    EXPECT_EQ(store.journal().recorded_run(), std::nullopt);
     const RunRecord record{.input = "中文.test"_gbk,
                            .site_host = "中文.test"_gbk,
                            .options = {.check_index = true, .min_words = 9},
                            .phase = RecordedPhase::crawling,
                            .started = "2026-12-31 08:00:00",
                            .page_in_hand = "http://中文.test"_gbk};
-    ASSERT_TRUE(store.record_run(record));
-    ASSERT_TRUE(store.record_phase(RecordedPhase::analysing));
-    ASSERT_TRUE(store.record_page_in_hand("http://中文.test/a"_gbk));
-    const std::optional<RunRecord> read = UrlStore(db_).recorded_run();
+    ASSERT_TRUE(store.journal().record_run(record));
+    ASSERT_TRUE(store.journal().record_phase(RecordedPhase::analysing));
+    ASSERT_TRUE(store.journal().record_page_in_hand("http://中文.test/a"_gbk));
+    const std::optional<RunRecord> read = UrlStore(db_).journal().recorded_run();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->input, record.input);
     EXPECT_EQ(read->options, record.options);
@@ -54,18 +54,18 @@ TEST_F(RunRecordStore, ADatabaseWithoutTheTablesGetsThemAndKeepsTheRecord) {
 
 TEST_F(RunRecordStore, AnalysedRowsAreForgottenByTheNextRecord) {
     UrlStore store(db_);
-    store.add_if_new("http://a.test/1", 1);
-    store.add_if_new("http://a.test/2", 1);
-    ASSERT_TRUE(store.mark_analysed("http://a.test/2"));
-    ASSERT_TRUE(store.mark_analysed("http://a.test/2"));
-    EXPECT_EQ(store.analysed_urls(), std::unordered_set<Text>{"http://a.test/2"});
-    ASSERT_TRUE(store.record_run({.input = "a.test"}));
-    EXPECT_TRUE(store.analysed_urls().empty());
+    store.queue().add_if_new("http://a.test/1", 1);
+    store.queue().add_if_new("http://a.test/2", 1);
+    ASSERT_TRUE(store.journal().mark_analysed("http://a.test/2"));
+    ASSERT_TRUE(store.journal().mark_analysed("http://a.test/2"));
+    EXPECT_EQ(store.journal().analysed_urls(), std::unordered_set<Text>{"http://a.test/2"});
+    ASSERT_TRUE(store.journal().record_run({.input = "a.test"}));
+    EXPECT_TRUE(store.journal().analysed_urls().empty());
 }
 
 TEST_F(RunRecordStore, ARecordOfAnUnknownPhaseIsNoRecord) {
     UrlStore store(db_);
-    ASSERT_TRUE(store.record_run({.input = "a.test"}));
+    ASSERT_TRUE(store.journal().record_run({.input = "a.test"}));
     raw_execute("update run_record set phase = 'elsewhere'");
-    EXPECT_EQ(UrlStore(db_).recorded_run(), std::nullopt);
+    EXPECT_EQ(UrlStore(db_).journal().recorded_run(), std::nullopt);
 }

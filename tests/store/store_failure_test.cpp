@@ -16,19 +16,19 @@ protected:
     // Every routine, as it answers when the database cannot be opened.
     void expect_open_failure() {
         EXPECT_EQ(store().query_number("select count(id) as total from url"), -1);
-        EXPECT_EQ(store().count_pending(), -1);
-        EXPECT_EQ(store().next_pending(), "");
-        EXPECT_FALSE(store().clear());
+        EXPECT_EQ(store().queue().count_pending(), -1);
+        EXPECT_EQ(store().queue().next_pending(), "");
+        EXPECT_FALSE(store().queue().clear());
         EXPECT_FALSE(store().compact());
-        EXPECT_FALSE(store().set_status("u", 200));
-        EXPECT_FALSE(store().set_results("u", RowResults()));
+        EXPECT_FALSE(store().results().set_status("u", 200));
+        EXPECT_FALSE(store().results().set_results("u", RowResults()));
         EXPECT_FALSE(store().query_rows("select url from url", [](const TextList&) {
             ADD_FAILURE() << "no row without a database";
             return true;
         }));
-        store().add_if_new("u", 0);
-        store().mark_done("u");
-        store().dedupe();
+        store().queue().add_if_new("u", 0);
+        store().queue().mark_done("u");
+        store().queue().dedupe();
     }
 };
 
@@ -44,8 +44,8 @@ TEST_F(StoreFailureTest, MissingFileFailsAndIsNeverCreated) {
 }
 
 TEST_F(StoreFailureTest, FileDeletedMidRunFailsAtTheNextCall) {
-    store().add_if_new("http://a.cn/", 0);
-    ASSERT_EQ(store().count_pending(), 1);
+    store().queue().add_if_new("http://a.cn/", 0);
+    ASSERT_EQ(store().queue().count_pending(), 1);
     std::filesystem::remove(db_);
     expect_open_failure();
     for (const char* file : {"", "-wal", "-shm"})
@@ -55,36 +55,36 @@ TEST_F(StoreFailureTest, FileDeletedMidRunFailsAtTheNextCall) {
 // A write that fails because the disk is full says so; one that fails otherwise does not.
 TEST_F(StoreFailureTest, AWriteOnAFullDiskFailsAndTheStoreSaysTheDiskIsFull) {
     install_full_disk_layer();
-    store().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/", 0);
     EXPECT_FALSE(store().disk_full());
     {
         FullDiskDatabase full;
         UrlStore::WriteScope write(store());
-        store().mark_done("http://a.cn/");
+        store().queue().mark_done("http://a.cn/");
         EXPECT_FALSE(write.commit());
     }
     EXPECT_TRUE(store().disk_full());
-    EXPECT_EQ(store().count_pending(), 1);
+    EXPECT_EQ(store().queue().count_pending(), 1);
 
     UrlStore other(db_);
     std::filesystem::remove(db_);
-    EXPECT_FALSE(other.clear());
+    EXPECT_FALSE(other.queue().clear());
     EXPECT_FALSE(other.disk_full());
 }
 
 TEST_F(StoreFailureTest, FileReplacedMidRunIsOpenedAfresh) {
-    store().add_if_new("http://a.cn/old", 0);
-    ASSERT_EQ(store().count_pending(), 1);
+    store().queue().add_if_new("http://a.cn/old", 0);
+    ASSERT_EQ(store().queue().count_pending(), 1);
     const auto other = folder_ / "other.mdb";
     ASSERT_TRUE(create_database(other));
     std::filesystem::rename(other, db_);
-    EXPECT_EQ(store().count_pending(), 0);
-    store().add_if_new("http://a.cn/new", 0);
-    EXPECT_EQ(store().next_pending(), "http://a.cn/new");
+    EXPECT_EQ(store().queue().count_pending(), 0);
+    store().queue().add_if_new("http://a.cn/new", 0);
+    EXPECT_EQ(store().queue().next_pending(), "http://a.cn/new");
 }
 
 TEST_F(StoreFailureTest, FileReplacedByOtherBytesFails) {
-    store().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/", 0);
     const auto other = folder_ / "other.mdb";
     std::ofstream(other) << "Standard Jet DB, or anything else that is not this database";
     std::filesystem::rename(other, db_);
@@ -101,24 +101,24 @@ TEST_F(StoreFailureTest, EmptyFileIsNoDatabase) {
 TEST_F(StoreFailureTest, FileMadeUnreadableMidRunFails) {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop the superuser";
-    store().add_if_new("http://a.cn/", 0);
-    ASSERT_EQ(store().count_pending(), 1);
+    store().queue().add_if_new("http://a.cn/", 0);
+    ASSERT_EQ(store().queue().count_pending(), 1);
     ASSERT_EQ(chmod(db_.c_str(), 0), 0);
     expect_open_failure();
     chmod(db_.c_str(), 0644);
-    EXPECT_EQ(store().count_pending(), 1);
+    EXPECT_EQ(store().queue().count_pending(), 1);
 }
 
 // SQLite would open such a file for reading without a word, and every write would fail unseen.
 TEST_F(StoreFailureTest, FileThatCannotBeWrittenCountsAsOneThatCannotBeOpened) {
-    store().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/", 0);
     {
         UnwritableFile unwritable(db_);
         if (!unwritable.made())
             GTEST_SKIP() << "no way to make a file unwritable here";
         expect_open_failure();
     }
-    EXPECT_EQ(store().count_pending(), 1);
+    EXPECT_EQ(store().queue().count_pending(), 1);
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|0"}));
 }
 
@@ -172,8 +172,8 @@ TEST_F(StoreFailureTest, AForeignFileIsRefusedUnchanged) {
 TEST_F(StoreFailureTest, AUrlTableWithAnOptionalColumnOfItsOwnOpens) {
     make_foreign_database(db_, "CREATE TABLE url (ID INTEGER PRIMARY KEY AUTOINCREMENT, " +
                                    store_columns + ", Note TEXT, added TEXT NOT NULL DEFAULT '')");
-    store().add_if_new("http://a.cn/", 0);
-    EXPECT_EQ(store().count_pending(), 1);
-    EXPECT_EQ(store().next_pending(), "http://a.cn/");
+    store().queue().add_if_new("http://a.cn/", 0);
+    EXPECT_EQ(store().queue().count_pending(), 1);
+    EXPECT_EQ(store().queue().next_pending(), "http://a.cn/");
 }
 } // namespace

@@ -14,8 +14,8 @@ protected:
 
     void SetUp() override {
         StoreTest::SetUp();
-        store().add_if_new(url, 0);
-        store().add_if_new("http://a.cn/other", 0);
+        store().queue().add_if_new(url, 0);
+        store().queue().add_if_new("http://a.cn/other", 0);
     }
 
     std::vector<TextList> rows(const Text& select) {
@@ -74,7 +74,7 @@ TEST_F(StoreResultsTest, SetResultsWritesThePresentValuesIntoTheirColumns) {
         raw_execute(
             "UPDATE url SET shoulu = NULL, kuaizhao = NULL, zhuangtai = NULL, title = NULL, "
             "content = NULL, yuanchuangdu = NULL, zishu = NULL, piaohong = NULL");
-        EXPECT_TRUE(store().set_results(url, test.results)) << test.name;
+        EXPECT_TRUE(store().results().set_results(url, test.results)) << test.name;
         const auto written = rows(results_select + " where url = 'http://a.cn/it''s'");
         ASSERT_EQ(written.size(), 1u) << test.name;
         EXPECT_EQ(written[0], test.expected) << test.name;
@@ -84,7 +84,7 @@ TEST_F(StoreResultsTest, SetResultsWritesThePresentValuesIntoTheirColumns) {
 }
 
 TEST_F(StoreResultsTest, FractionsAreStoredExactly) {
-    ASSERT_TRUE(store().set_results(
+    ASSERT_TRUE(store().results().set_results(
         url, {"是"_gbk, std::nullopt, std::nullopt, "t", "c", 0.6667, 50.5, 2}));
     EXPECT_EQ(raw_rows("SELECT yuanchuangdu = 0.6667, zishu = 50.5, typeof(piaohong) FROM url "
                        "WHERE id = 1"),
@@ -92,9 +92,9 @@ TEST_F(StoreResultsTest, FractionsAreStoredExactly) {
 }
 
 TEST_F(StoreResultsTest, SetStatusWritesTheStatusOfEveryRowOfTheUrl) {
-    store().mark_done(url);
-    store().add_if_new(url, 0);
-    EXPECT_TRUE(store().set_status(url, 301));
+    store().queue().mark_done(url);
+    store().queue().add_if_new(url, 0);
+    EXPECT_TRUE(store().results().set_status(url, 301));
     EXPECT_EQ(raw_rows("SELECT id, zhuangtai FROM url ORDER BY id"),
               (std::vector<std::string>{"1|301", "2|NULL", "3|301"}));
 }
@@ -114,7 +114,7 @@ TEST_F(StoreResultsTest, RowsComeInOrderAndTheCallerMayStopThem) {
 
 TEST_F(StoreResultsTest, EachRowMayBeUpdatedWhileTheRowsAreWalked) {
     EXPECT_TRUE(store().query_rows("select url from url", [&](const TextList& columns) {
-        return store().set_status(columns[0], 200);
+        return store().results().set_status(columns[0], 200);
     }));
     EXPECT_EQ(raw_rows("SELECT zhuangtai FROM url"), (std::vector<std::string>{"200", "200"}));
 }

@@ -32,9 +32,9 @@ bool other_process_sees_lock(const std::filesystem::path& file, off_t byte) {
 }
 
 TEST_F(StoreTest, OpenConnectionKeepsTheSharedIndexInUseForOtherProcesses) {
-    store().add_if_new("http://a.cn/", 0);
-    store().add_if_new("http://a.cn/", 0); // pending already
-    ASSERT_EQ(store().count_pending(), 1);
+    store().queue().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/", 0); // pending already
+    ASSERT_EQ(store().queue().count_pending(), 1);
     std::filesystem::path shm = db_;
     shm += "-shm";
     EXPECT_TRUE(other_process_sees_lock(shm, shm_in_use_byte));

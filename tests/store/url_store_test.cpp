@@ -10,103 +10,118 @@ namespace {
 using UrlStoreTest = StoreTest;
 
 TEST_F(UrlStoreTest, AddIfNewSkipsAPendingUrlAndInsertsAgainWhenOnlyADoneRowExists) {
-    store().add_if_new("http://a.cn/", 0);
-    store().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/", 0);
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|0"}));
 
-    store().mark_done("http://a.cn/");
-    store().add_if_new("http://a.cn/", 0);
+    store().queue().mark_done("http://a.cn/");
+    store().queue().add_if_new("http://a.cn/", 0);
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|1", "2|http://a.cn/|0"}));
 }
 
+// What a continued crawl reads back: every URL with whether its page was fetched (a state other
+// than 0, NULL included, counts as fetched), the done rows and the last of them.
+TEST_F(UrlStoreTest, TheQueueReadsBackItsRowsTheDoneCountAndTheLastDone) {
+    EXPECT_EQ(store().queue().last_done(), std::nullopt);
+    raw_execute("INSERT INTO url (url, state) VALUES ('a', 1), ('b', 0), ('c', NULL), ('d', 1), "
+                "('e', 0)");
+    std::vector<std::pair<Text, bool>> rows;
+    EXPECT_TRUE(store().queue().read_urls(
+        [&rows](const Text& url, bool done) { rows.emplace_back(url, done); }));
+    EXPECT_EQ(rows, (std::vector<std::pair<Text, bool>>{
+                        {"a", true}, {"b", false}, {"c", true}, {"d", true}, {"e", false}}));
+    EXPECT_EQ(store().queue().count_done(), 2);
+    EXPECT_EQ(store().queue().last_done(), std::optional<Text>("d"));
+}
+
 TEST_F(UrlStoreTest, DedupeKeepsTheLowestIdOfEveryUrlSoAPendingCopyOfADoneUrlGoes) {
-    store().add_if_new("http://a.cn/", 0);
-    store().add_if_new("http://a.cn/x", 0);
-    store().mark_done("http://a.cn/");
-    store().add_if_new("http://a.cn/", 0);  // id 3, a pending copy of a done URL
-    store().add_if_new("http://a.cn/y", 0); // id 4
-    store().mark_done("http://a.cn/x");
-    store().add_if_new("http://a.cn/x", 0); // id 5
-    store().dedupe();
+    store().queue().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/x", 0);
+    store().queue().mark_done("http://a.cn/");
+    store().queue().add_if_new("http://a.cn/", 0);  // id 3, a pending copy of a done URL
+    store().queue().add_if_new("http://a.cn/y", 0); // id 4
+    store().queue().mark_done("http://a.cn/x");
+    store().queue().add_if_new("http://a.cn/x", 0); // id 5
+    store().queue().dedupe();
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|1", "2|http://a.cn/x|1",
                                                  "4|http://a.cn/y|0"}));
-    EXPECT_EQ(store().count_pending(), 1);
+    EXPECT_EQ(store().queue().count_pending(), 1);
 }
 
 TEST_F(UrlStoreTest, DedupeRemovesDuplicatesThatNoRoutineOfTheStoreMade) {
     // Rows written before this program opened the file, and rows of another connection.
     raw_execute("INSERT INTO url (url, state) VALUES ('u', 1), ('u', 0), (NULL, 0), (NULL, 0)");
-    store().dedupe();
+    store().queue().dedupe();
     EXPECT_EQ(table(), (std::vector<std::string>{"1|u|1", "3|NULL|0"}));
     raw_execute("INSERT INTO url (url, state) VALUES ('u', 0)");
     raw_execute("INSERT INTO url (url, state) VALUES (NULL, 0)");
-    store().dedupe();
+    store().queue().dedupe();
     EXPECT_EQ(table(), (std::vector<std::string>{"1|u|1", "3|NULL|0"}));
 }
 
 TEST_F(UrlStoreTest, NextPendingGivesTheFirstPendingRowOrEmptyText) {
-    EXPECT_EQ(store().next_pending(), "");
-    store().add_if_new("http://a.cn/1", 0);
-    store().add_if_new("http://a.cn/2", 0);
-    EXPECT_EQ(store().next_pending(), "http://a.cn/1");
-    store().mark_done("http://a.cn/1");
-    EXPECT_EQ(store().next_pending(), "http://a.cn/2");
-    store().mark_done("http://a.cn/2");
-    EXPECT_EQ(store().next_pending(), "");
-    EXPECT_EQ(store().count_pending(), 0);
+    EXPECT_EQ(store().queue().next_pending(), "");
+    store().queue().add_if_new("http://a.cn/1", 0);
+    store().queue().add_if_new("http://a.cn/2", 0);
+    EXPECT_EQ(store().queue().next_pending(), "http://a.cn/1");
+    store().queue().mark_done("http://a.cn/1");
+    EXPECT_EQ(store().queue().next_pending(), "http://a.cn/2");
+    store().queue().mark_done("http://a.cn/2");
+    EXPECT_EQ(store().queue().next_pending(), "");
+    EXPECT_EQ(store().queue().count_pending(), 0);
 }
 
 TEST_F(UrlStoreTest, MarkDoneMarksEveryRowOfTheUrl) {
     raw_execute("INSERT INTO url (url, state) VALUES ('v', 0), ('v', 0), ('w', 0)");
-    store().mark_done("v");
+    store().queue().mark_done("v");
     EXPECT_EQ(table(), (std::vector<std::string>{"1|v|1", "2|v|1", "3|w|0"}));
 }
 
 TEST_F(UrlStoreTest, UrlWithSingleQuotesIsStoredFoundAndMarked) {
     const Text url = "http://a.cn/it's'; delete from url; --";
-    store().add_if_new("http://a.cn/other", 0);
-    store().mark_done("http://a.cn/other");
-    store().add_if_new(url, 0);
-    store().add_if_new(url, 0);
-    EXPECT_EQ(store().count_pending(), 1);
-    EXPECT_EQ(store().next_pending(), url);
-    store().mark_done(url);
-    EXPECT_EQ(store().count_pending(), 0);
+    store().queue().add_if_new("http://a.cn/other", 0);
+    store().queue().mark_done("http://a.cn/other");
+    store().queue().add_if_new(url, 0);
+    store().queue().add_if_new(url, 0);
+    EXPECT_EQ(store().queue().count_pending(), 1);
+    EXPECT_EQ(store().queue().next_pending(), url);
+    store().queue().mark_done(url);
+    EXPECT_EQ(store().queue().count_pending(), 0);
     EXPECT_EQ(store().query_number("select count(id) as total from url"), 2);
 }
 
 TEST_F(UrlStoreTest, ChineseUrlIsGbkAtTheCallAndUtf8InTheFile) {
     const Text url = "http://例子.cn/文章?标题=采集"_gbk;
-    store().add_if_new(url, 0);
-    EXPECT_EQ(store().next_pending(), url);
+    store().queue().add_if_new(url, 0);
+    EXPECT_EQ(store().queue().next_pending(), url);
     EXPECT_EQ(raw_rows("SELECT url FROM url"),
               (std::vector<std::string>{"http://例子.cn/文章?标题=采集"}));
-    store().mark_done(url);
-    EXPECT_EQ(store().count_pending(), 0);
+    store().queue().mark_done(url);
+    EXPECT_EQ(store().queue().count_pending(), 0);
 }
 
 TEST_F(UrlStoreTest, ClearEmptiesTheTableAndIdsAreNeverReused) {
-    store().add_if_new("a", 0);
-    store().add_if_new("b", 0);
-    EXPECT_TRUE(store().clear());
+    store().queue().add_if_new("a", 0);
+    store().queue().add_if_new("b", 0);
+    EXPECT_TRUE(store().queue().clear());
     EXPECT_EQ(store().query_number("select count(id) as total from url"), 0);
-    store().add_if_new("c", 0);
+    store().queue().add_if_new("c", 0);
     EXPECT_EQ(table(), (std::vector<std::string>{"3|c|0"}));
 }
 
 TEST_F(UrlStoreTest, CompactKeepsEveryRowAndTheNextId) {
     for (int i = 0; i < 200; ++i)
-        store().add_if_new("http://a.cn/" + std::to_string(i), 0);
+        store().queue().add_if_new("http://a.cn/" + std::to_string(i), 0);
     raw_execute("DELETE FROM url WHERE id > 100");
     const auto before = table();
     EXPECT_TRUE(store().compact());
     EXPECT_EQ(table(), before);
-    store().add_if_new("http://a.cn/new", 0);
+    store().queue().add_if_new("http://a.cn/new", 0);
     EXPECT_EQ(store().query_number("select max(id) from url"), 201);
 }
 
 TEST_F(UrlStoreTest, StatementTextsFromCallersAreGbk) {
-    store().add_if_new("http://a.cn/", 0);
+    store().queue().add_if_new("http://a.cn/", 0);
     raw_execute("UPDATE url SET title = '标题'");
     TextList titles;
     EXPECT_TRUE(store().query_rows("select title from url where title = '标题'"_gbk,
@@ -130,7 +145,7 @@ TEST_F(UrlStoreTest, QueriesWithoutRowsAndStatementsThatFail) {
     EXPECT_FALSE(store().query_rows("no statement", no_row));
     EXPECT_EQ(store().query_number("no statement"), 0);
     // One statement per call, as the database driver takes them.
-    store().add_if_new("x", 0);
+    store().queue().add_if_new("x", 0);
     EXPECT_FALSE(store().query_rows("select url from url; delete from url", no_row));
     EXPECT_EQ(store().query_number("select count(id) from url;  "), 1);
     // The queries only read: what the store knows of the table follows its own writes.
@@ -158,20 +173,20 @@ TEST_F(UrlStoreTest, KnownPendingUrlIsLookedUpAgainAfterAnyOtherWrite) {
         {"another program marks it done",
          [this] { raw_execute("UPDATE url SET state = 1 WHERE url = 'u'"); }},
         {"another program deletes it", [this] { raw_execute("DELETE FROM url WHERE url = 'u'"); }},
-        {"the store marks it done", [this] { store().mark_done("u"); }},
+        {"the store marks it done", [this] { store().queue().mark_done("u"); }},
     };
     for (const auto& write : writes) {
-        ASSERT_TRUE(store().clear());
-        store().add_if_new("u", 0);
-        store().add_if_new("v", 0);
-        store().add_if_new("u", 0); // pending already
+        ASSERT_TRUE(store().queue().clear());
+        store().queue().add_if_new("u", 0);
+        store().queue().add_if_new("v", 0);
+        store().queue().add_if_new("u", 0); // pending already
         ASSERT_EQ(store().query_number("select count(id) from url where url = 'u'"), 1);
         write.write();
-        store().add_if_new("u", 0);
+        store().queue().add_if_new("u", 0);
         EXPECT_EQ(store().query_number("select count(id) from url where url = 'u' and state = 0"),
                   1)
             << write.name;
-        EXPECT_EQ(store().count_pending(),
+        EXPECT_EQ(store().queue().count_pending(),
                   store().query_number("select count(id) from url where state = 0"))
             << write.name;
     }
@@ -182,15 +197,15 @@ namespace {
 // A page's writes in one transaction: all of them or none reach the file.
 TEST_F(UrlStoreTest, WriteScopeCommitsItsCallsTogetherOrNone) {
     for (const bool commit : {false, true}) {
-        ASSERT_TRUE(store().clear());
-        store().add_if_new("http://a.cn/", 0);
+        ASSERT_TRUE(store().queue().clear());
+        store().queue().add_if_new("http://a.cn/", 0);
         {
             UrlStore::WriteScope page(store());
-            store().add_if_new("http://a.cn/x", 0);
-            store().add_if_new("http://a.cn/x", 0);
-            store().dedupe();
-            store().mark_done("http://a.cn/");
-            EXPECT_EQ(store().count_pending(), 1);
+            store().queue().add_if_new("http://a.cn/x", 0);
+            store().queue().add_if_new("http://a.cn/x", 0);
+            store().queue().dedupe();
+            store().queue().mark_done("http://a.cn/");
+            EXPECT_EQ(store().queue().count_pending(), 1);
             EXPECT_TRUE(raw_rows("SELECT url FROM url WHERE state = 1").empty()) << commit;
             if (commit) {
                 EXPECT_TRUE(page.commit());
@@ -200,14 +215,14 @@ TEST_F(UrlStoreTest, WriteScopeCommitsItsCallsTogetherOrNone) {
                   commit ? (std::vector<std::string>{"http://a.cn/|1", "http://a.cn/x|0"})
                          : (std::vector<std::string>{"http://a.cn/|0"}))
             << commit;
-        EXPECT_EQ(store().count_pending(), 1) << commit;
+        EXPECT_EQ(store().queue().count_pending(), 1) << commit;
     }
 }
 
 TEST_F(UrlStoreTest, WriteScopeOnADatabaseThatCannotBeOpenedCommitsNothing) {
     db_ = folder_ / "missing.mdb";
     UrlStore::WriteScope page(store());
-    store().add_if_new("u", 0);
+    store().queue().add_if_new("u", 0);
     EXPECT_FALSE(page.commit());
     EXPECT_FALSE(std::filesystem::exists(db_));
 }

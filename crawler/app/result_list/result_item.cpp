@@ -6,23 +6,13 @@
 
 #include "common/qt/qt_text.h"
 #include "common/text/time_text.h"
+#include "crawler/results/result_columns.h"
 
 namespace sitecrawler {
 
 namespace {
 
-enum class SortKind { number, date, text };
 using Group = SortKey::Group;
-
-SortKind sort_kind(const QString& title) {
-    if (title == QStringLiteral("序号") || title == QStringLiteral("状态码") ||
-        title == QStringLiteral("字数") || title == QStringLiteral("原创度") ||
-        title == QStringLiteral("飘红"))
-        return SortKind::number;
-    if (title == QStringLiteral("快照"))
-        return SortKind::date;
-    return SortKind::text;
-}
 
 // 2024-05-03 08:05:09 as 20240503080509: the order of the dates.
 std::optional<double> date_value(const QString& cell) {
@@ -34,16 +24,16 @@ std::optional<double> date_value(const QString& cell) {
     return day * 1000000 + date->hour * 10000 + date->minute * 100 + date->second;
 }
 
-SortKey sort_key(SortKind kind, const QString& cell, bool ascending) {
+SortKey sort_key(ColumnKind kind, const QString& cell, bool ascending) {
     SortKey key{Group::other_text, 0, cell, ascending};
     std::optional<double> value;
     if (cell.isEmpty()) {
         key.group = Group::empty;
-    } else if (kind == SortKind::number) {
+    } else if (kind == ColumnKind::number) {
         bool ok = false;
         value = cell.toDouble(&ok);
         value = ok ? value : std::nullopt;
-    } else if (kind == SortKind::date) {
+    } else if (kind == ColumnKind::date) {
         value = date_value(cell);
     }
     if (value) {
@@ -54,7 +44,7 @@ SortKey sort_key(SortKind kind, const QString& cell, bool ascending) {
 }
 
 void sort_list(QTreeWidget& list, int column, Qt::SortOrder order) {
-    const SortKind kind = sort_kind(list.headerItem()->text(column));
+    const ColumnKind kind = column_kind(from_qstring(list.headerItem()->text(column)));
     const bool ascending = order == Qt::AscendingOrder;
     for (int row = 0; row < list.topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = list.topLevelItem(row);

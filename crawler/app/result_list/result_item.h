@@ -1,7 +1,8 @@
 #pragma once
 // Sorting of the result list by a click on a column title, a second click the other way round:
-// 序号, 状态码, 字数, 原创度 and 飘红 as numbers, 快照 as dates (as the analysis writes them:
-// "2024-05-03", "2024-5-3", "2024年5月3日", with or without a time), every other column as text.
+// as the column's kind says (result_columns.h): numbers, dates (as the analysis writes them:
+// "2024-05-03", "2024-5-3", "2024年5月3日", with or without a time) or text, which any other
+// column sorts as.
 // Whichever way, empty cells come last and, in a number or date column, cells that are neither come
 // after those that are. A row keeps its 序号: the number is a cell of the row, never renumbered.
 #include <QString>

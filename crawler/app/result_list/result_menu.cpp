@@ -7,12 +7,11 @@
 #include "common/qt/qt_text.h"
 #include "crawler/app/result_list/export_worker.h"
 #include "crawler/app/result_list/history_actions.h"
+#include "crawler/results/result_columns.h"
 
 namespace sitecrawler {
 
 namespace {
-
-constexpr int address_column = 1;
 
 bool is_web_address(const QString& address) {
     return address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
@@ -44,7 +43,9 @@ public:
 private:
     QString selected_address() const {
         const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-        return selected.isEmpty() ? QString() : selected.constFirst()->text(address_column);
+        return selected.isEmpty()
+                   ? QString()
+                   : selected.constFirst()->text(static_cast<int>(list_position(ColumnId::url)));
     }
 
     // Only web addresses go to the system's handler: the list holds addresses taken from crawled

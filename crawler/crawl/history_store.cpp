@@ -1,9 +1,11 @@
-// The URL store's history of finished runs (run_history.h).
+#include "crawler/crawl/history_store.h"
+
 #include "common/text/charset.h"
 #include "crawler/crawl/run_record.h"
 #include "crawler/crawl/store_connection.h"
+#include "crawler/crawl/store_file.h"
+#include "crawler/crawl/store_schema.h"
 #include "crawler/crawl/store_text.h"
-#include "crawler/crawl/url_store.h"
 
 namespace sitecrawler {
 
@@ -52,14 +54,14 @@ bool copy_rows(StoreConnection& connection) {
 }
 } // namespace
 
-bool UrlStore::finish_recorded_run() {
-    history_error_.reset();
-    WriteScope write(*this);
-    StoreConnection* connection = this->connection();
+bool HistoryStore::finish_recorded_run() {
+    error_.reset();
+    FileWriteScope write(file_);
+    StoreConnection* connection = file_.connection();
     if (!connection)
         return false;
     if (!connection->history_attached()) {
-        history_error_ = connection->history_error();
+        error_ = connection->history_error();
         return connection->run(mark_finished) && write.commit();
     }
     bool inserted = false;
@@ -67,25 +69,25 @@ bool UrlStore::finish_recorded_run() {
         StatementUse use(connection->statement(insert_run));
         use.bind(1, db_text_from_gbk(run_start_time()));
         if (!use.run()) {
-            history_error_ = connection->last_error();
+            error_ = connection->last_error();
             return false;
         }
         inserted = sqlite3_changes(sqlite3_db_handle(use.get())) > 0;
     }
     if (inserted && !copy_rows(*connection)) {
-        history_error_ = connection->last_error();
+        error_ = connection->last_error();
         return false;
     }
     return connection->run(mark_finished) && write.commit();
 }
 
-std::filesystem::path UrlStore::history_file() const {
-    return db_.parent_path() / history_file_name;
+std::filesystem::path HistoryStore::file() const {
+    return file_.path().parent_path() / history_file_name;
 }
 
-std::vector<HistoryRun> UrlStore::history_runs() {
+std::vector<HistoryRun> HistoryStore::runs() {
     std::vector<HistoryRun> runs;
-    StoreConnection* connection = this->connection();
+    StoreConnection* connection = file_.connection();
     if (!connection || !connection->history_attached())
         return runs;
     StatementUse use(connection->statement(select_runs));
@@ -99,9 +101,9 @@ std::vector<HistoryRun> UrlStore::history_runs() {
     return runs;
 }
 
-std::vector<HistoryRow> UrlStore::history_rows(long long run_id) {
+std::vector<HistoryRow> HistoryStore::rows(long long run_id) {
     std::vector<HistoryRow> rows;
-    StoreConnection* connection = this->connection();
+    StoreConnection* connection = file_.connection();
     if (!connection || !connection->history_attached())
         return rows;
     StatementUse use(connection->statement(select_rows));
@@ -118,8 +120,8 @@ std::vector<HistoryRow> UrlStore::history_rows(long long run_id) {
     return rows;
 }
 
-long long UrlStore::history_indexed_rows(long long run_id) {
-    StoreConnection* connection = this->connection();
+long long HistoryStore::indexed_rows(long long run_id) {
+    StoreConnection* connection = file_.connection();
     if (!connection || !connection->history_attached())
         return 0;
     StatementUse use(connection->statement(count_indexed_rows));

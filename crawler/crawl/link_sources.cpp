@@ -1,7 +1,8 @@
-// The URL store's link sources: where each URL of the run was first found (table link_source).
+#include "crawler/crawl/link_sources.h"
+
 #include "crawler/crawl/store_connection.h"
+#include "crawler/crawl/store_file.h"
 #include "crawler/crawl/store_text.h"
-#include "crawler/crawl/url_store.h"
 
 namespace sitecrawler {
 
@@ -9,10 +10,11 @@ namespace {
 const std::string insert_source =
     "INSERT OR IGNORE INTO link_source (url, source, depth) VALUES (?1, ?2, ?3)";
 const std::string select_source = "SELECT source, depth FROM link_source WHERE url = ?1";
+const std::string select_depths = "select url, depth from link_source";
 } // namespace
 
-bool UrlStore::note_link_source(const Text& url, const LinkSource& found) {
-    StoreConnection* connection = this->connection();
+bool LinkSources::note(const Text& url, const LinkSource& found) {
+    StoreConnection* connection = file_.connection();
     if (!connection)
         return false;
     StatementUse use(connection->statement(insert_source));
@@ -22,8 +24,8 @@ bool UrlStore::note_link_source(const Text& url, const LinkSource& found) {
     return use.run();
 }
 
-std::optional<LinkSource> UrlStore::link_source(const Text& url) {
-    StoreConnection* connection = this->connection();
+std::optional<LinkSource> LinkSources::source_of(const Text& url) {
+    StoreConnection* connection = file_.connection();
     if (!connection)
         return std::nullopt;
     StatementUse use(connection->statement(select_source));
@@ -32,6 +34,21 @@ std::optional<LinkSource> UrlStore::link_source(const Text& url) {
         return std::nullopt;
     return LinkSource{column_as_text(use.get(), 0),
                       static_cast<int>(sqlite3_column_int64(use.get(), 1))};
+}
+
+void LinkSources::read_depths(const std::function<void(const Text& url, const Text& depth)>& row) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return;
+    bool ran = false;
+    std::vector<TextList> rows;
+    {
+        StatementUse use(connection->statement(select_depths));
+        rows = rows_as_text(use, ran);
+    }
+    for (const TextList& columns : rows)
+        if (columns.size() == 2)
+            row(columns[0], columns[1]);
 }
 
 } // namespace sitecrawler

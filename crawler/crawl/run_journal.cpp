@@ -1,10 +1,11 @@
-// The URL store's run record and the rows the analysis has done (run_record.h).
+#include "crawler/crawl/run_journal.h"
+
 #include <cstdio>
 #include <random>
 
 #include "crawler/crawl/store_connection.h"
+#include "crawler/crawl/store_file.h"
 #include "crawler/crawl/store_text.h"
-#include "crawler/crawl/url_store.h"
 
 namespace sitecrawler {
 
@@ -19,19 +20,12 @@ const std::string update_phase = "UPDATE run_record SET phase = ?1 WHERE id = 1"
 const std::string update_page_in_hand = "UPDATE run_record SET page_in_hand = ?1 WHERE id = 1";
 const std::string insert_analysed =
     "INSERT OR IGNORE INTO analysed_rows (id) SELECT id FROM url WHERE url = ?1";
-const std::string replace_append =
-    "INSERT OR REPLACE INTO article_append (id, file, size) VALUES (1, ?1, ?2)";
-const std::string select_append = "SELECT file, size FROM article_append WHERE id = 1";
 const std::string forget_append = "DELETE FROM article_append";
-const std::string insert_written =
-    "INSERT OR IGNORE INTO written_article (file, url, digest) VALUES (?1, ?2, ?3)";
-const std::string select_written =
-    "SELECT 1 FROM written_article WHERE file = ?1 AND url = ?2 AND digest = ?3";
 const std::string select_analysed =
     "SELECT url FROM url WHERE id IN (SELECT id FROM analysed_rows)";
 
 // Tells this run from another of the same input started in the same second, so that the
-// history copies each (url_store_history.cpp).
+// history copies each (history_store.cpp).
 std::string new_run_key() {
     std::random_device random;
     std::uniform_int_distribution<unsigned long long> any;
@@ -49,8 +43,8 @@ bool run_with_text(StoreConnection* connection, const std::string& sql, const Te
 }
 } // namespace
 
-bool UrlStore::record_run(const RunRecord& record) {
-    StoreConnection* connection = this->connection();
+bool RunJournal::record_run(const RunRecord& record) {
+    StoreConnection* connection = file_.connection();
     if (!connection || !connection->run(forget_analysed) || !connection->run(forget_append))
         return false;
     StatementUse use(connection->statement(replace_record));
@@ -64,8 +58,8 @@ bool UrlStore::record_run(const RunRecord& record) {
     return use.run();
 }
 
-std::optional<RunRecord> UrlStore::recorded_run() {
-    StoreConnection* connection = this->connection();
+std::optional<RunRecord> RunJournal::recorded_run() {
+    StoreConnection* connection = file_.connection();
     if (!connection)
         return std::nullopt;
     StatementUse use(connection->statement(select_record));
@@ -84,68 +78,21 @@ std::optional<RunRecord> UrlStore::recorded_run() {
     };
 }
 
-bool UrlStore::record_phase(RecordedPhase phase) {
-    return run_with_text(connection(), update_phase, phase_text(phase));
+bool RunJournal::record_phase(RecordedPhase phase) {
+    return run_with_text(file_.connection(), update_phase, phase_text(phase));
 }
 
-bool UrlStore::record_page_in_hand(const Text& url) {
-    return run_with_text(connection(), update_page_in_hand, url);
+bool RunJournal::record_page_in_hand(const Text& url) {
+    return run_with_text(file_.connection(), update_page_in_hand, url);
 }
 
-bool UrlStore::mark_analysed(const Text& url) {
-    return run_with_text(connection(), insert_analysed, url);
+bool RunJournal::mark_analysed(const Text& url) {
+    return run_with_text(file_.connection(), insert_analysed, url);
 }
 
-bool UrlStore::note_article_append(const Text& file, long long size) {
-    StoreConnection* connection = this->connection();
-    if (!connection)
-        return false;
-    StatementUse use(connection->statement(replace_append));
-    use.bind(1, db_text_from_gbk(file));
-    use.bind(2, size);
-    return use.run();
-}
-
-std::optional<std::pair<Text, long long>> UrlStore::noted_article_append() {
-    StoreConnection* connection = this->connection();
-    if (!connection)
-        return std::nullopt;
-    StatementUse use(connection->statement(select_append));
-    if (!use.get() || use.step() != SQLITE_ROW)
-        return std::nullopt;
-    return std::pair{column_as_text(use.get(), 0), sqlite3_column_int64(use.get(), 1)};
-}
-
-bool UrlStore::forget_article_append() {
-    StoreConnection* connection = this->connection();
-    return connection && connection->run(forget_append);
-}
-
-bool UrlStore::note_article_written(const Text& file, const Text& url, const Text& digest) {
-    StoreConnection* connection = this->connection();
-    if (!connection)
-        return false;
-    StatementUse use(connection->statement(insert_written));
-    use.bind(1, db_text_from_gbk(file));
-    use.bind(2, db_text_from_gbk(url));
-    use.bind(3, db_text_from_gbk(digest));
-    return use.run();
-}
-
-bool UrlStore::article_written(const Text& file, const Text& url, const Text& digest) {
-    StoreConnection* connection = this->connection();
-    if (!connection)
-        return false;
-    StatementUse use(connection->statement(select_written));
-    use.bind(1, db_text_from_gbk(file));
-    use.bind(2, db_text_from_gbk(url));
-    use.bind(3, db_text_from_gbk(digest));
-    return use.step() == SQLITE_ROW;
-}
-
-std::unordered_set<Text> UrlStore::analysed_urls() {
+std::unordered_set<Text> RunJournal::analysed_urls() {
     std::unordered_set<Text> urls;
-    StoreConnection* connection = this->connection();
+    StoreConnection* connection = file_.connection();
     if (!connection)
         return urls;
     StatementUse use(connection->statement(select_analysed));

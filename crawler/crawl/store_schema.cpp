@@ -1,0 +1,68 @@
+#include "crawler/crawl/store_schema.h"
+
+#include <array>
+
+namespace sitecrawler {
+
+namespace {
+constexpr std::array<const char*, 11> url_table_columns = {
+    "id",    "url",     "state",        "shoulu", "kuaizhao", "zhuangtai",
+    "title", "content", "yuanchuangdu", "zishu",  "piaohong"};
+
+constexpr std::array<std::string_view, 5> run_table_statements = {
+    "CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
+    "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '', "
+    "run_key TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)",
+    "CREATE TABLE IF NOT EXISTS article_append (id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "file TEXT NOT NULL, size INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
+    "depth INTEGER NOT NULL)",
+    // Kept over every run (never emptied): what each article file holds already.
+    "CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
+    "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID",
+};
+
+constexpr std::array<LaterColumn, 1> later_run_columns = {
+    LaterColumn{"main", "run_record", "run_key", "TEXT NOT NULL DEFAULT ''"},
+};
+
+constexpr std::array<std::string_view, 3> history_table_statements = {
+    "CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, started TEXT NOT "
+    "NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT NOT NULL, "
+    "shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu REAL, title TEXT, "
+    "source TEXT)",
+    "CREATE INDEX IF NOT EXISTS history.history_row_by_run ON history_row (run)",
+};
+
+constexpr std::array<LaterColumn, 3> later_history_columns = {
+    LaterColumn{"history", "history_run", "run_key", "TEXT NOT NULL DEFAULT ''"},
+    LaterColumn{"history", "history_row", "title", "TEXT"},
+    LaterColumn{"history", "history_row", "source", "TEXT"},
+};
+} // namespace
+
+std::span<const char* const> url_columns() {
+    return url_table_columns;
+}
+
+std::span<const std::string_view> run_tables() {
+    return run_table_statements;
+}
+
+std::span<const LaterColumn> run_table_columns() {
+    return later_run_columns;
+}
+
+std::span<const std::string_view> history_tables() {
+    return history_table_statements;
+}
+
+std::span<const LaterColumn> history_table_columns() {
+    return later_history_columns;
+}
+
+} // namespace sitecrawler

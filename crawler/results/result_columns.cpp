@@ -1,0 +1,58 @@
+#include "crawler/results/result_columns.h"
+
+#include "common/text/charset.h"
+
+namespace sitecrawler {
+
+const std::vector<ResultColumn>& result_columns() {
+    using enum ColumnKind;
+    using enum ColumnSource;
+    using enum ColumnPlace;
+    static const std::vector<ResultColumn> columns{
+        {ColumnId::row_number, "序号", 50, number, row_number, "", list},
+        {ColumnId::url, "链接", 420, text, url_table, "url", list},
+        {ColumnId::index_state, "收录状态", 65, text, url_table, "shoulu", list},
+        {ColumnId::snapshot, "快照", 150, date, url_table, "kuaizhao", list},
+        {ColumnId::status, "状态码", 60, number, url_table, "zhuangtai", list},
+        {ColumnId::title, "标题", 0, text, url_table, "title", files},
+        {ColumnId::word_count, "字数", 0, number, url_table, "zishu", files},
+        {ColumnId::originality, "原创度", 0, number, url_table, "yuanchuangdu", files},
+        {ColumnId::highlights, "飘红", 0, number, url_table, "piaohong", files},
+        {ColumnId::source, "来源页", 0, text, link_source, "source", files},
+    };
+    return columns;
+}
+
+const ResultColumn& result_column(ColumnId id) {
+    for (const ResultColumn& column : result_columns())
+        if (column.id == id)
+            return column;
+    return result_columns().front(); // every ColumnId has its line
+}
+
+std::size_t list_position(ColumnId id) {
+    const ColumnPlace place = result_column(id).place;
+    std::size_t position = 0;
+    for (const ResultColumn& column : result_columns()) {
+        if (column.id == id)
+            break;
+        position += column.place == place;
+    }
+    if (place == ColumnPlace::files)
+        for (const ResultColumn& column : result_columns())
+            position += column.place == ColumnPlace::list;
+    return position;
+}
+
+Text column_title(const ResultColumn& column) {
+    return utf8_to_gbk(column.title);
+}
+
+ColumnKind column_kind(const Text& title) {
+    for (const ResultColumn& column : result_columns())
+        if (column_title(column) == title)
+            return column.kind;
+    return ColumnKind::text;
+}
+
+} // namespace sitecrawler
