@@ -24,7 +24,7 @@
 #include "crawler/analysis/analysis_pass.h"
 #include "crawler/analysis/article.h"
 #include "crawler/analysis/originality.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
 #include "tests/support/temp_folder.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "crawler/crawl/crawl_urls.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/support/test_database.h"
 
 using namespace sitecrawler;

@@ -16,7 +16,7 @@
 #include "crawler/analysis/index_check.h"
 #include "crawler/analysis/number_text.h"
 #include "crawler/analysis/result_table.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

@@ -4,8 +4,8 @@
 
 #include "common/text/charset.h"
 #include "common/text/time_text.h"
-#include "crawler/crawl/url_store.h"
 #include "crawler/results/result_columns.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

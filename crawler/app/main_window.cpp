@@ -29,7 +29,7 @@
 #include "crawler/app/window_controls.h"
 #include "crawler/app/window_options.h"
 #include "crawler/app/window_view.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 // Resources live in the static library; Q_INIT_RESOURCE must be called outside any namespace.
 static void init_app_resources() {

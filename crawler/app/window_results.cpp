@@ -3,7 +3,7 @@
 #include "crawler/analysis/result_table.h"
 #include "crawler/app/main_window.h"
 #include "crawler/app/window_view.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

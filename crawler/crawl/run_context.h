@@ -11,7 +11,7 @@
 #include "crawler/crawl/run_events.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/crawl/run_state.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

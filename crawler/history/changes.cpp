@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "common/text/charset.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

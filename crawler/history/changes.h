@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "crawler/crawl/run_history.h"
 #include "crawler/results/export.h"
+#include "crawler/store/run_history.h"
 
 namespace sitecrawler {
 

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "common/text/charset.h"
-#include "crawler/crawl/url_store.h"
 #include "crawler/history/html_text.h"
 #include "crawler/history/report_figures.h"
 #include "crawler/results/file_replace.h"
 #include "crawler/results/result_columns.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

@@ -43,7 +43,7 @@ std::function<void(const Text&)> url_line_writer(std::ofstream& out, RunContext&
     if (!with_source)
         return [&out](const Text& url) { out << gbk_to_utf8(url) << '\n'; };
     return [&out, &run](const Text& url) {
-        const std::optional<LinkSource> found = run.store().link_source(url);
+        const std::optional<LinkSource> found = run.store().sources().source_of(url);
         out << gbk_to_utf8(url) << '\t' << gbk_to_utf8(found ? found->source : Text()) << '\n';
     };
 }

@@ -8,7 +8,7 @@
 #include "common/platform/file_names.h"
 #include "common/text/time_text.h"
 #include "crawler/analysis/article_file.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/test_database.h"

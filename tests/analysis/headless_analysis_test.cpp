@@ -7,7 +7,7 @@
 
 #include "common/text/time_text.h"
 #include "crawler/analysis/originality.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
 #include "tests/support/files.h"

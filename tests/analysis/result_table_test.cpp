@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text/charset.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 

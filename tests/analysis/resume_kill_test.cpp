@@ -10,7 +10,7 @@
 #include <map>
 #include <thread>
 
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
 #include "tests/support/files.h"

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "crawler/app/main_window.h"
-#include "crawler/crawl/url_store.h"
 #include "crawler/engine/search_query.h"
+#include "crawler/store/url_store.h"
 #include "tests/app/app_test_support.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"

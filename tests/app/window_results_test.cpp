@@ -16,7 +16,7 @@
 #include "common/text/charset.h"
 #include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/app/start_up.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/test_database.h"

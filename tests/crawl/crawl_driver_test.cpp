@@ -10,7 +10,7 @@
 #include "crawler/crawl/busy_answer.h"
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/crawl/crawl_loop.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "crawler/crawl/crawl_driver.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/servers/program_run.h"
 #include "tests/servers/site_server.h"
 #include "tests/support/fake_run_events.h"

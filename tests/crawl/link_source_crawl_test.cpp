@@ -5,7 +5,7 @@
 #include <map>
 
 #include "crawler/crawl/crawl_driver.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/servers/site_server.h"
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "crawler/crawl/crawl_driver.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/servers/test_server.h"
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"

@@ -17,7 +17,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/app/run_captions.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/lock_holder.h"
 #include "tests/servers/program_run.h"

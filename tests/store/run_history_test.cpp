@@ -1,8 +1,8 @@
 // The history of finished runs, kept in history.mdb beside data.mdb.
-#include "crawler/crawl/run_history.h"
+#include "crawler/store/run_history.h"
 
 #include "common/text/charset.h"
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 #include <sqlite3.h>
 

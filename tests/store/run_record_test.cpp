@@ -1,5 +1,5 @@
 // The run record and the analysed rows that data.mdb keeps beside table url.
-#include "crawler/crawl/run_record.h"
+#include "crawler/store/run_record.h"
 
 #include "common/text/charset.h"
 

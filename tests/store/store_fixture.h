@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "common/qt/qt_text.h"
-#include "crawler/crawl/url_store.h"
 #include "crawler/history/changes.h"
 #include "crawler/history/report.h"
+#include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 

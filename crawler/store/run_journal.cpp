@@ -1,11 +1,11 @@
-#include "crawler/crawl/run_journal.h"
+#include "crawler/store/run_journal.h"
 
 #include <cstdio>
 #include <random>
 
-#include "crawler/crawl/store_connection.h"
-#include "crawler/crawl/store_file.h"
-#include "crawler/crawl/store_text.h"
+#include "crawler/store/store_connection.h"
+#include "crawler/store/store_file.h"
+#include "crawler/store/store_text.h"
 
 namespace sitecrawler {
 

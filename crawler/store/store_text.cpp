@@ -1,4 +1,4 @@
-#include "crawler/crawl/store_text.h"
+#include "crawler/store/store_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
-#include "crawler/crawl/store_file.h"
+#include "crawler/store/store_file.h"
 
 #include <optional>
 #include <utility>
 
 #include "common/platform/file_status.h"
-#include "crawler/crawl/store_connection.h"
+#include "crawler/store/store_connection.h"
 
 namespace sitecrawler {
 

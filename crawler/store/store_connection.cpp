@@ -1,10 +1,10 @@
-#include "crawler/crawl/store_connection.h"
+#include "crawler/store/store_connection.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "crawler/crawl/store_schema.h"
+#include "crawler/store/store_schema.h"
 
 namespace sitecrawler {
 

@@ -1,4 +1,4 @@
-#include "crawler/crawl/run_record.h"
+#include "crawler/store/run_record.h"
 
 #include <ctime>
 #include <map>

@@ -1,4 +1,4 @@
-#include "crawler/crawl/store_schema.h"
+#include "crawler/store/store_schema.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/text/text.h"
-#include "crawler/crawl/store_connection.h"
+#include "crawler/store/store_connection.h"
 
 namespace sitecrawler {
 

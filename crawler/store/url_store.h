@@ -8,13 +8,13 @@
 #include <functional>
 
 #include "common/text/text.h"
-#include "crawler/crawl/article_journal.h"
-#include "crawler/crawl/history_store.h"
-#include "crawler/crawl/link_sources.h"
-#include "crawler/crawl/run_journal.h"
-#include "crawler/crawl/store_file.h"
-#include "crawler/crawl/url_queue.h"
-#include "crawler/crawl/url_results.h"
+#include "crawler/store/article_journal.h"
+#include "crawler/store/history_store.h"
+#include "crawler/store/link_sources.h"
+#include "crawler/store/run_journal.h"
+#include "crawler/store/store_file.h"
+#include "crawler/store/url_queue.h"
+#include "crawler/store/url_results.h"
 
 namespace sitecrawler {
 

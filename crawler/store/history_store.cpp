@@ -1,11 +1,11 @@
-#include "crawler/crawl/history_store.h"
+#include "crawler/store/history_store.h"
 
 #include "common/text/charset.h"
-#include "crawler/crawl/run_record.h"
-#include "crawler/crawl/store_connection.h"
-#include "crawler/crawl/store_file.h"
-#include "crawler/crawl/store_schema.h"
-#include "crawler/crawl/store_text.h"
+#include "crawler/store/run_record.h"
+#include "crawler/store/store_connection.h"
+#include "crawler/store/store_file.h"
+#include "crawler/store/store_schema.h"
+#include "crawler/store/store_text.h"
 
 namespace sitecrawler {
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "common/text/text.h"
-#include "crawler/crawl/run_record.h"
+#include "crawler/store/run_record.h"
 
 namespace sitecrawler {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crawler/crawl/run_history.h"
+#include "crawler/store/run_history.h"
 
 namespace sitecrawler {
 

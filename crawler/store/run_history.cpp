@@ -1,4 +1,4 @@
-#include "crawler/crawl/run_history.h"
+#include "crawler/store/run_history.h"
 
 #include "common/text/charset.h"
 

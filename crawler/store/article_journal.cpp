@@ -1,8 +1,8 @@
-#include "crawler/crawl/article_journal.h"
+#include "crawler/store/article_journal.h"
 
-#include "crawler/crawl/store_connection.h"
-#include "crawler/crawl/store_file.h"
-#include "crawler/crawl/store_text.h"
+#include "crawler/store/store_connection.h"
+#include "crawler/store/store_file.h"
+#include "crawler/store/store_text.h"
 
 namespace sitecrawler {
 

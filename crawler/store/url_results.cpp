@@ -1,11 +1,11 @@
-#include "crawler/crawl/url_results.h"
+#include "crawler/store/url_results.h"
 
 #include <unordered_map>
 
-#include "crawler/crawl/store_connection.h"
-#include "crawler/crawl/store_file.h"
-#include "crawler/crawl/store_text.h"
 #include "crawler/results/result_columns.h"
+#include "crawler/store/store_connection.h"
+#include "crawler/store/store_file.h"
+#include "crawler/store/store_text.h"
 
 namespace sitecrawler {
 

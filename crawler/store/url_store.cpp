@@ -1,11 +1,11 @@
-#include "crawler/crawl/url_store.h"
+#include "crawler/store/url_store.h"
 
 #include <utility>
 #include <vector>
 
 #include "common/text/charset.h"
-#include "crawler/crawl/store_connection.h"
-#include "crawler/crawl/store_text.h"
+#include "crawler/store/store_connection.h"
+#include "crawler/store/store_text.h"
 
 namespace sitecrawler {
 
