@@ -244,22 +244,51 @@ run_event::AnalysisProgress progress_of(const AnalysisQueries& session, const Pr
     return {done, total, counts.sent, counts.verification_pauses, elapsed, remaining};
 }
 
-// With only the status box checked and several crawl connections, the status requests run that
-// many at a time; each row is saved as its answer comes.
-void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList& urls,
-                               long long done_before, long long row_total) {
+// Where the pass stands: rows counted done in the order of the table (those an interrupted pass
+// analysed included), the rows this pass analysed and since when.
+struct PassProgress {
+    long long done = 0;
+    long long analysed = 0;
+    long long total = 0;
+    ProgressClock clock{};
+};
+
+void report_row_done(AnalysisQueries& session, PassProgress& progress) {
+    RunContext& run = session.run;
+    ++progress.done;
+    ++progress.analysed;
+    run.events.report(run_event::RowAnalysed{progress.done, progress.total,
+                                             percent_text(progress.done, progress.total)});
+    if (progress.analysed % progress_line_rows == 0 && run.state.options.current().show_progress)
+        run.events.report(
+            progress_of(session, progress.clock, progress.done, progress.total, progress.analysed));
+}
+
+bool asks_status_only(const RunOptions& options) {
+    return options.check_status && !options.check_index;
+}
+
+// While only the status box is checked, the status requests go on one fetcher, as many at a time
+// as the crawl has connections (one: row after row); each row is saved as its answer comes. Ends
+// when the rows do, the analysis ends, the store fails (false) or another box is checked: `next`
+// is then the first row not asked, for the pass to go on row by row.
+bool ask_statuses(AnalysisQueries& session, UrlStore& store, const TextList& urls,
+                  const std::unordered_set<Text>& done_before, std::size_t& next,
+                  PassProgress& progress) {
+    RunContext& run = session.run;
+    const auto connections = static_cast<std::size_t>(run.settings.crawl.connections);
     ConcurrentFetcher fetcher(run.settings.crawl.connections, status_request, CookieMode::none);
-    std::size_t next = 0;
-    long long progress_done = done_before;
     for (;;) {
-        while (!run.state.analysis_ending() && next < urls.size() &&
-               fetcher.in_flight() + fetcher.queued() <
-                   static_cast<std::size_t>(run.settings.crawl.connections)) {
-            fetcher.add(urls[next], next);
+        while (next < urls.size() && fetcher.in_flight() + fetcher.queued() < connections &&
+               !run.state.analysis_ending() && asks_status_only(run.state.options.current())) {
+            if (done_before.contains(urls[next]))
+                ++progress.done;
+            else
+                fetcher.add(urls[next], next);
             ++next;
         }
         if (fetcher.idle())
-            return;
+            return true;
         const std::optional<FetchedPage> answer = fetcher.next(200, [] { return true; });
         if (!answer)
             continue;
@@ -267,11 +296,9 @@ void ask_statuses_concurrently(RunContext& run, UrlStore& store, const TextList&
         const int status = answer->answered ? static_cast<int>(answer->status) : 0;
         if (!save_row(store, url, [&] { store.results().set_status(url, status); })) {
             end_on_store_failure(run, store);
-            return;
+            return false;
         }
-        ++progress_done;
-        run.events.report(run_event::RowAnalysed{progress_done, row_total,
-                                                 percent_text(progress_done, row_total)});
+        report_row_done(session, progress);
     }
 }
 
@@ -286,23 +313,17 @@ void analyse_rows(AnalysisQueries& session, UrlStore& store, FileList& unwritten
         return;
     }
     const std::unordered_set<Text> done_before = store.journal().analysed_urls();
-    const long long row_total = counted > 0 ? counted : static_cast<long long>(urls->size());
-    const RunOptions options = run.state.options.current();
-    if (options.check_status && !options.check_index && run.settings.crawl.connections > 1) {
-        TextList left;
-        for (const Text& url : *urls)
-            if (!done_before.contains(url))
-                left.push_back(url);
-        ask_statuses_concurrently(run, store, left,
-                                  static_cast<long long>(urls->size() - left.size()), row_total);
-        return;
-    }
-    const ProgressClock clock;
-    long long progress_done = 0;
-    long long analysed = 0;
-    for (const Text& url : *urls) {
+    PassProgress progress{.total = counted > 0 ? counted : static_cast<long long>(urls->size())};
+    std::size_t next = 0;
+    while (next < urls->size()) {
+        if (asks_status_only(run.state.options.current()) && !run.state.analysis_ending() &&
+            !ask_statuses(session, store, *urls, done_before, next, progress))
+            return;
+        if (next == urls->size())
+            return;
+        const Text& url = (*urls)[next++];
         if (done_before.contains(url)) {
-            ++progress_done;
+            ++progress.done;
             continue;
         }
         // Closing the program or stopping the analysis ends the pass after the row in hand; the
@@ -313,12 +334,7 @@ void analyse_rows(AnalysisQueries& session, UrlStore& store, FileList& unwritten
             end_on_store_failure(run, store);
             return;
         }
-        ++progress_done;
-        ++analysed;
-        run.events.report(run_event::RowAnalysed{progress_done, row_total,
-                                                 percent_text(progress_done, row_total)});
-        if (analysed % progress_line_rows == 0 && run.state.options.current().show_progress)
-            run.events.report(progress_of(session, clock, progress_done, row_total, analysed));
+        report_row_done(session, progress);
     }
 }
 

@@ -352,6 +352,31 @@ TEST_F(AnalysisPassTest, AnOptionChangedMidRowAppliesFromTheNextRow) {
     EXPECT_EQ(stored(second).title, gbk("二"));
 }
 
+// One connection asks the statuses row after row; a box checked meanwhile applies from the next
+// row on, as in the rest of the pass.
+TEST_F(AnalysisPassTest, AStatusOnlyPassTakesABoxCheckedMidPassFromTheNextRow) {
+    const Text first = add_row("/a.html", "一", 120, "是");
+    const Text second = add_row("/b.html", "二", 120, "是");
+    const Text third = add_row("/c.html", "三", 120, "是");
+    set_options({.check_status = true});
+    run.settings.crawl.connections = 1;
+    events.on_event = [&](const RunEvent& event) {
+        if (std::holds_alternative<run_event::RowAnalysed>(event))
+            set_options({.check_index = true, .check_status = true});
+    };
+    site.server().clear_requests();
+    run_pass();
+    std::vector<std::string> asked;
+    for (const RecordedRequest& request : site.server().requests())
+        asked.push_back(request.target);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/a.html", "/b.html", "/c.html"}));
+    EXPECT_EQ(engine.index_queries().size(), 2u);
+    EXPECT_EQ(stored(first).shoulu, "");
+    EXPECT_EQ(stored(first).zhuangtai, "200");
+    EXPECT_EQ(stored(second).shoulu, gbk("是"));
+    EXPECT_EQ(stored(third).zhuangtai, "200");
+}
+
 TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {
     // A database that cannot be opened ends the pass as a failed one: no list of rows it never
     // read.
