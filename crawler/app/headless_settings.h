@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "crawler/app/headless_options.h"
-#include "crawler/crawl/run_options.h"
+#include "crawler/store/run_options.h"
 
 namespace sitecrawler {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "crawler/crawl/run_options.h"
+#include "crawler/store/run_options.h"
 
 namespace sitecrawler {
 

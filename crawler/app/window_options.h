@@ -1,7 +1,7 @@
 #pragma once
 // The run options as the main window's controls show them: the six option check boxes and the
 // minimum length in 编辑框_文章字数至少 (the number its text starts with).
-#include "crawler/crawl/run_options.h"
+#include "crawler/store/run_options.h"
 
 class QWidget;
 

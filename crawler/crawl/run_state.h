@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "common/platform/wait.h"
-#include "crawler/crawl/run_options.h"
+#include "crawler/crawl/published_options.h"
 
 namespace sitecrawler {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/text/text.h"
-#include "crawler/crawl/run_options.h"
+#include "crawler/store/run_options.h"
 
 namespace sitecrawler {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/text/text.h"
-#include "crawler/crawl/run_options.h"
+#include "crawler/store/run_options.h"
 
 namespace sitecrawler {
 

@@ -1,9 +1,7 @@
 #pragma once
 // The options of a run as the user set them: which checks the analysis makes, which articles it
-// collects, whether progress is logged, and the minimum article length. The window publishes them
-// whenever one changes; the crawl thread takes a copy once per page and once per row, so that a
-// change made mid-run applies from the next page or row and the crawl never waits for the window.
-#include <mutex>
+// collects, whether progress is logged, and the minimum article length. The run record and the
+// history keep them with each run.
 
 namespace sitecrawler {
 
@@ -17,23 +15,6 @@ struct RunOptions {
     long long min_words = 0;        // shortest article collected, in words
 
     bool operator==(const RunOptions&) const = default;
-};
-
-// The latest published options, safe to publish and read from any thread.
-class PublishedOptions {
-public:
-    void publish(const RunOptions& options) {
-        std::lock_guard lock(mutex_);
-        options_ = options;
-    }
-    RunOptions current() const {
-        std::lock_guard lock(mutex_);
-        return options_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    RunOptions options_;
 };
 
 } // namespace sitecrawler
