@@ -27,6 +27,7 @@
 #include "crawler/store/url_store.h"
 #include "tests/servers/article_pages.h"
 #include "tests/servers/search_engine.h"
+#include "tests/support/database_query.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 
@@ -352,13 +353,13 @@ std::string file_contents(const std::filesystem::path& path) {
 
 PassOutput pass_output(const std::filesystem::path& folder) {
     PassOutput output;
-    UrlStore store(folder / "data.mdb");
-    store.query_rows("select url, shoulu, kuaizhao, zhuangtai, title, yuanchuangdu, zishu, "
-                     "piaohong from url order by url",
-                     [&output](const TextList& columns) {
-                         output.rows.push_back(columns);
-                         return true;
-                     });
+    DatabaseQuery(folder / "data.mdb")
+        .rows("select url, shoulu, kuaizhao, zhuangtai, title, yuanchuangdu, zishu, "
+              "piaohong from url order by url",
+              [&output](const TextList& columns) {
+                  output.rows.push_back(columns);
+                  return true;
+              });
     const std::filesystem::path articles = folder / "articles" / "127.0.0.1";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(articles, error))

@@ -9,8 +9,8 @@
 namespace sitecrawler {
 
 namespace {
-// Every text is kept prepared (the store's own and the selects of query_rows); past this many
-// the cache starts over, so that statements built from values cannot grow it without end.
+// Every text is kept prepared; past this many the cache starts over, so that statements built
+// from values cannot grow it without end.
 constexpr std::size_t statement_cache_limit = 64;
 // A second program holding the file waits this long before a statement gives up.
 constexpr int busy_wait_ms = 5000;

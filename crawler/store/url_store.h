@@ -5,7 +5,6 @@
 // be opened), and every call behaves as an open of its own would (store_file.h). One thread at a
 // time.
 #include <filesystem>
-#include <functional>
 
 #include "common/text/text.h"
 #include "crawler/store/article_journal.h"
@@ -42,13 +41,6 @@ public:
 
     // Rebuilds the file and folds the write-ahead log into it.
     bool compact();
-
-    // A look into the file for tests: the first column of the first row of `select` (GBK) as a
-    // number (reals cut towards zero, anything else 0; -1 when the database cannot be opened),
-    // and every record of `select` with its columns as text (NULL as empty text) until `row`
-    // returns false, the rows read first. Only a single read-only statement runs.
-    long long query_number(const Text& select);
-    bool query_rows(const Text& select, const std::function<bool(const TextList& columns)>& row);
 
     // One write transaction around the calls made while it lives (say a page's links, the dedupe
     // and the marking of the page): they read the file once and commit together. Rolled back

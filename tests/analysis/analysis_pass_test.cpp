@@ -10,6 +10,7 @@
 #include "crawler/analysis/article_file.h"
 #include "crawler/store/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/database_query.h"
 #include "tests/support/files.h"
 #include "tests/support/test_database.h"
 
@@ -61,7 +62,7 @@ protected:
 
     StoredRow stored(const Text& url) {
         StoredRow row;
-        store().query_rows(
+        DatabaseQuery(db).rows(
             "select shoulu, kuaizhao, zhuangtai, title, content, yuanchuangdu, zishu, "
             "piaohong from url where url = " +
                 quoted(url),

@@ -10,6 +10,7 @@
 #include "crawler/store/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
+#include "tests/support/database_query.h"
 #include "tests/support/files.h"
 #include "tests/support/test_database.h"
 
@@ -87,12 +88,12 @@ TEST_F(HeadlessAnalysisTest, EveryOptionTakesEffect) {
     EXPECT_TRUE(has(outcome.err, "分析进度：100%")) << outcome.err;
 
     Text piaohong;
-    UrlStore(folder.path() / "data.mdb")
-        .query_rows("select piaohong from url where url = '" + site.url("/b.html") + "'",
-                    [&piaohong](const TextList& row) {
-                        piaohong = row.at(0);
-                        return false;
-                    });
+    DatabaseQuery(folder.path() / "data.mdb")
+        .rows("select piaohong from url where url = '" + site.url("/b.html") + "'",
+              [&piaohong](const TextList& row) {
+                  piaohong = row.at(0);
+                  return false;
+              });
     EXPECT_EQ(piaohong, "1");
 }
 
@@ -107,13 +108,13 @@ TEST_F(HeadlessAnalysisTest, TheExportHoldsTheArticleColumnsOfTheTable) {
                     folder.path());
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     TextList stored;
-    UrlStore(folder.path() / "data.mdb")
-        .query_rows("select title, zishu, yuanchuangdu, piaohong from url where url = '" +
-                        site.url("/b.html") + "'",
-                    [&stored](const TextList& row) {
-                        stored = row;
-                        return false;
-                    });
+    DatabaseQuery(folder.path() / "data.mdb")
+        .rows("select title, zishu, yuanchuangdu, piaohong from url where url = '" +
+                  site.url("/b.html") + "'",
+              [&stored](const TextList& row) {
+                  stored = row;
+                  return false;
+              });
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[0], gbk("乙文章"));
     EXPECT_EQ(stored[2], "0.3333");
@@ -142,12 +143,12 @@ TEST_F(HeadlessAnalysisTest, ArticleFilesThatCannotBeWrittenFailTheRun) {
     EXPECT_TRUE(has(outcome.out, "\t" + site.url("/b.html") + "\t否\t")) << outcome.out;
 
     Text title;
-    UrlStore(folder.path() / "data.mdb")
-        .query_rows("select title from url where url = '" + site.url("/a.html") + "'",
-                    [&title](const TextList& row) {
-                        title = row.at(0);
-                        return false;
-                    });
+    DatabaseQuery(folder.path() / "data.mdb")
+        .rows("select title from url where url = '" + site.url("/a.html") + "'",
+              [&title](const TextList& row) {
+                  title = row.at(0);
+                  return false;
+              });
     EXPECT_EQ(title, gbk("甲文章"));
 }
 
@@ -160,7 +161,7 @@ TEST_F(HeadlessAnalysisTest, ABadEnginePatternIsRefusedBeforeTheRun) {
         run_program(program, {"--headless", "--index", site.url("/")}, folder.path());
     EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(has(outcome.err, "[engine]的result_block不是有效的正则表达式")) << outcome.err;
-    EXPECT_EQ(UrlStore(folder.path() / "data.mdb").query_number("select count(*) from url"), 1);
+    EXPECT_EQ(DatabaseQuery(folder.path() / "data.mdb").number("select count(*) from url"), 1);
     EXPECT_TRUE(engine.index_queries().empty());
 }
 
@@ -168,15 +169,15 @@ namespace {
 // The table and the article files a run left, as text to compare.
 std::string run_results(const fs::path& folder) {
     std::string results;
-    UrlStore(folder / "data.mdb")
-        .query_rows("select url, shoulu, kuaizhao, zhuangtai, title, yuanchuangdu, zishu, "
-                    "piaohong from url order by url",
-                    [&results](const TextList& row) {
-                        for (const Text& cell : row)
-                            results += gbk_to_utf8(cell) + "|";
-                        results += "\n";
-                        return true;
-                    });
+    DatabaseQuery(folder / "data.mdb")
+        .rows("select url, shoulu, kuaizhao, zhuangtai, title, yuanchuangdu, zishu, "
+              "piaohong from url order by url",
+              [&results](const TextList& row) {
+                  for (const Text& cell : row)
+                      results += gbk_to_utf8(cell) + "|";
+                  results += "\n";
+                  return true;
+              });
     for (const auto& file : fs::directory_iterator(folder / "articles" / "127.0.0.1"))
         results += file.path().filename().string() + ": " + read_whole_file(file.path()) + "\n";
     return results;

@@ -10,9 +10,9 @@
 #include <map>
 #include <thread>
 
-#include "crawler/store/url_store.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/servers/program_run.h"
+#include "tests/support/database_query.h"
 #include "tests/support/files.h"
 #include "tests/support/test_database.h"
 
@@ -152,15 +152,15 @@ protected:
 
     std::string table() const {
         std::string rows;
-        UrlStore(folder.path() / "data.mdb")
-            .query_rows("select id, url, state, shoulu, kuaizhao, zhuangtai, title, content, "
-                        "yuanchuangdu, zishu, piaohong from url order by id",
-                        [&rows](const TextList& row) {
-                            for (const Text& cell : row)
-                                rows += gbk_to_utf8(cell) + "|";
-                            rows += "\n";
-                            return true;
-                        });
+        DatabaseQuery(folder.path() / "data.mdb")
+            .rows("select id, url, state, shoulu, kuaizhao, zhuangtai, title, content, "
+                  "yuanchuangdu, zishu, piaohong from url order by id",
+                  [&rows](const TextList& row) {
+                      for (const Text& cell : row)
+                          rows += gbk_to_utf8(cell) + "|";
+                      rows += "\n";
+                      return true;
+                  });
         return rows;
     }
 

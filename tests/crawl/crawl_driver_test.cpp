@@ -14,6 +14,7 @@
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
+#include "tests/support/database_query.h"
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/unwritable_file.h"
@@ -81,12 +82,11 @@ protected:
 
     std::vector<Row> rows() {
         std::vector<Row> found;
-        UrlStore(folder.database())
-            .query_rows("select url, state from url order by id",
-                        [&found](const TextList& columns) {
-                            found.push_back({columns.at(0), columns.at(1)});
-                            return true;
-                        });
+        DatabaseQuery(folder.database())
+            .rows("select url, state from url order by id", [&found](const TextList& columns) {
+                found.push_back({columns.at(0), columns.at(1)});
+                return true;
+            });
         return found;
     }
 
@@ -134,8 +134,8 @@ TEST(CrawlUrlsWrittenOneWay, TheHomePageIsOneRowHoweverItIsWritten) {
     ASSERT_TRUE(prepare_run(run, "127.0.0.1:" + std::to_string(site.port())));
     crawl_run(run);
     std::vector<Text> urls;
-    UrlStore(folder.database())
-        .query_rows("select url from url order by id", [&](const TextList& row) {
+    DatabaseQuery(folder.database())
+        .rows("select url from url order by id", [&](const TextList& row) {
             urls.push_back(row.at(0));
             return true;
         });
@@ -490,8 +490,8 @@ protected:
         EXPECT_TRUE(prepare_run(run, site.url("/")));
         crawl_run(run);
         std::vector<Text> urls;
-        UrlStore(folder.database())
-            .query_rows("select url from url order by id", [this, &urls](const TextList& columns) {
+        DatabaseQuery(folder.database())
+            .rows("select url from url order by id", [this, &urls](const TextList& columns) {
                 urls.push_back(columns.at(0).substr(site.base().size()));
                 return true;
             });
@@ -731,8 +731,8 @@ TEST(SitemapPages, ArePendingFromTheStart) {
         ASSERT_TRUE(prepare_run(run, site.url("/")));
         crawl_run(run);
         std::vector<Text> urls;
-        UrlStore(folder.database())
-            .query_rows("select url from url order by id", [&](const TextList& columns) {
+        DatabaseQuery(folder.database())
+            .rows("select url from url order by id", [&](const TextList& columns) {
                 urls.push_back(columns.at(0).substr(site.base().size()));
                 return true;
             });

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "crawler/crawl/crawl_driver.h"
-#include "crawler/store/url_store.h"
 #include "tests/servers/program_run.h"
 #include "tests/servers/site_server.h"
+#include "tests/support/database_query.h"
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"
 
@@ -46,8 +46,8 @@ TEST(CrawlWithAnotherReader, EndsNormallyWithTheWholeTable) {
     write_whole_file(stop, "");
     EXPECT_EQ(finish_program(reader, folder.dir(), 30).status, 0);
     EXPECT_FALSE(run.database_failed);
-    EXPECT_EQ(UrlStore(folder.database()).query_number("select count(*) from url"), site_pages);
-    EXPECT_EQ(UrlStore(folder.database()).query_number("select count(*) from url where state = 1"),
+    EXPECT_EQ(DatabaseQuery(folder.database()).number("select count(*) from url"), site_pages);
+    EXPECT_EQ(DatabaseQuery(folder.database()).number("select count(*) from url where state = 1"),
               site_pages);
 }
 } // namespace

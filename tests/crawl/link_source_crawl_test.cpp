@@ -7,6 +7,7 @@
 #include "crawler/crawl/crawl_driver.h"
 #include "crawler/store/url_store.h"
 #include "tests/servers/site_server.h"
+#include "tests/support/database_query.h"
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"
 
@@ -62,16 +63,17 @@ protected:
     Sources sources() {
         Sources found;
         UrlStore store(folder.database());
-        store.query_rows("select url from url", [&](const TextList& columns) {
+        DatabaseQuery(folder.database()).rows("select url from url", [&](const TextList& columns) {
             const std::optional<LinkSource> source = store.sources().source_of(columns.at(0));
             found[path(columns.at(0))] =
                 source ? path(source->source) + "|" + std::to_string(source->depth) : "?";
             return true;
         });
-        store.query_rows("select url from link_source", [&](const TextList& columns) {
-            found.try_emplace(path(columns.at(0)), "not in table url");
-            return true;
-        });
+        DatabaseQuery(folder.database())
+            .rows("select url from link_source", [&](const TextList& columns) {
+                found.try_emplace(path(columns.at(0)), "not in table url");
+                return true;
+            });
         return found;
     }
 };

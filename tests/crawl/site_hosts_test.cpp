@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "crawler/crawl/crawl_driver.h"
-#include "crawler/store/url_store.h"
 #include "tests/servers/test_server.h"
+#include "tests/support/database_query.h"
 #include "tests/support/fake_run_events.h"
 #include "tests/support/program_folder.h"
 
@@ -95,8 +95,8 @@ protected:
         EXPECT_TRUE(prepare_run(run, "site.localhost:" + std::to_string(site.port())));
         crawl_run(run);
         std::map<Text, Row> rows;
-        UrlStore(folder.database())
-            .query_rows("select url, state, zhuangtai from url", [&rows](const TextList& columns) {
+        DatabaseQuery(folder.database())
+            .rows("select url, state, zhuangtai from url", [&rows](const TextList& columns) {
                 rows[columns.at(0)] = {columns.at(1), columns.at(2)};
                 return true;
             });

@@ -25,6 +25,7 @@
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_ca.h"
 #include "tests/servers/test_server.h"
+#include "tests/support/database_query.h"
 #include "tests/support/files.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
@@ -94,7 +95,7 @@ protected:
 
     static std::set<std::string> table_urls_of(const fs::path& database) {
         std::set<std::string> urls;
-        UrlStore(database).query_rows("select url from url", [&urls](const TextList& row) {
+        DatabaseQuery(database).rows("select url from url", [&urls](const TextList& row) {
             urls.insert(gbk_to_utf8(row.at(0)));
             return true;
         });

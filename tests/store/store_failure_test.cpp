@@ -15,17 +15,15 @@ class StoreFailureTest : public StoreTest {
 protected:
     // Every routine, as it answers when the database cannot be opened.
     void expect_open_failure() {
-        EXPECT_EQ(store().query_number("select count(id) as total from url"), -1);
+        EXPECT_EQ(store().results().count_rows(), -1);
         EXPECT_EQ(store().queue().count_pending(), -1);
         EXPECT_EQ(store().queue().next_pending(), "");
         EXPECT_FALSE(store().queue().clear());
         EXPECT_FALSE(store().compact());
         EXPECT_FALSE(store().results().set_status("u", 200));
         EXPECT_FALSE(store().results().set_results("u", RowResults()));
-        EXPECT_FALSE(store().query_rows("select url from url", [](const TextList&) {
-            ADD_FAILURE() << "no row without a database";
-            return true;
-        }));
+        EXPECT_FALSE(store().queue().read_urls(
+            [](const Text&, bool) { ADD_FAILURE() << "no row without a database"; }));
         store().queue().add_if_new("u", 0);
         store().queue().mark_done("u");
         store().queue().dedupe();

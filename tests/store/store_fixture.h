@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crawler/store/url_store.h"
+#include "tests/support/database_query.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 
@@ -51,6 +52,9 @@ protected:
     std::vector<std::string> table() const {
         return raw_rows("SELECT id, url, state FROM url ORDER BY id");
     }
+
+    // A look into db_ on a connection of its own, in the store's text (GBK).
+    DatabaseQuery query() const { return DatabaseQuery(db_); }
 
     // The store under test, on db_ as it names the file at the first use.
     UrlStore& store() {

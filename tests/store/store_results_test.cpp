@@ -20,7 +20,7 @@ protected:
 
     std::vector<TextList> rows(const Text& select) {
         std::vector<TextList> all;
-        EXPECT_TRUE(store().query_rows(select, [&](const TextList& columns) {
+        EXPECT_TRUE(query().rows(select, [&](const TextList& columns) {
             all.push_back(columns);
             return true;
         }));
@@ -97,25 +97,5 @@ TEST_F(StoreResultsTest, SetStatusWritesTheStatusOfEveryRowOfTheUrl) {
     EXPECT_TRUE(store().results().set_status(url, 301));
     EXPECT_EQ(raw_rows("SELECT id, zhuangtai FROM url ORDER BY id"),
               (std::vector<std::string>{"1|301", "2|NULL", "3|301"}));
-}
-
-TEST_F(StoreResultsTest, RowsComeInOrderAndTheCallerMayStopThem) {
-    const auto all = rows("select url, zhuangtai from url order by id");
-    EXPECT_EQ(all, (std::vector<TextList>{{url, ""}, {"http://a.cn/other", ""}}));
-    int seen = 0;
-    EXPECT_TRUE(store().query_rows("select url from url", [&](const TextList&) {
-        ++seen;
-        return false;
-    }));
-    EXPECT_EQ(seen, 1);
-    EXPECT_FALSE(
-        store().query_rows("select nothing from nowhere", [](const TextList&) { return true; }));
-}
-
-TEST_F(StoreResultsTest, EachRowMayBeUpdatedWhileTheRowsAreWalked) {
-    EXPECT_TRUE(store().query_rows("select url from url", [&](const TextList& columns) {
-        return store().results().set_status(columns[0], 200);
-    }));
-    EXPECT_EQ(raw_rows("SELECT zhuangtai FROM url"), (std::vector<std::string>{"200", "200"}));
 }
 } // namespace

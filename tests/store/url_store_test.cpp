@@ -87,7 +87,7 @@ TEST_F(UrlStoreTest, UrlWithSingleQuotesIsStoredFoundAndMarked) {
     EXPECT_EQ(store().queue().next_pending(), url);
     store().queue().mark_done(url);
     EXPECT_EQ(store().queue().count_pending(), 0);
-    EXPECT_EQ(store().query_number("select count(id) as total from url"), 2);
+    EXPECT_EQ(query().number("select count(id) as total from url"), 2);
 }
 
 TEST_F(UrlStoreTest, ChineseUrlIsGbkAtTheCallAndUtf8InTheFile) {
@@ -104,7 +104,7 @@ TEST_F(UrlStoreTest, ClearEmptiesTheTableAndIdsAreNeverReused) {
     store().queue().add_if_new("a", 0);
     store().queue().add_if_new("b", 0);
     EXPECT_TRUE(store().queue().clear());
-    EXPECT_EQ(store().query_number("select count(id) as total from url"), 0);
+    EXPECT_EQ(query().number("select count(id) as total from url"), 0);
     store().queue().add_if_new("c", 0);
     EXPECT_EQ(table(), (std::vector<std::string>{"3|c|0"}));
 }
@@ -117,48 +117,7 @@ TEST_F(UrlStoreTest, CompactKeepsEveryRowAndTheNextId) {
     EXPECT_TRUE(store().compact());
     EXPECT_EQ(table(), before);
     store().queue().add_if_new("http://a.cn/new", 0);
-    EXPECT_EQ(store().query_number("select max(id) from url"), 201);
-}
-
-TEST_F(UrlStoreTest, StatementTextsFromCallersAreGbk) {
-    store().queue().add_if_new("http://a.cn/", 0);
-    raw_execute("UPDATE url SET title = '标题'");
-    TextList titles;
-    EXPECT_TRUE(store().query_rows("select title from url where title = '标题'"_gbk,
-                                   [&titles](const TextList& columns) {
-                                       titles.push_back(columns.at(0));
-                                       return true;
-                                   }));
-    EXPECT_EQ(titles, TextList{"标题"_gbk});
-    EXPECT_EQ(store().query_number("select count(id) from url where title = '标题'"_gbk), 1);
-}
-
-TEST_F(UrlStoreTest, QueriesWithoutRowsAndStatementsThatFail) {
-    const auto no_row = [](const TextList&) {
-        ADD_FAILURE() << "no row expected";
-        return true;
-    };
-    EXPECT_TRUE(store().query_rows("select url from url", no_row));
-    EXPECT_EQ(store().query_number("select id from url"), 0);
-    EXPECT_EQ(store().query_number("select count(id) as total from url"), 0);
-    EXPECT_FALSE(store().query_rows("select nothing from nowhere", no_row));
-    EXPECT_FALSE(store().query_rows("no statement", no_row));
-    EXPECT_EQ(store().query_number("no statement"), 0);
-    // One statement per call, as the database driver takes them.
-    store().queue().add_if_new("x", 0);
-    EXPECT_FALSE(store().query_rows("select url from url; delete from url", no_row));
-    EXPECT_EQ(store().query_number("select count(id) from url;  "), 1);
-    // The queries only read: what the store knows of the table follows its own writes.
-    EXPECT_FALSE(store().query_rows("delete from url", no_row));
-    EXPECT_EQ(store().query_number("delete from url"), 0);
-    EXPECT_EQ(table(), (std::vector<std::string>{"1|x|0"}));
-}
-
-TEST_F(UrlStoreTest, QueryNumberReadsIntegersAndCutsReals) {
-    EXPECT_EQ(store().query_number("select 42"), 42);
-    EXPECT_EQ(store().query_number("select 7.9"), 7);
-    EXPECT_EQ(store().query_number("select -7.9"), -7);
-    EXPECT_EQ(store().query_number("select 'text'"), 0);
+    EXPECT_EQ(query().number("select max(id) from url"), 201);
 }
 } // namespace
 
@@ -180,14 +139,13 @@ TEST_F(UrlStoreTest, KnownPendingUrlIsLookedUpAgainAfterAnyOtherWrite) {
         store().queue().add_if_new("u", 0);
         store().queue().add_if_new("v", 0);
         store().queue().add_if_new("u", 0); // pending already
-        ASSERT_EQ(store().query_number("select count(id) from url where url = 'u'"), 1);
+        ASSERT_EQ(query().number("select count(id) from url where url = 'u'"), 1);
         write.write();
         store().queue().add_if_new("u", 0);
-        EXPECT_EQ(store().query_number("select count(id) from url where url = 'u' and state = 0"),
-                  1)
+        EXPECT_EQ(query().number("select count(id) from url where url = 'u' and state = 0"), 1)
             << write.name;
         EXPECT_EQ(store().queue().count_pending(),
-                  store().query_number("select count(id) from url where state = 0"))
+                  query().number("select count(id) from url where state = 0"))
             << write.name;
     }
 }
