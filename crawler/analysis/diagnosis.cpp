@@ -19,6 +19,7 @@ Text number(long long value) {
 Text redirect(const DiagnosisInput& page) {
     if (page.hops.empty())
         return {};
+    // A loop has hops too, but they end nowhere: no count of hops to a final URL for it.
     if (page.redirect_loop)
         return "跳转循环"_gbk;
     const Text& target = page.final_url.empty() ? page.hops.back().location : page.final_url;

@@ -4,7 +4,7 @@
 //   无法访问                  no answer
 //   错误页面（CODE）          status 4xx or 5xx
 //   跳转（N次）到：URL        redirected N times to a final URL
-//   跳转循环                  redirected in a loop (or on without end)
+//   跳转循环                  redirected in a loop
 //   noindex（meta）           <meta name="robots"> says noindex
 //   noindex（X-Robots-Tag）   the header says noindex
 //   规范链接指向：URL         rel=canonical names another URL
