@@ -112,15 +112,17 @@ Text word_count_text(std::size_t bytes) {
     return bytes % 2 == 0 ? count : count + ".5";
 }
 
+long long whole_words(const Text& text) {
+    return static_cast<long long>(text.size() / 2);
+}
+
 ArticleResult fetch_article(AnalysisQueries& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality) {
     ArticleResult result;
     result.title = page_title(fetch_text(url));
     result.content = extract_article_body(url);
     result.zishu = word_count_text(result.content.size());
-    // The word count as a whole number: 299.5 words is 299.
-    const auto words = static_cast<long long>(result.content.size() / 2);
-    if (check_length && words < min_words) {
+    if (check_length && whole_words(result.content) < min_words) {
         refuse_article(result);
         return result;
     }

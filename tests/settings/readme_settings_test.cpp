@@ -3,6 +3,7 @@
 // "## Settings" and the paragraph on section "update".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/net/http_profile.h"
+#include "crawler/analysis/diagnosis_settings.h"
 #include "crawler/crawl/run_settings.h"
 #include "updater/update_settings.h"
 
@@ -125,7 +127,8 @@ Defaults update_paragraph_defaults(const std::vector<std::string>& section) {
 Defaults declared_defaults() {
     Defaults defaults;
     std::vector<SettingDescription> all = crawler_setting_descriptions();
-    for (auto part : {http_setting_descriptions(), update_setting_descriptions()})
+    for (auto part : {diagnosis_setting_descriptions(), http_setting_descriptions(),
+                      update_setting_descriptions()})
         all.insert(all.end(), part.begin(), part.end());
     for (const SettingDescription& setting : all) {
         const bool added =
@@ -153,5 +156,16 @@ TEST(ReadmeSettingsTest, DocumentsEveryDeclaredKeyWithItsDefault) {
     }
     for (const auto& [name, value] : documented)
         EXPECT_TRUE(declared.count(name)) << name.first << "/" << name.second << " not declared";
+}
+// The soft_404_pattern's default, whose "|" no table cell shows, stands in the block below the
+// table.
+TEST(ReadmeSettingsTest, ShowsTheDefaultSoftNotFoundPattern) {
+    const std::vector<std::string> section = settings_section();
+    const auto heading =
+        std::find(section.begin(), section.end(), "The default `soft_404_pattern`:");
+    ASSERT_NE(heading, section.end());
+    ASSERT_GE(section.end() - heading, 4);
+    EXPECT_EQ(*(heading + 2), "```");
+    EXPECT_EQ(*(heading + 3), diagnosis_setting::soft_404_pattern.fallback);
 }
 } // namespace

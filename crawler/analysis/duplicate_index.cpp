@@ -1,0 +1,64 @@
+#include "crawler/analysis/duplicate_index.h"
+
+#include "common/text/simhash.h"
+
+namespace sitecrawler {
+
+namespace {
+std::uint16_t band_of(std::uint64_t simhash, int band) {
+    return static_cast<std::uint16_t>(simhash >> (16 * band));
+}
+} // namespace
+
+std::optional<Text> DuplicateIndex::same_text(std::uint64_t hash, std::uint64_t simhash) const {
+    if (const auto found = by_hash_.find(hash); found != by_hash_.end())
+        return urls_[found->second];
+    if (const auto nearest = nearest_earliest(simhash))
+        return urls_[*nearest];
+    return std::nullopt;
+}
+
+std::optional<Text> DuplicateIndex::same_title(const Text& title) const {
+    const Text key = trim_spaces(title);
+    if (key.empty())
+        return std::nullopt;
+    const auto found = by_title_.find(key);
+    return found == by_title_.end() ? std::nullopt : std::optional<Text>(urls_[found->second]);
+}
+
+void DuplicateIndex::add(const Text& url, std::uint64_t hash, std::uint64_t simhash,
+                         const Text& title) {
+    const std::size_t page = urls_.size();
+    urls_.push_back(url);
+    simhashes_.push_back(simhash);
+    by_hash_.emplace(hash, page);
+    if (const Text key = trim_spaces(title); !key.empty())
+        by_title_.emplace(key, page);
+    // A simhash met before finds that earlier page first anyway: the bands stay short on a
+    // site of many copies of one page.
+    if (!by_simhash_.emplace(simhash, page).second)
+        return;
+    for (int band = 0; band < bands; ++band)
+        by_band_[band][band_of(simhash, band)].push_back(page);
+}
+
+std::optional<std::size_t> DuplicateIndex::nearest_earliest(std::uint64_t simhash) const {
+    std::optional<std::size_t> earliest;
+    for (int band = 0; band < bands; ++band) {
+        const auto found = by_band_[band].find(band_of(simhash, band));
+        if (found == by_band_[band].end())
+            continue;
+        // Each band lists its pages in the order added: its first near one is its earliest.
+        for (const std::size_t page : found->second) {
+            if (earliest && page >= *earliest)
+                break;
+            if (simhash_distance(simhashes_[page], simhash) <= max_simhash_distance) {
+                earliest = page;
+                break;
+            }
+        }
+    }
+    return earliest;
+}
+
+} // namespace sitecrawler
