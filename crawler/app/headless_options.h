@@ -13,11 +13,13 @@ namespace sitecrawler {
 struct HeadlessOptions {
     bool help = false;
     bool version = false;
-    bool quiet = false;             // standard error: only the errors and the summary
-    bool verbose = false;           // --progress, and every found link logged too
-    bool crawl_only = false;        // the crawl alone: no analysis, no list
-    bool resume = false;            // continue the unfinished run of the URL
-    Text url;                       // GBK; empty: the last input saved in set.ini
+    bool quiet = false;      // standard error: only the errors and the summary
+    bool verbose = false;    // --progress, and every found link logged too
+    bool crawl_only = false; // the crawl alone: no analysis, no list
+    bool resume = false;     // continue the unfinished run of the URL
+    Text url;                // GBK; empty: the last input saved in set.ini
+    // --list: the URLs to check instead of a crawl, one a line (url_list.h); excludes a URL.
+    std::filesystem::path list_file;
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
     bool with_source = false;       // each line of urls_out: URL, a tab, the page that linked it
     std::filesystem::path export_file;
@@ -37,7 +39,7 @@ struct HeadlessOptions {
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
-// --with-source without --urls-out or --quiet with --verbose.
+// --with-source without --urls-out, --quiet with --verbose or --list with a URL.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).
