@@ -13,13 +13,11 @@ namespace sitecrawler {
 struct HeadlessOptions {
     bool help = false;
     bool version = false;
-    bool quiet = false;      // standard error: only the errors and the summary
-    bool verbose = false;    // --progress, and every found link logged too
-    bool crawl_only = false; // the crawl alone: no analysis, no list
-    bool resume = false;     // continue the unfinished run of the URL
-    Text url;                // GBK; empty: the last input saved in set.ini
-    // --list: the URLs to check instead of a crawl, one a line (url_list.h); excludes a URL.
-    std::filesystem::path list_file;
+    bool quiet = false;             // standard error: only the errors and the summary
+    bool verbose = false;           // --progress, and every found link logged too
+    bool crawl_only = false;        // the crawl alone: no analysis, no list
+    bool resume = false;            // continue the unfinished run of the URL
+    Text url;                       // GBK; empty: the last input saved in set.ini
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8
     bool with_source = false;       // each line of urls_out: URL, a tab, the page that linked it
     std::filesystem::path export_file;
@@ -35,6 +33,8 @@ struct HeadlessOptions {
     std::optional<int> max_pages;
     bool robots = false;   // obey_robots_txt
     bool sitemaps = false; // use_sitemaps
+    // --list: the URLs to check instead of a crawl, one a line (url_list.h); excludes a URL.
+    std::filesystem::path list_file;
 };
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with

@@ -16,10 +16,10 @@ std::optional<std::filesystem::path> site_article_dir_for(const std::filesystem:
                                                           const Text& input);
 
 // The start press: empties table url and records the new run (its options as published; a list
-// run with run.url_list pending in its order), creates
-// articles/ and the site's article folder when the options collect articles, sets run.input (the
-// site's start URL), run.site_host and run.site_article_dir and clears stop_requested. False with
-// run.database_failed set when the table cannot be emptied (data.mdb cannot be opened or written).
+// run with run.url_list pending in its order), creates articles/ and the site's article folder
+// when the options collect articles, sets run.input (the site's start URL), run.site_host and
+// run.site_article_dir and clears stop_requested. False with run.database_failed set when the
+// table cannot be emptied (data.mdb cannot be opened or written).
 bool prepare_run(RunContext& run, const RunSite& site);
 // The same for the site of a typed input; false (and nothing changed) when it names no usable host.
 bool prepare_run(RunContext& run, const Text& input);
