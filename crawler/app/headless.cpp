@@ -20,7 +20,9 @@
 #include "crawler/app/run_summary.h"
 #include "crawler/app/start_input_check.h"
 #include "crawler/app/update_message.h"
+#include "crawler/app/url_list_check.h"
 #include "crawler/crawl/host.h"
+#include "crawler/crawl/url_list.h"
 #include "crawler/run/run_session.h"
 #include "crawler/store/url_store.h"
 #include "updater/installed_copy.h"
@@ -82,12 +84,32 @@ void run_crawl_thread(ConsoleView& view, RunSession& session) {
     session.join();
 }
 
-RunRequest run_request(const HeadlessOptions& options, const Text& input) {
+// The URLs of --list, each bad line named; nothing (and the message printed) when the file cannot
+// be read or gives no URL.
+std::optional<UrlList> read_list(ConsoleView& view, const std::filesystem::path& file) {
+    std::optional<UrlList> list = read_url_list(file);
+    if (!list) {
+        view.print(unreadable_url_list_message(file));
+        return std::nullopt;
+    }
+    for (const UrlListProblem& problem : list->problems)
+        view.print(url_list_problem_message(problem));
+    if (list->urls.empty()) {
+        view.print(empty_url_list_message(file));
+        return std::nullopt;
+    }
+    return list;
+}
+
+// A list's URL that gives no answer is one of its results, not the end of the run.
+RunRequest run_request(const HeadlessOptions& options, const Text& input, TextList url_list) {
+    const bool list_run = !url_list.empty();
     return RunRequest{
         .input = input,
+        .url_list = std::move(url_list),
         .resume = options.resume ? ResumeRule::required : ResumeRule::start_over,
         .analyse = !options.crawl_only,
-        .end_at_unanswered_start = true,
+        .end_at_unanswered_start = !list_run,
         .user_answers_notices = false,
         .overrides = {.connections = options.connections,
                       .max_pages = options.max_pages,
@@ -187,6 +209,13 @@ int run_program(const HeadlessOptions& options) {
     std::filesystem::path ini = settings_file(data_dir);
     HeadlessValues values = load_control_values(ini);
     apply_options(values, options);
+    std::optional<UrlList> list;
+    if (!options.list_file.empty()) {
+        list = read_list(view, options.list_file);
+        if (!list)
+            return exit_usage;
+        values.start_url = list->urls.front();
+    }
     if (const Text error = command_line_error(options, values.start_url); !error.empty()) {
         view.print(error);
         return exit_usage;
@@ -195,7 +224,8 @@ int run_program(const HeadlessOptions& options) {
     report_update(view, data_dir);
 
     session.state().options.publish(values.options);
-    const RunRequest request = run_request(options, values.start_url);
+    const RunRequest request =
+        run_request(options, values.start_url, list ? std::move(list->urls) : TextList());
     StartOutcome started = session.check(request);
     if (started.ok())
         started = session.prepare();

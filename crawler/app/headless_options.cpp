@@ -166,6 +166,13 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
                 return false;
             }
             (name == "--urls-out" ? options.urls_out : options.export_file) = *value;
+        } else if (is_option(arg, "--list")) {
+            const std::optional<std::string> value = option_value(arg, "--list", argc, argv, i);
+            if (!value || value->empty()) {
+                error = "--list wants a file name";
+                return false;
+            }
+            options.list_file = *value;
         } else if (is_option(arg, "--changes") || is_option(arg, "--report")) {
             if (!parse_history_file(arg, argc, argv, i, options, error))
                 return false;
@@ -180,6 +187,10 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
     }
     if (options.quiet && options.verbose) {
         error = "--quiet and --verbose exclude each other";
+        return false;
+    }
+    if (have_url && !options.list_file.empty()) {
+        error = "--list and a URL exclude each other";
         return false;
     }
     return true;
@@ -204,6 +215,7 @@ std::string window_arguments_error(int argc, char** argv) {
 
 std::string headless_usage() {
     return R"(Usage: sitecrawler --headless [options] [--] URL
+       sitecrawler --headless [options] --list FILE
        sitecrawler --crawl-only URL [--urls-out FILE [--with-source]]
 
 Crawls every same-site page reachable from URL (a domain or start URL; a bare
@@ -252,6 +264,13 @@ Options:
   --max-pages N         fetch at most N pages (0: no limit; max_pages)
   --robots              obey the site's robots.txt (obey_robots_txt)
   --sitemaps            start with the pages of the site's sitemaps (use_sitemaps)
+  --list FILE           check the URLs of FILE instead of a crawl: one http or
+                        https URL a line (UTF-8 or GBK; blank lines and lines
+                        starting with # skipped), each fetched once and
+                        analysed, no link followed; the run's site is the first
+                        URL's. Lines that are no URL and repeated URLs are
+                        named on standard error and left out. --resume
+                        continues an unfinished run of the same list
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the
@@ -279,7 +298,7 @@ run or a file (an article, the URL list, the export, the changes or the
 report) could not be written; 2 for a wrong command line (an unknown option, an
 input that is no http or https address with a host, an export name without
 .xls, .xlsx or .csv, an output file whose folder is missing or cannot be
-written), an engine pattern of set.ini that does not compile (with --index) or
+written, a --list file that cannot be read or lists no URL), an engine pattern of set.ini that does not compile (with --index) or
 --resume without an unfinished run of URL; 3 when the run completed but queries
 of the search engine stayed failed after their retries (a line after the
 summary says how many, and when the engine answered none, its address); 130

@@ -33,11 +33,13 @@ struct HeadlessOptions {
     std::optional<int> max_pages;
     bool robots = false;   // obey_robots_txt
     bool sitemaps = false; // use_sitemaps
+    // --list: the URLs to check instead of a crawl, one a line (url_list.h); excludes a URL.
+    std::filesystem::path list_file;
 };
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
-// --with-source without --urls-out or --quiet with --verbose.
+// --with-source without --urls-out, --quiet with --verbose or --list with a URL.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).

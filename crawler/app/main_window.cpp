@@ -1,5 +1,6 @@
 #include "crawler/app/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,11 +25,14 @@
 #include "crawler/app/result_list/column_menu.h"
 #include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/app/result_list/result_menu.h"
+#include "crawler/app/result_list/url_list_item.h"
 #include "crawler/app/run_summary.h"
 #include "crawler/app/settings_io.h"
+#include "crawler/app/url_list_check.h"
 #include "crawler/app/window_controls.h"
 #include "crawler/app/window_options.h"
 #include "crawler/app/window_view.h"
+#include "crawler/crawl/url_list.h"
 #include "crawler/store/url_store.h"
 
 // Resources live in the static library; Q_INIT_RESOURCE must be called outside any namespace.
@@ -71,6 +75,9 @@ MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
     publish_options();
     attach_result_menu(url_list(), program_dir_, load_index_query_page(settings_file()));
     attach_column_menu(*url_list(), settings_file());
+    url_list_item_ =
+        add_url_list_item(url_list(), program_dir_,
+                          [this](const std::filesystem::path& file) { check_url_list(file); });
 }
 
 MainWindow::~MainWindow() {
@@ -127,6 +134,8 @@ void MainWindow::publish_options() {
 void MainWindow::set_phase(RunPhase phase) {
     phase_ = phase;
     start_button()->setText(to_qstring(button_caption(phase)));
+    if (url_list_item_)
+        url_list_item_->setEnabled(phase == RunPhase::idle);
 }
 
 bool MainWindow::database_present() const {
@@ -171,20 +180,39 @@ void MainWindow::refuse_input() {
 void MainWindow::on_start_clicked() {
     if (phase_ == RunPhase::stopping || phase_ == RunPhase::closing)
         return; // a stop or close sequence is already waiting; its end restores the caption
+    // A press during a run stops it whatever the input shows: a list run has none of its own.
+    if (phase_ != RunPhase::idle) {
+        stop_run();
+        return;
+    }
     const Text input = from_qstring(url_edit()->text());
     if (input.empty()) {
         refuse_input();
         return;
     }
-    if (phase_ == RunPhase::idle)
-        start_run(input);
-    else
-        stop_run();
+    start_run(input);
 }
 
-void MainWindow::start_run(const Text& input) {
+// The input stays as typed: the list is this run's, the input the site of the next.
+void MainWindow::check_url_list(const std::filesystem::path& file) {
+    if (phase_ != RunPhase::idle)
+        return;
+    const std::optional<UrlList> list = read_url_list(file);
+    if (!list || list->urls.empty()) {
+        show_message(windowTitle(), to_qstring(list ? empty_url_list_message(file)
+                                                    : unreadable_url_list_message(file)));
+        return;
+    }
+    const Text first = list->urls.front();
+    start_run(first, list->urls);
+    if (run_active())
+        for (const UrlListProblem& problem : list->problems)
+            log_line(url_list_problem_message(problem));
+}
+
+void MainWindow::start_run(const Text& input, TextList listed) {
     publish_options();
-    const StartOutcome checked = session_->check(run_request(input));
+    const StartOutcome checked = session_->check(run_request(input, std::move(listed)));
     if (checked.refusal == StartRefusal::unusable_input) {
         refuse_input();
         return;
@@ -210,9 +238,10 @@ void MainWindow::start_run(const Text& input) {
 }
 
 // An unfinished run of the same input is continued when the user says so.
-RunRequest MainWindow::run_request(const Text& input) {
+RunRequest MainWindow::run_request(const Text& input, TextList listed) {
     return RunRequest{
         .input = input,
+        .url_list = std::move(listed),
         .resume = ResumeRule::ask,
         .continue_unfinished =
             [this] { return messages_.ask(this, windowTitle(), to_qstring(continue_question())); },
@@ -281,14 +310,18 @@ void MainWindow::on_run_ended(RunEnd why) {
     const Text summary = run_summary_line(to_texts(read_list(*url_list()).rows),
                                           session_->state().options.current().check_index,
                                           run ? run->articles_written : 0, session_->elapsed());
-    // A line of its own, ended as the run's lines are.
+    log_line(summary);
+    notify_tray(to_qstring(summary));
+}
+
+// A line of its own, ended as the run's lines are.
+void MainWindow::log_line(const Text& line) {
     QTextCursor end(log_box()->document());
     end.movePosition(QTextCursor::End);
     if (!log_box()->document()->lastBlock().text().isEmpty())
         end.insertText(QStringLiteral("\n"));
-    end.insertText(to_qstring(summary) + QLatin1Char('\n'));
+    end.insertText(to_qstring(line) + QLatin1Char('\n'));
     log_box()->verticalScrollBar()->setValue(log_box()->verticalScrollBar()->maximum());
-    notify_tray(to_qstring(summary));
 }
 
 // Someone who left the run unattended learns of its end without the window in front.

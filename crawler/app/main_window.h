@@ -20,6 +20,7 @@
 #include "crawler/app/run_captions.h"
 #include "crawler/run/run_session.h"
 
+class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QResizeEvent;
@@ -88,8 +89,12 @@ private:
     void publish_options();
     void set_phase(RunPhase phase);
     void refuse_input();
-    void start_run(const Text& input);
-    RunRequest run_request(const Text& input);
+    void start_run(const Text& input, TextList listed = {});
+    RunRequest run_request(const Text& input, TextList listed);
+    // The result menu's 导入URL列表检查: the file's URLs checked as a list run, its bad lines in
+    // the log.
+    void check_url_list(const std::filesystem::path& file);
+    void log_line(const Text& line);
     void show_recorded_options(const RunOptions& options);
     void stop_run();
     void on_run_ended(RunEnd why);
@@ -115,6 +120,7 @@ private:
     MessageHook tray_notice_hook_;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer* memory_timer_ = nullptr;
+    QAction* url_list_item_ = nullptr; // enabled while no run goes
     int stop_poll_ms_ = 1000;
     RunPhase phase_ = RunPhase::idle;
     bool close_pending_ = false; // closed during the stop sequence: close when it ends

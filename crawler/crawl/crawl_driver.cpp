@@ -13,8 +13,8 @@
 namespace sitecrawler {
 
 namespace {
-// The start of the page loop of one run: from the start URL, or from where an interrupted crawl
-// stopped.
+// The start of the page loop of one run: from the start URL, from the URLs of a list, or from
+// where an interrupted crawl stopped.
 class PageLoopStart {
 public:
     PageLoopStart(RunContext& run, CrawlPolicy policy)
@@ -22,6 +22,8 @@ public:
 
     // Runs the page steps from `start`. False when the database stopped opening.
     bool run_from(const Text& start);
+    // Runs them on the URLs of a list run, in the list's order.
+    bool run_list();
     // Runs them on from where an interrupted crawl stopped: its pages in hand first (none: the
     // next pending URL).
     bool resume_from(const Text& recorded_in_hand);
@@ -41,6 +43,11 @@ bool PageLoopStart::run_from(const Text& start) {
     if (run_.settings.crawl.use_sitemaps)
         add_sitemap_pages(start);
     return crawl_pages(run_, urls_, policy_, {{start}, 0});
+}
+
+// The list's rows are pending since the start press (start_over): the loop takes them in order.
+bool PageLoopStart::run_list() {
+    return urls_.resume() && crawl_pages(run_, urls_, policy_, {{}, 0});
 }
 
 // The site's sitemap pages are pending after the start URL, each found on its sitemap (depth 1).
@@ -149,12 +156,27 @@ void set_site(RunContext& run, const RunSite& site, const RunOptions& options) {
     run.state.stop_requested = 0;
 }
 
+bool is_list_run(const RunContext& run) {
+    return run.resumed ? run.resumed->url_list : !run.url_list.empty();
+}
+
+// A list run's URLs pending in the list's order, each at depth 0 without a source, as a start
+// page is.
+void store_list(UrlStore& store, const TextList& urls) {
+    for (const Text& url : urls) {
+        store.queue().add_if_new(url, 0);
+        store.sources().note(url, LinkSource{});
+    }
+}
+
 // The table emptied and the new run recorded in one write: a crash between them would leave an
-// old record over an empty table.
+// old record over an empty table. A list run's rows join that write, so that a continued list
+// run finds them all.
 bool start_over(RunContext& run, const RunSite& site) {
     UrlStore& store = run.store();
     UrlStore::WriteScope write(store);
     const bool cleared = store.queue().clear();
+    store_list(store, run.url_list);
     // Without its record a run is not continuable, but it runs.
     store.journal().record_run(RunRecord{
         .input = run.input,
@@ -162,7 +184,9 @@ bool start_over(RunContext& run, const RunSite& site) {
         .options = run.state.options.current(),
         .phase = RecordedPhase::crawling,
         .started = run_start_time(),
-        .page_in_hand = url_with_scheme(run.input),
+        // A list run's pages are all pending: none is in hand before the loop takes one.
+        .page_in_hand = run.url_list.empty() ? url_with_scheme(run.input) : Text(),
+        .url_list = !run.url_list.empty(),
     });
     return cleared && write.commit();
 }
@@ -191,15 +215,17 @@ bool prepare_run(RunContext& run, const Text& typed) {
 }
 
 // A record of an older version holds the input as it was typed.
-std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input) {
+std::optional<RunRecord> unfinished_run(UrlStore& store, const Text& input, bool url_list) {
     std::optional<RunRecord> record = store.journal().recorded_run();
-    if (!record || record->finished() || normal_url(record->input) != normal_url(input))
+    if (!record || record->finished() || normal_url(record->input) != normal_url(input) ||
+        record->url_list != url_list)
         return std::nullopt;
     return record;
 }
 
 bool prepare_resume(RunContext& run, const RunSite& site) {
-    std::optional<RunRecord> record = unfinished_run(run.store(), site.start_url);
+    std::optional<RunRecord> record =
+        unfinished_run(run.store(), site.start_url, !run.url_list.empty());
     if (!record)
         return false;
     set_site(run, site, record->options);
@@ -219,19 +245,29 @@ Bytes fetch_robots(const Text& start) {
     return reply.status == 200 ? std::move(reply.body) : Bytes();
 }
 
+// A list run asks for its URLs and nothing else: no robots.txt (its rules only ever leave out
+// links), no sitemap, no link.
 CrawlPolicy policy_of(const RunContext& run) {
     const Text start = url_with_scheme(run.input);
+    CrawlLimits limits = run.settings.crawl;
+    if (is_list_run(run))
+        limits.obey_robots_txt = limits.use_sitemaps = false;
     std::optional<CrawlPolicy> policy = CrawlPolicy::make(
-        run.settings.crawl, [&start] { return fetch_robots(start); }, nullptr);
+        limits, [&start] { return fetch_robots(start); }, nullptr);
     // A pattern that does not compile refused the start press already.
-    return policy ? std::move(*policy) : *CrawlPolicy::make({}, {}, nullptr);
+    CrawlPolicy made = policy ? std::move(*policy) : *CrawlPolicy::make({}, {}, nullptr);
+    if (is_list_run(run))
+        made.follow_no_links();
+    return made;
 }
 
 void crawl_run(RunContext& run) {
     if (run.site_host.empty()) // a run whose context was filled in without a prepare
         run.site_host = host_of_url(run.input);
     PageLoopStart loop(run, policy_of(run));
-    if (!run.resumed)
+    if (!run.resumed && !run.url_list.empty())
+        run.database_failed = !loop.run_list();
+    else if (!run.resumed)
         run.database_failed = !loop.run_from(url_with_scheme(run.input));
     else if (run.resumed->phase == RecordedPhase::crawling)
         run.database_failed = !loop.resume_from(run.resumed->page_in_hand);

@@ -42,6 +42,8 @@ std::optional<Text> CrawlPolicy::stored_link(const Text& link) const {
 
 TextList CrawlPolicy::stored_links(const TextList& found) const {
     TextList links;
+    if (!follows_links_)
+        return links;
     links.reserve(found.size());
     for (const Text& link : found)
         if (std::optional<Text> stored = stored_link(link))

@@ -27,8 +27,11 @@ public:
     // The link as it is stored (dropped parameters taken out), or nothing when it is out of scope
     // or robots.txt disallows it.
     std::optional<Text> stored_link(const Text& link) const;
-    // The links of a page as they are stored, those left out dropped.
+    // The links of a page as they are stored, those left out dropped; none when links are not
+    // followed.
     TextList stored_links(const TextList& found) const;
+    // From now no link is stored: a list run fetches its URLs and nothing else.
+    void follow_no_links() { follows_links_ = false; }
     // The pause before each page request but the first: the setting, at least robots.txt's
     // Crawl-delay.
     int delay_ms() const { return delay_ms_; }
@@ -43,6 +46,7 @@ private:
     TextList robots_sitemaps_{};
     int delay_ms_ = 0;
     int max_pages_ = 0;
+    bool follows_links_ = true;
 };
 
 // The address of a site's robots.txt: the scheme, host and port of `page_url` + "/robots.txt".

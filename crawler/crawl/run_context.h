@@ -34,6 +34,9 @@ struct RunContext {
     // Set by the crawl: host_of_url of the typed input (no root domain, no port), the host of every
     // kept link.
     Text site_host{};
+    // A list run's URLs (url_list.h), set before prepare_run: each is fetched once and no link
+    // is followed; run.input is the first. Empty: a crawl from run.input.
+    TextList url_list{};
     // When set, called on the crawl thread with every URL whose page the crawl fetches.
     std::function<void(const Text& url)> page_crawled{};
     // The recorded run that this one continues (prepare_resume); empty for a run started over.

@@ -10,7 +10,8 @@ CrawlDriver crawl_driver() {
         .prepare = [](RunContext& run, const RunSite& site) { return prepare_run(run, site); },
         .has_unfinished =
             [](RunContext& run, const RunSite& site) {
-                return unfinished_run(run.store(), site.start_url).has_value();
+                return unfinished_run(run.store(), site.start_url, !run.url_list.empty())
+                    .has_value();
             },
         .resume = [](RunContext& run, const RunSite& site) { return prepare_resume(run, site); },
         .run = crawl_run,

@@ -115,6 +115,7 @@ std::unique_ptr<RunContext> RunSession::new_context() {
         .program_dir = program_dir_,
         .analysis = analysis_of(request_),
         .user_answers_notices = request_.user_answers_notices,
+        .url_list = request_.url_list,
     });
 #pragma GCC diagnostic pop
 }

@@ -48,7 +48,10 @@ struct RunOutputs {
 };
 
 struct RunRequest {
-    Text input; // the typed domain or start URL (GBK)
+    Text input; // the typed domain or start URL (GBK); a list run: its first URL
+    // A list run's URLs (url_list.h), each fetched once and none of their links followed: the
+    // site of the run is the first's. Empty: a crawl from `input`.
+    TextList url_list{};
     ResumeRule resume = ResumeRule::ask;
     std::function<bool()> continue_unfinished{}; // ResumeRule::ask: the user's answer
     bool analyse = true;                         // false: the crawl alone

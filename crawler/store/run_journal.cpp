@@ -12,10 +12,11 @@ namespace sitecrawler {
 namespace {
 const std::string replace_record =
     "INSERT OR REPLACE INTO run_record (id, input, site_host, options, phase, started, "
-    "page_in_hand, run_key) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    "page_in_hand, run_key, url_list) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 const std::string forget_analysed = "DELETE FROM analysed_rows";
 const std::string select_record =
-    "SELECT input, site_host, options, phase, started, page_in_hand FROM run_record WHERE id = 1";
+    "SELECT input, site_host, options, phase, started, page_in_hand, url_list FROM run_record "
+    "WHERE id = 1";
 const std::string update_phase = "UPDATE run_record SET phase = ?1 WHERE id = 1";
 const std::string update_page_in_hand = "UPDATE run_record SET page_in_hand = ?1 WHERE id = 1";
 const std::string insert_analysed =
@@ -55,6 +56,7 @@ bool RunJournal::record_run(const RunRecord& record) {
     use.bind(5, db_text_from_gbk(record.started));
     use.bind(6, db_text_from_gbk(record.page_in_hand));
     use.bind(7, new_run_key());
+    use.bind(8, record.url_list ? 1LL : 0LL);
     return use.run();
 }
 
@@ -75,6 +77,7 @@ std::optional<RunRecord> RunJournal::recorded_run() {
         .phase = *phase,
         .started = column_as_text(use.get(), 4),
         .page_in_hand = column_as_text(use.get(), 5),
+        .url_list = sqlite3_column_int(use.get(), 6) != 0,
     };
 }
 

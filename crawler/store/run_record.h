@@ -23,6 +23,8 @@ struct RunRecord {
     Text started{}; // "2026-12-31 08:00:00", local time
     // The URL taken from the pending rows whose links may not all be stored yet.
     Text page_in_hand{};
+    // A list run: the URLs of a list, each fetched once, no link followed.
+    bool url_list = false;
 
     bool finished() const { return phase == RecordedPhase::listed; }
 };

@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, 5> run_table_statements = {
     "CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
     "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
     "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '', "
-    "run_key TEXT NOT NULL DEFAULT '')",
+    "run_key TEXT NOT NULL DEFAULT '', url_list INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS article_append (id INTEGER PRIMARY KEY CHECK (id = 1), "
     "file TEXT NOT NULL, size INTEGER NOT NULL)",
@@ -24,8 +24,9 @@ constexpr std::array<std::string_view, 5> run_table_statements = {
     "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID",
 };
 
-constexpr std::array<LaterColumn, 1> later_run_columns = {
+constexpr std::array<LaterColumn, 2> later_run_columns = {
     LaterColumn{"main", "run_record", "run_key", "TEXT NOT NULL DEFAULT ''"},
+    LaterColumn{"main", "run_record", "url_list", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 constexpr std::array<std::string_view, 3> history_table_statements = {

@@ -2,12 +2,17 @@
 // press crawls the site, the analysis fills the list, one more press returns to "开始采集".
 #include <fstream>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -351,5 +356,65 @@ TEST(WindowCrawlTest, TheAnalysisStopsOnAPressAndIsContinuedOnTheNextStart) {
         QStringLiteral("共3个URL，已收录0个，未收录3个，查询失败0个，写入文章0篇，用时")))
         << summary.toStdString();
     EXPECT_EQ(notices, QStringList{window.windowTitle() + "|" + summary});
+}
+} // namespace
+
+namespace {
+// The result menu's 导入URL列表检查, through the real open dialog: the file's URLs are the rows,
+// none of their links is fetched, the file's bad lines stand in the log once each, and the input
+// stays as it was.
+TEST(WindowCrawlTest, AUrlListChosenInTheResultMenuIsCheckedWithoutFollowingLinks) {
+    test_application();
+    ProgramFolder folder;
+    const std::filesystem::path program_dir = folder.dir();
+    std::ofstream(program_dir / "set.ini") << "[settings]\nlink_retry_wait_ms=0-0\n";
+    SiteServer site({{"/", R"(<a href="/a.html">a</a> <a href="/b.html">b</a>)"},
+                     {"/a.html", R"(<a href="/c.html">c</a>)"},
+                     {"/b.html", "no links"},
+                     {"/c.html", "no links"}});
+    const std::filesystem::path file = program_dir / "网址.txt";
+    std::ofstream(file, std::ios::binary) << "# 每周检查\n" + site.url("/") + "\nnot a url\n" +
+                                                 site.url("/a.html") + "\n" + site.url("/") + "\n";
+
+    MainWindow window(program_dir);
+    window.set_stop_poll_ms(5);
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_采集URL"));
+    auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_采集进度"));
+    auto* url_edit = window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"));
+    url_edit->setText(QStringLiteral("example.test"));
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(QString::fromStdU16String(file.u16string()));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    answerer.start(5);
+    QAction* item = nullptr;
+    for (QAction* action : list->findChild<QMenu*>(QStringLiteral("右键"))->actions())
+        if (action->text() == QStringLiteral("导入URL列表检查"))
+            item = action;
+    ASSERT_NE(item, nullptr);
+
+    item->trigger();
+    EXPECT_EQ(button->text(), QStringLiteral("停止采集"));
+    EXPECT_FALSE(item->isEnabled()); // not while a run goes
+    ASSERT_TRUE(wait_for([&] {
+        return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
+    }));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QString::fromStdString(site.url("/")));
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QString::fromStdString(site.url("/a.html")));
+    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/", "/a.html"}));
+    const QString text = log->toPlainText();
+    EXPECT_EQ(text.count(QStringLiteral("URL列表第3行不是http或https网址：not a url")), 1)
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("URL列表第5行重复：")), 1) << text.toStdString();
+    EXPECT_EQ(url_edit->text(), QStringLiteral("example.test"));
+
+    button->click(); // the press after the run, whatever the input
+    EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
+    EXPECT_TRUE(item->isEnabled());
 }
 } // namespace

@@ -38,7 +38,8 @@ TEST_F(RunRecordStore, ADatabaseWithoutTheTablesGetsThemAndKeepsTheRecord) {
                            .options = {.check_index = true, .min_words = 9},
                            .phase = RecordedPhase::crawling,
                            .started = "2026-12-31 08:00:00",
-                           .page_in_hand = "http://中文.test"_gbk};
+                           .page_in_hand = "http://中文.test"_gbk,
+                           .url_list = true};
     ASSERT_TRUE(store.journal().record_run(record));
     ASSERT_TRUE(store.journal().record_phase(RecordedPhase::analysing));
     ASSERT_TRUE(store.journal().record_page_in_hand("http://中文.test/a"_gbk));
@@ -49,6 +50,7 @@ TEST_F(RunRecordStore, ADatabaseWithoutTheTablesGetsThemAndKeepsTheRecord) {
     EXPECT_EQ(read->phase, RecordedPhase::analysing);
     EXPECT_EQ(read->started, record.started);
     EXPECT_EQ(read->page_in_hand, "http://中文.test/a"_gbk);
+    EXPECT_TRUE(read->url_list);
     EXPECT_EQ(raw_rows("select input from run_record"), std::vector<std::string>{"中文.test"});
 }
 
