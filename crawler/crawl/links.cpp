@@ -1,6 +1,7 @@
 #include "crawler/crawl/links.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
@@ -105,26 +106,42 @@ bool is_excluded_link(std::string_view link) {
 }
 
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host) {
-    TextList links;
+    return urls_of(page_links(body, page_url, site_host));
+}
+
+std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host) {
+    std::vector<PageLink> links;
     Regex hrefs;
     if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body), {.case_sensitive = true}))
         return links;
     int count = hrefs.regex_match_count();
     links.reserve(count);
+    const std::unordered_map<Text, LinkLabel> labels = link_labels(body);
+    std::unordered_set<Text> seen;
     LinkResolver resolver(page_url);
     for (int i = 1; i <= count; ++i) {
-        Text link = decoded_link(hrefs.regex_submatch(i, 1));
+        const Text written = hrefs.regex_submatch(i, 1);
+        Text link = decoded_link(written);
         if (is_excluded_link(link))
             continue;
         std::optional<Text> absolute = resolver.resolve(link);
         if (!absolute)
             continue;
         Text storable = storable_link(std::move(*absolute));
-        if (is_same_site(storable, site_host))
-            links.push_back(std::move(storable));
+        if (!is_same_site(storable, site_host) || !seen.insert(storable).second)
+            continue;
+        const auto label = labels.find(written);
+        links.push_back({std::move(storable), label == labels.end() ? LinkLabel{} : label->second});
     }
-    dedupe_list(links);
     return links;
+}
+
+TextList urls_of(const std::vector<PageLink>& links) {
+    TextList urls;
+    urls.reserve(links.size());
+    for (const PageLink& link : links)
+        urls.push_back(link.url);
+    return urls;
 }
 
 Text site_host_for(const RunContext& run, const Text& page_url) {
