@@ -53,6 +53,14 @@ void CrawlUrls::add_links(const TextList& links, const Text& source) {
     }
 }
 
+void CrawlUrls::record_links(const std::vector<PageLink>& links, const Text& source) {
+    std::vector<FoundLink> found;
+    found.reserve(links.size());
+    for (const PageLink& link : links)
+        found.push_back({normal_url(link.url), link.label.anchor, link.label.nofollow});
+    store_.links().note(source, found);
+}
+
 std::optional<Text> CrawlUrls::take_next() {
     Text next = store_.queue().next_pending();
     if (next.empty()) // also the answer of a store that cannot open the database

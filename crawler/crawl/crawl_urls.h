@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "crawler/crawl/links.h"
 #include "crawler/store/url_store.h"
 
 namespace sitecrawler {
@@ -26,6 +27,9 @@ public:
     // and with its source, one level deeper than the page; none when that level is deeper than
     // max_depth.
     void add_links(const TextList& links, const Text& source);
+    // Stores every link of page `source` whose target has a row, with its anchor and nofollow,
+    // the targets as normal_url writes them.
+    void record_links(const std::vector<PageLink>& links, const Text& source);
     // The next pending URL, marked done (the caller records it as a page in hand in the same
     // write); empty text when none is left. Nothing when the database failed (it stopped opening,
     // or marking a URL done did not hold).

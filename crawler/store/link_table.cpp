@@ -1,0 +1,64 @@
+#include "crawler/store/link_table.h"
+
+#include "crawler/store/store_connection.h"
+#include "crawler/store/store_file.h"
+#include "crawler/store/store_text.h"
+
+namespace sitecrawler {
+
+namespace {
+// The first row of a URL: the one the dedupe keeps.
+const std::string select_row_id = "SELECT id FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
+const std::string insert_link =
+    "INSERT OR IGNORE INTO link (source, target, anchor, nofollow) SELECT ?1, id, ?3, ?4 FROM url "
+    "WHERE url = ?2 ORDER BY id LIMIT 1";
+const std::string select_problem_links =
+    "SELECT t.url, t.zhuangtai, s.url, l.anchor, l.nofollow FROM link AS l "
+    "JOIN url AS t ON t.id = l.target JOIN url AS s ON s.id = l.source "
+    "WHERE t.zhuangtai >= 300 ORDER BY l.target, l.source";
+} // namespace
+
+bool LinkTable::note(const Text& source, const std::vector<FoundLink>& links) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    if (links.empty())
+        return true;
+    long long source_id = 0;
+    {
+        StatementUse lookup(connection->statement(select_row_id));
+        lookup.bind(1, db_text_from_gbk(source));
+        if (lookup.step() != SQLITE_ROW)
+            return true; // a page without a row links nothing of the table
+        source_id = sqlite3_column_int64(lookup.get(), 0);
+    }
+    const PreparedStatement insert = connection->statement(insert_link);
+    for (const FoundLink& link : links) {
+        StatementUse use(insert);
+        use.bind(1, source_id);
+        use.bind(2, db_text_from_gbk(link.target));
+        use.bind(3, db_text_from_gbk(link.anchor));
+        use.bind(4, static_cast<long long>(link.nofollow));
+        if (!use.run())
+            return false;
+    }
+    return true;
+}
+
+std::vector<TextList> LinkTable::problem_links() {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return {};
+    bool ran = false;
+    std::vector<TextList> rows;
+    {
+        StatementUse use(connection->statement(select_problem_links));
+        rows = rows_as_text(use, ran);
+    }
+    for (TextList& row : rows)
+        if (row.size() == 5)
+            row[4] = row[4] == "1" ? Text("nofollow") : Text();
+    return rows;
+}
+
+} // namespace sitecrawler
