@@ -78,6 +78,13 @@ bool has_nofollow(std::string_view tag) {
     return false;
 }
 
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 bool is_utf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
@@ -133,7 +140,7 @@ Text anchor_text(std::string_view inner) {
     const bool has_reference = anchor.find('&') != Text::npos && anchor.find('"') == Text::npos;
     if (!has_reference)
         // Non-ASCII text that reads as UTF-8 is a UTF-8 page's (GBK text rarely does).
-        return is_utf8(anchor) ? utf8_to_gbk(anchor) : anchor;
+        return is_ascii(anchor) || !is_utf8(anchor) ? anchor : utf8_to_gbk(anchor);
     const std::string utf8 = is_utf8(anchor) ? anchor : gbk_to_utf8(anchor);
     return utf8_to_gbk(plain_anchor(decoded_attribute(utf8)));
 }
@@ -143,23 +150,28 @@ LinkLabel label_of(std::string_view tag, std::string_view inner) {
 }
 } // namespace
 
+// The tags are found from their hrefs, as the links are: a page holds far more tags than links.
 std::unordered_map<Text, LinkLabel> link_labels(std::string_view body) {
     std::unordered_map<Text, LinkLabel> labels;
-    for (std::size_t at = body.find('<'); at != std::string_view::npos; at = body.find('<', at)) {
-        ++at;
-        if (at + 1 >= body.size() || lower(body[at]) != 'a' || !is_space(body[at + 1]))
+    for (std::size_t at = body.find("href"); at != std::string_view::npos;
+         at = body.find("href", at + 4)) {
+        const std::size_t lt = body.rfind('<', at);
+        if (lt == std::string_view::npos || lt + 2 >= at || lower(body[lt + 1]) != 'a' ||
+            !is_space(body[lt + 2]) || body.substr(lt, at - lt).find('>') != std::string_view::npos)
             continue;
         const std::size_t tag_end = body.find('>', at);
         if (tag_end == std::string_view::npos)
             break;
-        const std::string_view tag = body.substr(at, tag_end - at);
+        const std::string_view tag = body.substr(lt + 1, tag_end - lt - 1);
+        at = tag_end;
         const std::optional<std::string_view> href = href_of(tag);
-        if (!href || labels.contains(Text(*href)))
+        if (!href)
+            continue;
+        const auto [label, first] = labels.try_emplace(Text(*href));
+        if (!first)
             continue;
         const std::string_view after = body.substr(tag_end + 1, anchor_search_bytes);
-        const std::size_t close = find_lower(after, "</a");
-        labels.emplace(*href, label_of(tag, after.substr(0, close)));
-        at = tag_end;
+        label->second = label_of(tag, after.substr(0, find_lower(after, "</a")));
     }
     return labels;
 }

@@ -90,6 +90,26 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
+// The first link of each URL kept, in order (as dedupe_list keeps a list's).
+void drop_repeats(std::vector<PageLink>& links) {
+    std::vector<bool> keep(links.size());
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(links.size());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            keep[i] = seen.insert(links[i].url).second;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!keep[i])
+            continue;
+        if (kept != i)
+            links[kept] = std::move(links[i]);
+        ++kept;
+    }
+    links.resize(kept);
+}
+
 } // namespace
 
 const TextList& link_exclusions() {
@@ -116,8 +136,7 @@ std::vector<PageLink> page_links(const Text& body, const Text& page_url, const T
         return links;
     int count = hrefs.regex_match_count();
     links.reserve(count);
-    const std::unordered_map<Text, LinkLabel> labels = link_labels(body);
-    std::unordered_set<Text> seen;
+    std::unordered_map<Text, LinkLabel> labels = link_labels(body);
     LinkResolver resolver(page_url);
     for (int i = 1; i <= count; ++i) {
         const Text written = hrefs.regex_submatch(i, 1);
@@ -128,11 +147,14 @@ std::vector<PageLink> page_links(const Text& body, const Text& page_url, const T
         if (!absolute)
             continue;
         Text storable = storable_link(std::move(*absolute));
-        if (!is_same_site(storable, site_host) || !seen.insert(storable).second)
+        if (!is_same_site(storable, site_host))
             continue;
+        // Taken out: a later link of the same href is a repeat of this one, dropped below.
         const auto label = labels.find(written);
-        links.push_back({std::move(storable), label == labels.end() ? LinkLabel{} : label->second});
+        links.push_back(
+            {std::move(storable), label == labels.end() ? LinkLabel{} : std::move(label->second)});
     }
+    drop_repeats(links);
     return links;
 }
 

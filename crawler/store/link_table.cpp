@@ -10,34 +10,44 @@ namespace {
 // The first row of a URL: the one the dedupe keeps.
 const std::string select_row_id = "SELECT id FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
 const std::string insert_link =
-    "INSERT OR IGNORE INTO link (source, target, anchor, nofollow) SELECT ?1, id, ?3, ?4 FROM url "
-    "WHERE url = ?2 ORDER BY id LIMIT 1";
+    "INSERT OR IGNORE INTO link (source, target, anchor, nofollow) VALUES (?1, ?2, ?3, ?4)";
 const std::string select_problem_links =
     "SELECT t.url, t.zhuangtai, s.url, l.anchor, l.nofollow FROM link AS l "
     "JOIN url AS t ON t.id = l.target JOIN url AS s ON s.id = l.source "
     "WHERE t.zhuangtai >= 300 ORDER BY l.target, l.source";
+// Most anchors are ASCII, the same in GBK and in the database's UTF-8.
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 } // namespace
 
-bool LinkTable::note(const Text& source, const std::vector<FoundLink>& links) {
+std::optional<long long> LinkTable::row_of(const Text& url) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return std::nullopt;
+    StatementUse lookup(connection->statement(select_row_id));
+    lookup.bind(1, db_text_from_gbk(url));
+    if (lookup.step() != SQLITE_ROW)
+        return std::nullopt;
+    return sqlite3_column_int64(lookup.get(), 0);
+}
+
+bool LinkTable::note(long long source, const std::vector<FoundLink>& links) {
     StoreConnection* connection = file_.connection();
     if (!connection)
         return false;
-    if (links.empty())
-        return true;
-    long long source_id = 0;
-    {
-        StatementUse lookup(connection->statement(select_row_id));
-        lookup.bind(1, db_text_from_gbk(source));
-        if (lookup.step() != SQLITE_ROW)
-            return true; // a page without a row links nothing of the table
-        source_id = sqlite3_column_int64(lookup.get(), 0);
-    }
     const PreparedStatement insert = connection->statement(insert_link);
     for (const FoundLink& link : links) {
         StatementUse use(insert);
-        use.bind(1, source_id);
-        use.bind(2, db_text_from_gbk(link.target));
-        use.bind(3, db_text_from_gbk(link.anchor));
+        use.bind(1, source);
+        use.bind(2, link.target);
+        if (is_ascii(link.anchor))
+            use.bind(3, link.anchor);
+        else
+            use.bind(3, db_text_from_gbk(Text(link.anchor)));
         use.bind(4, static_cast<long long>(link.nofollow));
         if (!use.run())
             return false;

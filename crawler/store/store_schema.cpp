@@ -19,9 +19,11 @@ constexpr std::array<std::string_view, 6> run_table_statements = {
     "file TEXT NOT NULL, size INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
     "depth INTEGER NOT NULL)",
-    // Row ids of table url; keyed by target first, as the links to a URL are read together.
+    // Row ids of table url. Keyed by source first: a page's links go in together and the pages in
+    // id order, so that each page's write appends at the end instead of touching a page of the
+    // file per link.
     "CREATE TABLE IF NOT EXISTS link (source INTEGER NOT NULL, target INTEGER NOT NULL, "
-    "anchor TEXT NOT NULL, nofollow INTEGER NOT NULL, PRIMARY KEY (target, source)) WITHOUT ROWID",
+    "anchor TEXT NOT NULL, nofollow INTEGER NOT NULL, PRIMARY KEY (source, target)) WITHOUT ROWID",
     // Kept over every run (never emptied): what each article file holds already.
     "CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
     "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID",

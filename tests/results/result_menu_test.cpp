@@ -208,8 +208,8 @@ TEST_F(ResultMenuTest, CsvExportWritesTheLinksToErrorPagesBesideIt) {
         for (const char* url : {"http://a.cn/", "http://a.cn/b", "http://a.cn/gone"})
             store.queue().add_if_new(url, 1);
         store.results().set_status("http://a.cn/gone", 404);
-        store.links().note("http://a.cn/", {{"http://a.cn/gone", "旧页"_gbk, true}});
-        store.links().note("http://a.cn/b", {{"http://a.cn/gone", "old"}});
+        store.links().note(1, {{3, "旧页"_gbk, true}});
+        store.links().note(2, {{3, "old"}});
     }
     attach();
     fill(1);

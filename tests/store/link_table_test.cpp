@@ -25,14 +25,17 @@ TEST_F(LinkTableTest, TableJoinsASeedDatabaseAtItsFirstOpen) {
               std::vector<std::string>{"link"});
 }
 
-// Only links to a URL of the table are kept, by row id; a link kept already keeps its anchor.
+// A URL's row is its first; a link kept already keeps its first anchor.
 TEST_F(LinkTableTest, KeepsEachLinkOfAPageOnceByRowId) {
     add({"http://a.cn/", "http://a.cn/新闻"_gbk});
-    EXPECT_TRUE(store().links().note(
-        "http://a.cn/", {{"http://a.cn/新闻"_gbk, "新闻"_gbk, true}, {"http://a.cn/none", "x"}}));
-    EXPECT_TRUE(store().links().note("http://a.cn/", {{"http://a.cn/新闻"_gbk, "again", false}}));
-    EXPECT_TRUE(store().links().note("http://a.cn/新闻"_gbk, {{"http://a.cn/", "首页"_gbk}}));
-    EXPECT_TRUE(store().links().note("http://a.cn/unknown", {{"http://a.cn/", "x"}}));
+    store().queue().mark_done("http://a.cn/");
+    store().queue().add_if_new("http://a.cn/", 0); // a second row, as a done URL gets one
+    EXPECT_EQ(store().links().row_of("http://a.cn/"), 1);
+    EXPECT_EQ(store().links().row_of("http://a.cn/新闻"_gbk), 2);
+    EXPECT_EQ(store().links().row_of("http://a.cn/none"), std::nullopt);
+    EXPECT_TRUE(store().links().note(1, {{2, "新闻"_gbk, true}}));
+    EXPECT_TRUE(store().links().note(1, {{2, "again", false}}));
+    EXPECT_TRUE(store().links().note(2, {{1, "首页"_gbk}}));
     EXPECT_EQ(links(), (std::vector<std::string>{"1|2|新闻|1", "2|1|首页|0"}));
     EXPECT_TRUE(store().queue().clear());
     EXPECT_TRUE(links().empty());
@@ -44,10 +47,8 @@ TEST_F(LinkTableTest, ProblemLinksAreThoseToRedirectsAndErrors) {
     store().results().set_status("http://a.cn/gone", 404);
     store().results().set_status("http://a.cn/moved", 301);
     store().results().set_status("http://a.cn/ok", 200);
-    store().links().note("http://a.cn/b", {{"http://a.cn/gone", "b's"}});
-    store().links().note("http://a.cn/", {{"http://a.cn/ok", "ok"},
-                                          {"http://a.cn/moved", "moved", true},
-                                          {"http://a.cn/gone", "旧页"_gbk}});
+    store().links().note(2, {{3, "b's"}});
+    store().links().note(1, {{5, "ok"}, {4, "moved", true}, {3, "旧页"_gbk}});
     EXPECT_EQ(
         store().links().problem_links(),
         (std::vector<TextList>{{"http://a.cn/gone", "404", "http://a.cn/", "旧页"_gbk, ""},
