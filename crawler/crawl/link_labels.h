@@ -2,6 +2,7 @@
 // What a page says about each of its links beside the address: the anchor text and whether the
 // link carries rel="nofollow".
 #include <unordered_map>
+#include <vector>
 
 #include "common/text/text.h"
 
@@ -20,5 +21,14 @@ struct LinkLabel {
 // the href pattern of links.cpp takes), the first tag of each href. A page in UTF-8 gives its
 // anchors converted to GBK; a GBK page's stay as written.
 std::unordered_map<Text, LinkLabel> link_labels(std::string_view body);
+
+// The same for the hrefs that begin in the given stretches [begin, end) of `body` (its lines that
+// hold one, found already), in order: the tags and anchors around them are read from `body`.
+struct BodySpan {
+    std::size_t begin;
+    std::size_t end;
+};
+std::unordered_map<Text, LinkLabel> link_labels(std::string_view body,
+                                                const std::vector<BodySpan>& href_lines);
 
 } // namespace sitecrawler

@@ -20,7 +20,8 @@ const Text href_pattern = "href *= *['\"](.*?)[\"']";
 // never spans a line break and begins with "href", so the pattern finds the same links in these
 // lines as in the whole body, at a fraction of the matching work. A line feed is never part of a
 // GBK double-byte character, so every line begins at a character boundary.
-Text lines_with_hrefs(const Text& body) {
+// Each line's stretch of the body goes to `spans`.
+Text lines_with_hrefs(const Text& body, std::vector<BodySpan>& spans) {
     Text lines;
     std::size_t at = body.find("href");
     while (at != Text::npos) {
@@ -30,6 +31,7 @@ Text lines_with_hrefs(const Text& body) {
         if (end == Text::npos)
             end = body.size();
         lines.append(body, begin, end - begin).push_back('\n');
+        spans.push_back({begin, end});
         at = end == body.size() ? Text::npos : body.find("href", end);
     }
     return lines;
@@ -132,11 +134,13 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
 std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host) {
     std::vector<PageLink> links;
     Regex hrefs;
-    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body), {.case_sensitive = true}))
+    std::vector<BodySpan> href_lines;
+    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body, href_lines),
+                            {.case_sensitive = true}))
         return links;
     int count = hrefs.regex_match_count();
     links.reserve(count);
-    std::unordered_map<Text, LinkLabel> labels = link_labels(body);
+    std::unordered_map<Text, LinkLabel> labels = link_labels(body, href_lines);
     LinkResolver resolver(page_url);
     for (int i = 1; i <= count; ++i) {
         const Text written = hrefs.regex_submatch(i, 1);
