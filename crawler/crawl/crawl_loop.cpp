@@ -66,9 +66,9 @@ private:
     void send_due_pages();
     // Waits for the first delayed page; false when there is none or the program closes.
     bool wait_for_delayed_page();
-    // The links of a page's answer, resolved against the address it came from; none from a
-    // redirect off the site.
-    TextList links_of_answer(const FetchedPage& page) const;
+    // The links of a page's answer as they are stored (crawl_policy.h), resolved against the
+    // address it came from; none from a redirect off the site.
+    std::vector<PageLink> links_of_answer(const FetchedPage& page) const;
     void record_in_hand();
 
     RunContext& run_;
@@ -182,13 +182,15 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         ++run_.pages_answered;
     if (run_.page_crawled)
         run_.page_crawled(url);
-    const TextList links = policy_.stored_links(links_of_answer(page));
+    const std::vector<PageLink> found = links_of_answer(page);
+    const TextList links = urls_of(found);
     UrlStore::WriteScope write(run_.store());
     // A redirect that was not followed keeps its status, so that the row tells where the site
     // sent the crawl away.
     if (page.redirect_left)
         run_.store().results().set_status(url, static_cast<int>(page.status));
     urls_.add_links(links, url);
+    urls_.record_links(found, url);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
@@ -220,12 +222,16 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     return true;
 }
 
-TextList CrawlLoop::links_of_answer(const FetchedPage& page) const {
+std::vector<PageLink> CrawlLoop::links_of_answer(const FetchedPage& page) const {
     if (page.body.empty() || page.redirect_left)
         return {};
     const Text page_url = url_with_scheme(page.url);
-    return links_of_page(page.body, page.final_url.empty() ? page_url : page.final_url,
-                         site_host_for(run_, page_url));
+    std::vector<PageLink> links;
+    for (PageLink& link : page_links(page.body, page.final_url.empty() ? page_url : page.final_url,
+                                     site_host_for(run_, page_url)))
+        if (std::optional<Text> stored = policy_.stored_link(link.url))
+            links.push_back({std::move(*stored), std::move(link.label)});
+    return links;
 }
 
 // The page stays in hand meanwhile. After a busy answer the crawl keeps one connection.

@@ -53,6 +53,27 @@ void CrawlUrls::add_links(const TextList& links, const Text& source) {
     }
 }
 
+void CrawlUrls::record_links(const std::vector<PageLink>& links, const Text& source) {
+    const std::optional<long long> source_row = row_of(source);
+    if (!source_row || links.empty())
+        return;
+    std::vector<FoundLink> found;
+    found.reserve(links.size());
+    for (const PageLink& link : links)
+        if (const std::optional<long long> target = row_of(normal_url(link.url)))
+            found.push_back({*target, link.label.anchor, link.label.nofollow});
+    store_.links().note(*source_row, found);
+}
+
+std::optional<long long> CrawlUrls::row_of(const Text& url) {
+    const auto known = known_.find(url);
+    if (known == known_.end())
+        return std::nullopt;
+    if (known->second.row == 0)
+        known->second.row = store_.links().row_of(url).value_or(0);
+    return known->second.row == 0 ? std::nullopt : std::optional<long long>(known->second.row);
+}
+
 std::optional<Text> CrawlUrls::take_next() {
     Text next = store_.queue().next_pending();
     if (next.empty()) // also the answer of a store that cannot open the database

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "crawler/crawl/links.h"
 #include "crawler/store/url_store.h"
 
 namespace sitecrawler {
@@ -26,6 +27,9 @@ public:
     // and with its source, one level deeper than the page; none when that level is deeper than
     // max_depth.
     void add_links(const TextList& links, const Text& source);
+    // Stores every link of page `source` to a URL of the table (as normal_url writes it), with
+    // its anchor and nofollow, by their row ids.
+    void record_links(const std::vector<PageLink>& links, const Text& source);
     // The next pending URL, marked done (the caller records it as a page in hand in the same
     // write); empty text when none is left. Nothing when the database failed (it stopped opening,
     // or marking a URL done did not hold).
@@ -36,7 +40,11 @@ private:
     struct Known {
         bool taken = false; // taken from the pending rows
         int depth = 0;
+        long long row = 0; // its row id once looked up (a row id is never reused)
     };
+
+    // The row id of a known URL, looked up once; nothing when it has none.
+    std::optional<long long> row_of(const Text& url);
 
     UrlStore& store_;
     int max_depth_;

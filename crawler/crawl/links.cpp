@@ -1,6 +1,7 @@
 #include "crawler/crawl/links.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
@@ -19,7 +20,8 @@ const Text href_pattern = "href *= *['\"](.*?)[\"']";
 // never spans a line break and begins with "href", so the pattern finds the same links in these
 // lines as in the whole body, at a fraction of the matching work. A line feed is never part of a
 // GBK double-byte character, so every line begins at a character boundary.
-Text lines_with_hrefs(const Text& body) {
+// Each line's stretch of the body goes to `spans`.
+Text lines_with_hrefs(const Text& body, std::vector<BodySpan>& spans) {
     Text lines;
     std::size_t at = body.find("href");
     while (at != Text::npos) {
@@ -29,6 +31,7 @@ Text lines_with_hrefs(const Text& body) {
         if (end == Text::npos)
             end = body.size();
         lines.append(body, begin, end - begin).push_back('\n');
+        spans.push_back({begin, end});
         at = end == body.size() ? Text::npos : body.find("href", end);
     }
     return lines;
@@ -89,6 +92,26 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
+// The first link of each URL kept, in order (as dedupe_list keeps a list's).
+void drop_repeats(std::vector<PageLink>& links) {
+    std::vector<bool> keep(links.size());
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(links.size());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            keep[i] = seen.insert(links[i].url).second;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!keep[i])
+            continue;
+        if (kept != i)
+            links[kept] = std::move(links[i]);
+        ++kept;
+    }
+    links.resize(kept);
+}
+
 } // namespace
 
 const TextList& link_exclusions() {
@@ -105,26 +128,46 @@ bool is_excluded_link(std::string_view link) {
 }
 
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host) {
-    TextList links;
+    return urls_of(page_links(body, page_url, site_host));
+}
+
+std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host) {
+    std::vector<PageLink> links;
     Regex hrefs;
-    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body), {.case_sensitive = true}))
+    std::vector<BodySpan> href_lines;
+    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body, href_lines),
+                            {.case_sensitive = true}))
         return links;
     int count = hrefs.regex_match_count();
     links.reserve(count);
+    std::unordered_map<Text, LinkLabel> labels = link_labels(body, href_lines);
     LinkResolver resolver(page_url);
     for (int i = 1; i <= count; ++i) {
-        Text link = decoded_link(hrefs.regex_submatch(i, 1));
+        const Text written = hrefs.regex_submatch(i, 1);
+        Text link = decoded_link(written);
         if (is_excluded_link(link))
             continue;
         std::optional<Text> absolute = resolver.resolve(link);
         if (!absolute)
             continue;
         Text storable = storable_link(std::move(*absolute));
-        if (is_same_site(storable, site_host))
-            links.push_back(std::move(storable));
+        if (!is_same_site(storable, site_host))
+            continue;
+        // Taken out: a later link of the same href is a repeat of this one, dropped below.
+        const auto label = labels.find(written);
+        links.push_back(
+            {std::move(storable), label == labels.end() ? LinkLabel{} : std::move(label->second)});
     }
-    dedupe_list(links);
+    drop_repeats(links);
     return links;
+}
+
+TextList urls_of(const std::vector<PageLink>& links) {
+    TextList urls;
+    urls.reserve(links.size());
+    for (const PageLink& link : links)
+        urls.push_back(link.url);
+    return urls;
 }
 
 Text site_host_for(const RunContext& run, const Text& page_url) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "common/text/text.h"
+#include "crawler/crawl/link_labels.h"
 #include "crawler/crawl/run_context.h"
 
 namespace sitecrawler {
@@ -19,6 +20,16 @@ bool is_same_site(const Text& link, const Text& site_host);
 // (as in any attribute) that is not excluded, resolved against the page, kept when it is same-site,
 // without repeats.
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host);
+
+// A link of a page with its label (link_labels.h; empty for an href outside an <a> tag).
+struct PageLink {
+    Text url;
+    LinkLabel label;
+    bool operator==(const PageLink&) const = default;
+};
+// The links of links_of_page, in its order, each with the label of its first <a> tag.
+std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host);
+TextList urls_of(const std::vector<PageLink>& links);
 
 // A page fetch giving the body alone as its bytes (no charset conversion), empty bytes on any
 // failure; every answer counts as status 200 (tests hand such fetches in).

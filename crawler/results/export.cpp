@@ -58,6 +58,25 @@ std::pair<TextList, std::vector<TextList>> with_file_columns(const TextList& tit
     return table;
 }
 
+// The .xlsx or .csv file, with the problem links when given.
+ExportOutcome save_table(const std::filesystem::path& file, bool xlsx, const TextList& titles,
+                         const std::vector<TextList>& rows,
+                         const std::vector<TextList>* problem_links) {
+    if (!problem_links) {
+        return xlsx ? save_xlsx(file, titles, rows) : save_csv(file, titles, rows);
+    }
+    const TextList link_titles = problem_link_titles();
+    if (xlsx) {
+        const XlsxSheet links{"问题链接", link_titles, *problem_links};
+        return save_xlsx(file, titles, rows, &links);
+    }
+    ExportOutcome saved = save_csv(file, titles, rows);
+    if (!saved.ok) {
+        return saved;
+    }
+    return save_csv(problem_links_file(file), link_titles, *problem_links);
+}
+
 } // namespace
 
 bool is_export_file_name(const std::filesystem::path& file) {
@@ -65,21 +84,32 @@ bool is_export_file_name(const std::filesystem::path& file) {
     return extension == ".xls" || extension == ".xlsx" || extension == ".csv";
 }
 
+TextList problem_link_titles() {
+    return {"目标网址"_gbk, "状态码"_gbk, "来源页"_gbk, "锚文本"_gbk, "nofollow"};
+}
+
+std::filesystem::path problem_links_file(const std::filesystem::path& csv_file) {
+    std::filesystem::path links = csv_file;
+    links.replace_filename(csv_file.stem().u8string() + u8"-links" +
+                           csv_file.extension().u8string());
+    return links;
+}
+
 ExportOutcome export_table(const std::filesystem::path& file, const TextList& titles,
-                           const std::vector<TextList>& rows, const FileColumns* file_columns) {
+                           const std::vector<TextList>& rows, const FileColumns* file_columns,
+                           const std::vector<TextList>* problem_links) {
     const std::string extension = lower_extension(file);
     if (extension == ".xls") {
         return save_xls(file, titles, rows);
     }
-    if (extension == ".xlsx" || extension == ".csv") {
-        const auto save = extension == ".xlsx" ? save_xlsx : save_csv;
-        if (!file_columns) {
-            return save(file, titles, rows);
-        }
-        const auto [all_titles, all_rows] = with_file_columns(titles, rows, *file_columns);
-        return save(file, all_titles, all_rows);
+    if (extension != ".xlsx" && extension != ".csv") {
+        return {false, "导出失败：文件名须以 .xls、.xlsx 或 .csv 结尾"_gbk};
     }
-    return {false, "导出失败：文件名须以 .xls、.xlsx 或 .csv 结尾"_gbk};
+    if (!file_columns) {
+        return save_table(file, extension == ".xlsx", titles, rows, problem_links);
+    }
+    const auto [all_titles, all_rows] = with_file_columns(titles, rows, *file_columns);
+    return save_table(file, extension == ".xlsx", all_titles, all_rows, problem_links);
 }
 
 } // namespace sitecrawler

@@ -113,11 +113,33 @@ bool lay_out(lxw_worksheet* sheet, const TextList& titles, const std::vector<Tex
     return true;
 }
 
+// The titles frozen in row 0, the rows below them.
+bool write_sheet(lxw_workbook* workbook, const char* name, const TextList& titles,
+                 const std::vector<TextList>& rows) {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name);
+    if (!sheet) {
+        return false;
+    }
+    std::vector<bool> numbers;
+    for (const Text& title : titles) {
+        numbers.push_back(is_number_column(title));
+    }
+    bool written = lay_out(sheet, titles, rows) && write_row(sheet, 0, titles, {});
+    for (std::size_t row = 0; written && row < rows.size(); ++row) {
+        written = write_row(sheet, row + 1, rows[row], numbers);
+    }
+    return written;
+}
+
+bool fits(const TextList& titles, const std::vector<TextList>& rows) {
+    return rows.size() + 1 <= LXW_ROW_MAX && titles.size() <= LXW_COL_MAX;
+}
+
 } // namespace
 
 ExportOutcome save_xlsx(const std::filesystem::path& file, const TextList& titles,
-                        const std::vector<TextList>& rows) {
-    if (rows.size() + 1 > LXW_ROW_MAX || titles.size() > LXW_COL_MAX) {
+                        const std::vector<TextList>& rows, const XlsxSheet* second) {
+    if (!fits(titles, rows) || (second && !fits(second->titles, second->rows))) {
         return {false, "导出失败：超过 .xlsx 文件最多 1048576 行、16384 列的限制"_gbk};
     }
     FileReplacement replacement(file);
@@ -129,18 +151,12 @@ ExportOutcome save_xlsx(const std::filesystem::path& file, const TextList& title
     options.constant_memory = LXW_TRUE;
     const std::string name = replacement.temporary_path().string();
     Workbook workbook(workbook_new_opt(name.c_str(), &options));
-    lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook.get(), nullptr) : nullptr;
-    if (!sheet) {
+    if (!workbook) {
         return {false, message_cannot_create(file)};
     }
-    std::vector<bool> numbers;
-    for (const Text& title : titles) {
-        numbers.push_back(is_number_column(title));
-    }
-    bool written = lay_out(sheet, titles, rows) && write_row(sheet, 0, titles, {});
-    for (std::size_t row = 0; written && row < rows.size(); ++row) {
-        written = write_row(sheet, row + 1, rows[row], numbers);
-    }
+    const bool written =
+        write_sheet(workbook.get(), nullptr, titles, rows) &&
+        (!second || write_sheet(workbook.get(), second->name, second->titles, second->rows));
     const lxw_error closed = workbook_close(workbook.release());
     if (!written || closed != LXW_NO_ERROR) {
         return {false, message_cannot_write(file)};

@@ -222,9 +222,11 @@ std::optional<RunResult> RunSession::urls_out_result() {
 std::optional<RunResult> RunSession::files_result() {
     const RunOutputs& outputs = request_.outputs;
     if (!outputs.export_file.empty()) {
+        const std::vector<TextList> problem_links =
+            UrlStore(run_->database()).links().problem_links();
         const ExportOutcome exported =
             export_table(outputs.export_file, recorder_.list_titles(), recorder_.list_rows(),
-                         &recorder_.list_file_columns());
+                         &recorder_.list_file_columns(), &problem_links);
         if (std::optional<FileFailure> failure = failure_of(exported, outputs.export_file))
             return RunResult{RunOutcome::export_failed, {std::move(*failure)}};
     }

@@ -9,7 +9,7 @@ constexpr std::array<const char*, 11> url_table_columns = {
     "id",    "url",     "state",        "shoulu", "kuaizhao", "zhuangtai",
     "title", "content", "yuanchuangdu", "zishu",  "piaohong"};
 
-constexpr std::array<std::string_view, 5> run_table_statements = {
+constexpr std::array<std::string_view, 6> run_table_statements = {
     "CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
     "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
     "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '', "
@@ -19,6 +19,11 @@ constexpr std::array<std::string_view, 5> run_table_statements = {
     "file TEXT NOT NULL, size INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS link_source (url TEXT PRIMARY KEY, source TEXT NOT NULL, "
     "depth INTEGER NOT NULL)",
+    // Row ids of table url. Keyed by source first: a page's links go in together and the pages in
+    // id order, so that each page's write appends at the end instead of touching a page of the
+    // file per link.
+    "CREATE TABLE IF NOT EXISTS link (source INTEGER NOT NULL, target INTEGER NOT NULL, "
+    "anchor TEXT NOT NULL, nofollow INTEGER NOT NULL, PRIMARY KEY (source, target)) WITHOUT ROWID",
     // Kept over every run (never emptied): what each article file holds already.
     "CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
     "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID",

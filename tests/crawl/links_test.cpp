@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text/charset.h"
 #include "crawler/crawl/link_address.h"
 #include "crawler/crawl/links.h"
 #include "tests/support/fake_run_events.h"
@@ -139,6 +140,27 @@ TEST(LinksOfPage, FindsHrefsOnAnyLineAndNotInsideDoubleByteCharacters) {
     EXPECT_EQ(links_of_page(body, page, "127.0.0.1"),
               (TextList{"http://127.0.0.1:8080/one.html", "http://127.0.0.1:8080/two.html",
                         "http://127.0.0.1:8080/three.html"}));
+}
+
+// Each link with the text of its first <a> tag (tags dropped, white space collapsed, references
+// decoded, at most 100 characters, a UTF-8 page's in GBK) and whether its rel names nofollow.
+TEST(PageLinks, CarryAnchorTextAndNofollow) {
+    const Text long_anchor(150, 'x');
+    const Text body = "<a href=\"/a.html\" class=x>Home <b>page</b>\n\t &amp; more</a>"
+                      "<A rel='external NoFollow' href='/b.html'>\xE4\xB8\xAD\xE6\x96\x87</A>"
+                      "<a href=\"/c.html\">" +
+                      long_anchor +
+                      "</a><link rel=nofollow href=\"/d.html\">"
+                      "<a data-rel=nofollow href=\"/e.html\"><img src=x></a>"
+                      "<a href=\"/a.html\" rel=nofollow>again</a>";
+    const Text base = "http://127.0.0.1:8080/";
+    EXPECT_EQ(page_links(body, page, "127.0.0.1"),
+              (std::vector<PageLink>{{base + "a.html", {"Home page & more", false}},
+                                     {base + "b.html", {"中文"_gbk, true}},
+                                     {base + "c.html", {Text(100, 'x'), false}},
+                                     {base + "d.html", {}},
+                                     {base + "e.html", {}}}));
+    EXPECT_EQ(link_labels("<a href=\"/z\">\xD6\xD0\xCE\xC4</a>").at("/z").anchor, "中文"_gbk);
 }
 
 class ExtractLinks : public testing::Test {

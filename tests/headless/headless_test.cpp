@@ -213,6 +213,28 @@ TEST_F(Headless, CsvExportEndsEachRowWithTheTablesColumnsAndItsSource) {
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), "序号\t链接\t收录状态\t快照\t状态码");
 }
 
+// Every link to a page answering 404 is exported beside the list, with its source and anchor.
+TEST_F(Headless, CsvExportListsEveryLinkToAnErrorPageInAFileBesideIt) {
+    SiteServer linked({
+        {"/", R"html(<a href="/p1">一</a> <a href="/p2">two</a> <a href="/p3">three</a>)html"},
+        {"/p1", R"html(<a href="/gone">旧的 <b>新闻</b></a>)html"},
+        {"/p2", R"html(<a href="/gone" rel="nofollow">archive</a>)html"},
+        {"/p3", R"html(<a href="/gone">old</a> <a href="/">home</a>)html"},
+    });
+    const fs::path file = folder.dir() / "result.csv";
+    const Outcome outcome =
+        run({"--headless", "--status", "--export", file.string(), linked.url("/")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string gone = linked.url("/gone") + ",404,";
+    EXPECT_EQ(read_whole_file(folder.dir() / "result-links.csv"),
+              "\xEF\xBB\xBF目标网址,状态码,来源页,锚文本,nofollow\r\n" + gone + linked.url("/p1") +
+                  ",旧的 新闻,\r\n" + gone + linked.url("/p2") + ",archive,nofollow\r\n" + gone +
+                  linked.url("/p3") + ",old,\r\n");
+    EXPECT_NE(read_whole_file(file).find(linked.url("/gone") + ",,,404,,,,," + linked.url("/p1")),
+              std::string::npos)
+        << read_whole_file(file);
+}
+
 // A portable folder without data.mdb is refused; no database of the home folder stands in.
 TEST_F(Headless, MissingDatabaseIsAnError) {
     for (const bool folder_in_its_place : {false, true}) {

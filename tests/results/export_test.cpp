@@ -256,6 +256,58 @@ TEST(ExportTable, CsvWritesTheTablesColumnsAfterTheListsAndXlsNone) {
     EXPECT_EQ(read_whole_file(folder / "full.xls"), read_whole_file(folder / "list.xls"));
 }
 
+// The links to the URLs answering a redirect or an error: a sheet "问题链接" of the .xlsx file,
+// NAME-links.csv beside NAME.csv; the .xls file and the list's own sheet stay as they were.
+TEST(ExportTable, ProblemLinksGetASheetOfXlsxAndAFileBesideCsv) {
+    TempFolder folder;
+    const std::vector<TextList> links = {
+        {"http://a.cn/gone", "404", "http://a.cn/", "旧页"_gbk, ""},
+        {"http://a.cn/gone", "404", "http://a.cn/b", "=b", "nofollow"},
+    };
+    ASSERT_TRUE(
+        export_table(folder / "out.csv", result_titles(), full_rows, &full_file_columns, &links)
+            .ok);
+    EXPECT_EQ(read_whole_file(folder / "out-links.csv"),
+              "\xEF\xBB\xBF目标网址,状态码,来源页,锚文本,nofollow\r\n"
+              "http://a.cn/gone,404,http://a.cn/,旧页,\r\n"
+              "http://a.cn/gone,404,http://a.cn/b,'=b,nofollow\r\n");
+    ASSERT_TRUE(
+        export_table(folder / "plain.csv", result_titles(), full_rows, &full_file_columns).ok);
+    EXPECT_EQ(read_whole_file(folder / "out.csv"), read_whole_file(folder / "plain.csv"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "plain-links.csv"));
+    const std::vector<TextList> no_links;
+    ASSERT_TRUE(
+        export_table(folder / "none.csv", result_titles(), full_rows, nullptr, &no_links).ok);
+    EXPECT_EQ(read_whole_file(folder / "none-links.csv"),
+              "\xEF\xBB\xBF目标网址,状态码,来源页,锚文本,nofollow\r\n");
+
+    ASSERT_TRUE(
+        export_table(folder / "out.xlsx", result_titles(), full_rows, &full_file_columns, &links)
+            .ok);
+    EXPECT_NE(zip_entry(folder / "out.xlsx", "xl/workbook.xml").find("name=\"问题链接\""),
+              std::string::npos);
+    const std::string sheet = zip_entry(folder / "out.xlsx", "xl/worksheets/sheet2.xml");
+    for (const char* cell :
+         {"<c r=\"A1\" t=\"inlineStr\"><is><t>目标网址</t>",
+          "<c r=\"E1\" t=\"inlineStr\"><is><t>nofollow</t>", "<c r=\"B2\"><v>404</v>",
+          "<c r=\"D2\" t=\"inlineStr\"><is><t>旧页</t>",
+          "<c r=\"C3\" t=\"inlineStr\"><is><t>http://a.cn/b</t>",
+          "<c r=\"E3\" t=\"inlineStr\"><is><t>nofollow</t>"})
+        EXPECT_NE(sheet.find(cell), std::string::npos) << cell << "\n" << sheet;
+    EXPECT_EQ(sheet.find("<c r=\"E2\""), std::string::npos) << sheet;
+    ASSERT_TRUE(
+        export_table(folder / "plain.xlsx", result_titles(), full_rows, &full_file_columns).ok);
+    EXPECT_EQ(zip_entry(folder / "out.xlsx", "xl/worksheets/sheet1.xml"),
+              zip_entry(folder / "plain.xlsx", "xl/worksheets/sheet1.xml"));
+
+    ASSERT_TRUE(
+        export_table(folder / "out.xls", result_titles(), full_rows, &full_file_columns, &links)
+            .ok);
+    ASSERT_TRUE(export_table(folder / "list.xls", result_titles(), full_rows).ok);
+    EXPECT_EQ(read_whole_file(folder / "out.xls"), read_whole_file(folder / "list.xls"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out-links.xls"));
+}
+
 TEST(CsvField, TextThatWouldRunAsAFormulaIsDisarmed) {
     struct Case {
         const char* in;

@@ -15,7 +15,9 @@
 #include "common/platform/profile.h"
 #include "crawler/app/result_list/list_snapshot.h"
 #include "crawler/results/export.h"
+#include "crawler/store/url_store.h"
 #include "tests/results/results_files.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/qt_application.h"
 
 using namespace sitecrawler;
@@ -195,6 +197,30 @@ TEST_F(ResultMenuTest, CsvExportEndsEachRowWithItsSourceAndXlsHasNone) {
     TempFolder reference;
     ASSERT_TRUE(export_table(reference / "same.xls", result_titles(), result_rows(2)).ok);
     EXPECT_EQ(read_whole_file(folder / "out.xls"), read_whole_file(reference / "same.xls"));
+}
+
+// The links to the run's error pages come from data.mdb of the program folder, beside the list.
+TEST_F(ResultMenuTest, CsvExportWritesTheLinksToErrorPagesBesideIt) {
+    const ProgramFolder program;
+    std::filesystem::copy_file(program.database(), folder / "data.mdb");
+    {
+        UrlStore store(folder / "data.mdb");
+        for (const char* url : {"http://a.cn/", "http://a.cn/b", "http://a.cn/gone"})
+            store.queue().add_if_new(url, 1);
+        store.results().set_status("http://a.cn/gone", 404);
+        store.links().note(1, {{3, "旧页"_gbk, true}});
+        store.links().note(2, {{3, "old"}});
+    }
+    attach();
+    fill(1);
+    answer = qs(folder / "out.csv");
+    trigger(2);
+    ASSERT_TRUE(wait_for([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList({"导出完成：" + qs(folder / "out.csv")}));
+    EXPECT_EQ(read_whole_file(folder / "out-links.csv"),
+              "\xEF\xBB\xBF目标网址,状态码,来源页,锚文本,nofollow\r\n"
+              "http://a.cn/gone,404,http://a.cn/,旧页,nofollow\r\n"
+              "http://a.cn/gone,404,http://a.cn/b,old,\r\n");
 }
 
 TEST_F(ResultMenuTest, CancelledDialogStillSaysDoneAndWritesNothing) {

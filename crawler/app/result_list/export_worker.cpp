@@ -4,6 +4,8 @@
 #include <QObject>
 #include <utility>
 
+#include "crawler/store/url_store.h"
+
 namespace sitecrawler {
 
 ExportWorker::~ExportWorker() {
@@ -13,6 +15,7 @@ ExportWorker::~ExportWorker() {
 }
 
 bool ExportWorker::start(QObject* receiver, std::filesystem::path file, ListSnapshot snapshot,
+                         std::filesystem::path database,
                          std::function<void(const ExportOutcome&)> done) {
     if (busy_) {
         return false;
@@ -22,11 +25,13 @@ bool ExportWorker::start(QObject* receiver, std::filesystem::path file, ListSnap
     }
     busy_ = true;
     thread_ = std::thread([this, receiver, file = std::move(file), snapshot = std::move(snapshot),
-                           done = std::move(done)]() mutable {
+                           database = std::move(database), done = std::move(done)]() mutable {
         const FileColumns file_columns{to_texts(snapshot.file_titles),
                                        to_texts(snapshot.file_cells)};
+        const std::vector<TextList> problem_links = UrlStore(database).links().problem_links();
         const ExportOutcome outcome =
-            export_table(file, to_texts(snapshot.titles), to_texts(snapshot.rows), &file_columns);
+            export_table(file, to_texts(snapshot.titles), to_texts(snapshot.rows), &file_columns,
+                         &problem_links);
         // The one hop back to the window thread: queued, so `done` runs in the receiver's event
         // loop. If the receiver is destroyed first, Qt drops the call.
         QMetaObject::invokeMethod(

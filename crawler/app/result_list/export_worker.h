@@ -21,10 +21,11 @@ public:
 
     bool busy() const { return busy_; }
 
-    // Starts the export. `done` runs later on the thread of `receiver` (never on the worker);
-    // false when an export is still running.
+    // Starts the export, with the problem links read from `database` on the worker. `done` runs
+    // later on the thread of `receiver` (never on the worker); false when an export is still
+    // running.
     bool start(QObject* receiver, std::filesystem::path file, ListSnapshot snapshot,
-               std::function<void(const ExportOutcome&)> done);
+               std::filesystem::path database, std::function<void(const ExportOutcome&)> done);
 
 private:
     std::thread thread_;

@@ -91,7 +91,7 @@ private:
         }
         const std::filesystem::path file(export_file_name(chosen, filter).toStdU16String());
         export_action_->setEnabled(false);
-        worker_.start(this, file, std::move(snapshot),
+        worker_.start(this, file, std::move(snapshot), program_dir_ / "data.mdb",
                       [this, file](const ExportOutcome& outcome) { finish(outcome, file); });
     }
 

@@ -1,0 +1,74 @@
+#include "crawler/store/link_table.h"
+
+#include "crawler/store/store_connection.h"
+#include "crawler/store/store_file.h"
+#include "crawler/store/store_text.h"
+
+namespace sitecrawler {
+
+namespace {
+// The first row of a URL: the one the dedupe keeps.
+const std::string select_row_id = "SELECT id FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
+const std::string insert_link =
+    "INSERT OR IGNORE INTO link (source, target, anchor, nofollow) VALUES (?1, ?2, ?3, ?4)";
+const std::string select_problem_links =
+    "SELECT t.url, t.zhuangtai, s.url, l.anchor, l.nofollow FROM link AS l "
+    "JOIN url AS t ON t.id = l.target JOIN url AS s ON s.id = l.source "
+    "WHERE t.zhuangtai >= 300 ORDER BY l.target, l.source";
+// Most anchors are ASCII, the same in GBK and in the database's UTF-8.
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+std::optional<long long> LinkTable::row_of(const Text& url) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return std::nullopt;
+    StatementUse lookup(connection->statement(select_row_id));
+    lookup.bind(1, db_text_from_gbk(url));
+    if (lookup.step() != SQLITE_ROW)
+        return std::nullopt;
+    return sqlite3_column_int64(lookup.get(), 0);
+}
+
+bool LinkTable::note(long long source, const std::vector<FoundLink>& links) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    const PreparedStatement insert = connection->statement(insert_link);
+    for (const FoundLink& link : links) {
+        StatementUse use(insert);
+        use.bind(1, source);
+        use.bind(2, link.target);
+        if (is_ascii(link.anchor))
+            use.bind(3, link.anchor);
+        else
+            use.bind(3, db_text_from_gbk(Text(link.anchor)));
+        use.bind(4, static_cast<long long>(link.nofollow));
+        if (!use.run())
+            return false;
+    }
+    return true;
+}
+
+std::vector<TextList> LinkTable::problem_links() {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return {};
+    bool ran = false;
+    std::vector<TextList> rows;
+    {
+        StatementUse use(connection->statement(select_problem_links));
+        rows = rows_as_text(use, ran);
+    }
+    for (TextList& row : rows)
+        if (row.size() == 5)
+            row[4] = row[4] == "1" ? Text("nofollow") : Text();
+    return rows;
+}
+
+} // namespace sitecrawler

@@ -1,0 +1,56 @@
+// The crawl keeps every link of every page with its anchor and nofollow, with one connection or
+// several, and the links to a page that does not answer too.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "crawler/crawl/crawl_driver.h"
+#include "tests/servers/site_server.h"
+#include "tests/support/database_query.h"
+#include "tests/support/fake_run_events.h"
+#include "tests/support/program_folder.h"
+
+using namespace sitecrawler;
+
+namespace {
+// "/gone" answers 404 and is linked from three pages.
+std::map<std::string, std::string> site_with_a_dead_link() {
+    return {
+        {"/", R"(<a href="/p1">One</a> <a href="/p2">Two</a> <a href="/p3">Three</a>)"},
+        {"/p1", R"(<a href="/gone">old   <b>news</b></a> <a href="/">home</a>)"},
+        {"/p2", R"(<a rel="nofollow" href="/gone">archive</a>)"},
+        {"/p3", R"(<a href="/gone"><img src="x.png"></a>)"},
+    };
+}
+
+TEST(LinkTableCrawl, EveryLinkOfEveryPageIsKeptWithItsAnchor) {
+    ProgramFolder folder;
+    SiteServer site{site_with_a_dead_link()};
+    const std::vector<Text> expected = {
+        "/|/p1|One|0",          "/|/p2|Two|0",         "/|/p3|Three|0", "/p1|/|home|0",
+        "/p1|/gone|old news|0", "/p2|/gone|archive|1", "/p3|/gone||0",
+    };
+    for (int connections : {1, 3}) {
+        FakeRunEvents events;
+        RunState state;
+        RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+        run.settings.link_retry_wait = {0, 0};
+        run.settings.crawl.connections = connections;
+        ASSERT_TRUE(prepare_run(run, site.url("/")));
+        crawl_run(run);
+        std::vector<Text> links;
+        const std::size_t base = site.base().size();
+        DatabaseQuery(folder.database())
+            .rows("SELECT s.url, t.url, l.anchor, l.nofollow FROM link AS l JOIN url AS s ON "
+                  "s.id = l.source JOIN url AS t ON t.id = l.target ORDER BY s.url, t.url",
+                  [&](const TextList& columns) {
+                      links.push_back(columns.at(0).substr(base) + "|" +
+                                      columns.at(1).substr(base) + "|" + columns.at(2) + "|" +
+                                      columns.at(3));
+                      return true;
+                  });
+        EXPECT_EQ(links, expected) << connections << " connections";
+    }
+}
+
+} // namespace

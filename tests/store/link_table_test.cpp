@@ -1,0 +1,59 @@
+// Every link between the run's URLs: table link beside table url, as row ids, and the links to
+// the URLs that answered a redirect or an error.
+#include "common/text/charset.h"
+#include "store_fixture.h"
+
+using namespace sitecrawler;
+
+namespace {
+class LinkTableTest : public StoreTest {
+protected:
+    void add(const TextList& urls) {
+        for (const Text& url : urls)
+            store().queue().add_if_new(url, 0);
+    }
+    std::vector<std::string> links() const {
+        return raw_rows(
+            "SELECT source, target, anchor, nofollow FROM link ORDER BY source, target");
+    }
+};
+
+TEST_F(LinkTableTest, TableJoinsASeedDatabaseAtItsFirstOpen) {
+    ASSERT_TRUE(raw_rows("SELECT name FROM sqlite_master WHERE name = 'link'").empty());
+    EXPECT_EQ(store().queue().count_pending(), 0);
+    EXPECT_EQ(raw_rows("SELECT name FROM sqlite_master WHERE name = 'link'"),
+              std::vector<std::string>{"link"});
+}
+
+// A URL's row is its first; a link kept already keeps its first anchor.
+TEST_F(LinkTableTest, KeepsEachLinkOfAPageOnceByRowId) {
+    add({"http://a.cn/", "http://a.cn/新闻"_gbk});
+    store().queue().mark_done("http://a.cn/");
+    store().queue().add_if_new("http://a.cn/", 0); // a second row, as a done URL gets one
+    EXPECT_EQ(store().links().row_of("http://a.cn/"), 1);
+    EXPECT_EQ(store().links().row_of("http://a.cn/新闻"_gbk), 2);
+    EXPECT_EQ(store().links().row_of("http://a.cn/none"), std::nullopt);
+    EXPECT_TRUE(store().links().note(1, {{2, "新闻"_gbk, true}}));
+    EXPECT_TRUE(store().links().note(1, {{2, "again", false}}));
+    EXPECT_TRUE(store().links().note(2, {{1, "首页"_gbk}}));
+    EXPECT_EQ(links(), (std::vector<std::string>{"1|2|新闻|1", "2|1|首页|0"}));
+    EXPECT_TRUE(store().queue().clear());
+    EXPECT_TRUE(links().empty());
+}
+
+TEST_F(LinkTableTest, ProblemLinksAreThoseToRedirectsAndErrors) {
+    add({"http://a.cn/", "http://a.cn/b", "http://a.cn/gone", "http://a.cn/moved",
+         "http://a.cn/ok"});
+    store().results().set_status("http://a.cn/gone", 404);
+    store().results().set_status("http://a.cn/moved", 301);
+    store().results().set_status("http://a.cn/ok", 200);
+    store().links().note(2, {{3, "b's"}});
+    store().links().note(1, {{5, "ok"}, {4, "moved", true}, {3, "旧页"_gbk}});
+    EXPECT_EQ(
+        store().links().problem_links(),
+        (std::vector<TextList>{{"http://a.cn/gone", "404", "http://a.cn/", "旧页"_gbk, ""},
+                               {"http://a.cn/gone", "404", "http://a.cn/b", "b's", ""},
+                               {"http://a.cn/moved", "301", "http://a.cn/", "moved", "nofollow"}}));
+}
+
+} // namespace
