@@ -223,7 +223,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
 }
 
 std::vector<PageLink> CrawlLoop::links_of_answer(const FetchedPage& page) const {
-    if (page.body.empty() || page.redirect_left)
+    if (page.body.empty() || page.redirect_left || !policy_.follows_links())
         return {};
     const Text page_url = url_with_scheme(page.url);
     std::vector<PageLink> links;

@@ -32,6 +32,7 @@ public:
     TextList stored_links(const TextList& found) const;
     // From now no link is stored: a list run fetches its URLs and nothing else.
     void follow_no_links() { follows_links_ = false; }
+    bool follows_links() const { return follows_links_; }
     // The pause before each page request but the first: the setting, at least robots.txt's
     // Crawl-delay.
     int delay_ms() const { return delay_ms_; }
