@@ -53,6 +53,11 @@ void CrawlUrls::add_links(const TextList& links, const Text& source) {
     }
 }
 
+int CrawlUrls::depth_of(const Text& url) const {
+    const auto found = known_.find(url);
+    return found == known_.end() ? 0 : found->second.depth;
+}
+
 std::optional<Text> CrawlUrls::take_next() {
     Text next = store_.queue().next_pending();
     if (next.empty()) // also the answer of a store that cannot open the database

@@ -31,6 +31,8 @@ public:
     // or marking a URL done did not hold).
     std::optional<Text> take_next();
     long long pending() const { return pending_; }
+    // The level of a URL of the table below the start page (0: the start page, or unknown).
+    int depth_of(const Text& url) const;
 
 private:
     struct Known {

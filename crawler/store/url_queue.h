@@ -14,7 +14,7 @@ class UrlQueue {
 public:
     explicit UrlQueue(StoreFile& file) : file_(file) {}
 
-    // Empties table url and the link sources.
+    // Empties table url, the link sources and the page facts.
     bool clear();
     // Only a pending row counts as present: a URL whose rows are all done is inserted again, and
     // the next dedupe() removes the newer copy.

@@ -10,6 +10,7 @@
 #include "crawler/store/article_journal.h"
 #include "crawler/store/history_store.h"
 #include "crawler/store/link_sources.h"
+#include "crawler/store/page_facts_table.h"
 #include "crawler/store/run_journal.h"
 #include "crawler/store/store_file.h"
 #include "crawler/store/url_queue.h"
@@ -38,6 +39,7 @@ public:
     ArticleJournal& articles() { return articles_; } // the article appends and files written
     HistoryStore& history() { return history_; }     // the finished runs (history.mdb)
     LinkSources& sources() { return sources_; }      // where each URL was first found
+    PageFactsTable& facts() { return facts_; }       // the crawl's facts of each page fetched
 
     // Rebuilds the file and folds the write-ahead log into it.
     bool compact();
@@ -58,6 +60,7 @@ private:
     ArticleJournal articles_{file_};
     HistoryStore history_{file_};
     LinkSources sources_{file_};
+    PageFactsTable facts_{file_};
 };
 
 } // namespace sitecrawler
