@@ -26,6 +26,8 @@ public:
     bool finish();
 
 private:
+    void count_links(const Text& url, const TextList& links);
+
     UrlStore& store_;
     const CrawlPolicy& policy_;
     const CrawlUrls& urls_;
