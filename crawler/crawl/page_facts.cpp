@@ -9,6 +9,7 @@
 #include "common/net/response_headers.h"
 #include "common/text/charset.h"
 #include "common/text/html_text.h"
+#include "common/text/simhash.h"
 #include "crawler/crawl/link_address.h"
 
 namespace sitecrawler {
@@ -79,10 +80,23 @@ Tag read_tag(std::string_view html, std::size_t& at) {
     return tag;
 }
 
-// Past the end of the raw-text element `name` begun before `at`.
+bool same_ascii_letters(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i])
+            return false;
+    return true;
+}
+
+// Where the raw-text element `name` begun before `at` ends (its end tag), or the page's end.
 std::size_t after_raw_text(std::string_view html, std::size_t at, std::string_view name) {
-    const std::size_t end = find_ignore_case(html, "</" + Text(name), at);
-    return end == Text::npos ? html.size() : end;
+    while ((at = html.find("</", at)) != std::string_view::npos) {
+        if (same_ascii_letters(html.substr(at + 2, name.size()), name))
+            return at;
+        at += 2;
+    }
+    return html.size();
 }
 
 bool has_word(std::string_view list, std::string_view word) {
@@ -105,6 +119,7 @@ struct PageTags {
     std::optional<Text> description;
     RobotsDirectives robots;
     int h1_count = 0;
+    int script_count = 0;
 };
 
 void note_tag(const Tag& tag, PageTags& tags) {
@@ -138,6 +153,7 @@ PageTags read_tags(std::string_view html) {
         if (at >= html.size() || !std::isalpha(static_cast<unsigned char>(html[at])))
             continue;
         const Tag tag = read_tag(html, at);
+        tags.script_count += tag.name == "script" ? 1 : 0;
         if (tag.name == "script" || tag.name == "style" || tag.name == "textarea") {
             at = after_raw_text(html, at, tag.name);
         } else if (tag.name == "title") {
@@ -193,52 +209,14 @@ bool is_directive(std::string_view word) {
     return false;
 }
 
-// A GBK text's words: runs of ASCII letters and digits, and single double-byte characters.
-std::vector<std::string_view> words_of(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte >= 0x80 && at + 1 < text.size()) {
-            words.push_back(text.substr(at, 2));
-            at += 2;
-        } else if (std::isalnum(byte)) {
-            const std::size_t begin = at;
-            while (at < text.size() && std::isalnum(static_cast<unsigned char>(text[at])))
-                ++at;
-            words.push_back(text.substr(begin, at - begin));
-        } else {
-            ++at;
-        }
-    }
-    return words;
-}
-
-// White space collapsed to single spaces, none at the ends: the text's hash ignores layout.
-Text collapsed(std::string_view text) {
-    Text out;
-    out.reserve(text.size());
-    bool space = false;
-    for (char c : text) {
-        if (is_space(c)) {
-            space = !out.empty();
-            continue;
-        }
-        if (space)
-            out += ' ';
-        space = false;
-        out += c;
-    }
-    return out;
-}
-
+// The characters of a GBK text but its white space.
 long long characters_of(std::string_view text) {
     long long count = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte >= 0x80 && at + 1 < text.size())
+        if (byte >= 0x81 && byte <= 0xFE && at + 1 < text.size())
             ++at;
-        if (byte != ' ')
+        if (!is_space(static_cast<char>(byte)))
             ++count;
     }
     return count;
@@ -272,33 +250,6 @@ RobotsDirectives robots_directives(std::string_view value) {
     return found;
 }
 
-std::uint64_t text_hash(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-std::uint64_t text_simhash(std::string_view text) {
-    const std::vector<std::string_view> words = words_of(text);
-    std::array<long long, 64> weights{};
-    const auto add = [&weights](std::uint64_t feature) {
-        for (int bit = 0; bit < 64; ++bit)
-            weights[bit] += (feature >> bit) & 1 ? 1 : -1;
-    };
-    if (words.size() == 1)
-        add(text_hash(words.front()));
-    for (std::size_t i = 1; i < words.size(); ++i)
-        add(text_hash(Text(words[i - 1]) + ' ' + Text(words[i])));
-    std::uint64_t simhash = 0;
-    for (int bit = 0; bit < 64; ++bit)
-        if (weights[bit] > 0)
-            simhash |= std::uint64_t{1} << bit;
-    return simhash;
-}
-
 PageFacts read_page_facts(const FetchedPage& page) {
     PageFacts facts;
     facts.status = page.status;
@@ -325,11 +276,13 @@ PageFacts read_page_facts(const FetchedPage& page) {
     facts.noindex_meta = raw.robots.noindex;
     facts.nofollow_meta = raw.robots.nofollow;
     facts.h1_count = raw.h1_count;
+    facts.script_count = raw.script_count;
     const bool utf8 = page_is_utf8(page.body, page.headers);
     facts.title = utf8 ? utf8_to_gbk(raw.title) : raw.title;
     const Text description = raw.description.value_or("");
     facts.description = utf8 ? utf8_to_gbk(description) : description;
-    const Text text = collapsed(html_to_text(utf8 ? utf8_to_gbk(page.body) : page.body));
+    // The text as the analysis reads it, its white space collapsed already.
+    const Text text = utf8 ? utf8_html_to_text(page.body) : html_to_text(page.body);
     facts.text_hash = text_hash(text);
     facts.simhash = text_simhash(text);
     facts.text_chars = characters_of(text);

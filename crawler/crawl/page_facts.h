@@ -1,8 +1,6 @@
 #pragma once
 // The reading of a fetched page into its facts (crawler/store/page_facts.h): what the answer
 // itself holds. Pure functions.
-#include <cstdint>
-
 #include "common/net/concurrent_fetcher.h"
 #include "crawler/store/page_facts.h"
 
@@ -19,11 +17,5 @@ struct RobotsDirectives {
     bool nofollow = false;
 };
 RobotsDirectives robots_directives(std::string_view value);
-
-// The 64-bit simhash of a text (GBK): features are pairs of neighbouring words, a word being a
-// run of ASCII letters and digits or one double-byte character.
-std::uint64_t text_simhash(std::string_view text);
-// A 64-bit FNV-1a hash.
-std::uint64_t text_hash(std::string_view text);
 
 } // namespace sitecrawler

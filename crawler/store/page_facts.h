@@ -39,9 +39,11 @@ struct PageFacts {
     Text title;       // the first <title> as written (GBK), ASCII included
     Text description; // <meta name="description"> content (GBK)
     int h1_count = 0;
-    std::uint64_t text_hash = 0; // of the page's text (html_to_text), white space collapsed
-    std::uint64_t simhash = 0;   // 64-bit simhash of that text
-    long long text_chars = 0;    // characters of that text, white space left out
+    int script_count = 0; // <script> elements: a page without text may be built by them
+    // text_hash and text_simhash (simhash.h) of the page's text (html_to_text)
+    std::uint64_t text_hash = 0;
+    std::uint64_t simhash = 0;
+    long long text_chars = 0; // characters of that text, white space left out
     // Filled in by the crawl.
     int depth = 0;
     long long inlinks = 0; // crawled pages linking to it

@@ -13,13 +13,14 @@ namespace {
 const std::string fact_columns =
     "status, hops, redirect_loop, final_url, first_byte_ms, total_ms, body_bytes, content_type, "
     "canonical, noindex_meta, nofollow_meta, noindex_header, nofollow_header, title, "
-    "description, h1_count, text_hash, simhash, text_chars, depth, inlinks, robots_disallowed, "
+    "description, h1_count, script_count, text_hash, simhash, text_chars, depth, inlinks, "
+    "robots_disallowed, "
     "in_sitemap, orphan";
 // The first row of the url, as the dedupe keeps it.
 const std::string insert_facts =
     "INSERT OR REPLACE INTO page_facts (url_id, " + fact_columns +
     ") SELECT id, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-    "?19, ?20, ?21, ?22, ?23, ?24, ?25 FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
+    "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26 FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
 const std::string update_inlinks =
     "UPDATE page_facts SET inlinks = ?2 WHERE url_id = (SELECT min(id) FROM url WHERE url = ?1)";
 const std::string update_orphans =
@@ -52,6 +53,7 @@ void bind_facts(StatementUse& use, const PageFacts& facts) {
     text(facts.title);
     text(facts.description);
     number(facts.h1_count);
+    number(facts.script_count);
     number(static_cast<long long>(facts.text_hash)); // the bits as they are, as SQLite's
     number(static_cast<long long>(facts.simhash));   // integers are signed
     number(facts.text_chars);
@@ -83,6 +85,7 @@ PageFacts read_facts(sqlite3_stmt* row) {
     facts.title = text();
     facts.description = text();
     facts.h1_count = static_cast<int>(number());
+    facts.script_count = static_cast<int>(number());
     facts.text_hash = static_cast<std::uint64_t>(number());
     facts.simhash = static_cast<std::uint64_t>(number());
     facts.text_chars = number();

@@ -89,6 +89,7 @@ TEST(PageFacts, TitleDescriptionHeadingsAndAnswer) {
     EXPECT_EQ(facts.title, "Shop 首页 - Best"_gbk); // UTF-8 page, kept as GBK
     EXPECT_EQ(facts.description, "好的 shop"_gbk);
     EXPECT_EQ(facts.h1_count, 2);
+    EXPECT_EQ(facts.script_count, 1);
     EXPECT_EQ(facts.content_type, "text/html; charset=utf-8");
     EXPECT_EQ(facts.body_bytes, static_cast<long long>(body.size()));
     EXPECT_EQ(facts.first_byte_ms, 12);
@@ -119,7 +120,7 @@ TEST(PageFacts, TextHashAndSimhash) {
     const Text words = "the crawl records the facts of every page it fetches beside the url table "
                        "so that a user can see why a page is not indexed and what to do about it";
     const PageFacts first = read_page_facts(answer("<p>" + words + "</p>"));
-    const PageFacts same = read_page_facts(answer("<div>\n  " + words + "  </div>"));
+    const PageFacts same = read_page_facts(answer("<p>\n  <span>" + words + "</span>  </p>"));
     const PageFacts near =
         read_page_facts(answer("<p>" + replace_all(words, "user", "reader") + "</p>"));
     const PageFacts other = read_page_facts(
