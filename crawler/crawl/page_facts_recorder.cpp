@@ -21,9 +21,9 @@ void PageFactsRecorder::count_links(const Text& url, const TextList& links) {
         Text target = normal_url(link);
         if (target == url || !targets.insert(target).second)
             continue;
-        ++inlinks_[target];
-        if (recorded_.contains(target))
-            linked_since_.insert(std::move(target));
+        Inlinks& counted = inlinks_[std::move(target)];
+        ++counted.all;
+        ++counted.unstored;
     }
 }
 
@@ -33,22 +33,25 @@ void PageFactsRecorder::record(const Text& url, const FetchedPage& page, const T
     count_links(url, links);
     PageFacts facts = read_page_facts(page);
     facts.depth = urls_.depth_of(url);
-    const auto inlinks = inlinks_.find(url);
-    facts.inlinks = inlinks == inlinks_.end() ? 0 : inlinks->second;
+    Inlinks& inlinks = inlinks_[url];
+    facts.inlinks = inlinks.all;
     facts.robots_disallowed = policy_.robots_disallows(url_with_scheme(url));
     facts.in_sitemap = sitemap_urls_.contains(url);
-    if (store_.facts().record(url, facts))
+    if (store_.facts().record(url, facts)) {
         recorded_.insert(url);
+        inlinks.unstored = 0;
+    }
 }
 
 bool PageFactsRecorder::finish() {
     if (!on_)
         return true;
     UrlStore::WriteScope write(store_);
-    for (const Text& url : linked_since_)
-        store_.facts().set_inlinks(url, inlinks_[url]);
-    if (!sitemap_urls_.empty())
-        store_.facts().mark_orphans();
+    for (const auto& [url, inlinks] : inlinks_)
+        if (inlinks.unstored > 0)
+            store_.facts().add_inlinks(url, inlinks.unstored);
+    // Also in a continued crawl, whose pages recorded before it were listed with their sitemaps.
+    store_.facts().mark_orphans();
     return write.commit();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The page facts of one crawl (page_facts.h), recorded in each page's own write: what the answer
 // holds, with the page's depth, whether robots.txt disallows it and whether a sitemap lists it.
-// Inlinks are counted as pages are stored; a page stored before some of its linkers gets its
-// count, and the sitemap pages no crawled page links to their orphan mark, at the crawl's end.
+// Inlinks are counted as pages are stored; the links to a page found after its record are added
+// to its count at the crawl's end (a continued crawl adds its own to those recorded before), and
+// then the sitemap pages that no crawled page links to are marked orphan.
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,9 +34,12 @@ private:
     const CrawlUrls& urls_;
     std::unordered_set<Text> sitemap_urls_;
     bool on_;
-    std::unordered_map<Text, long long> inlinks_;
+    struct Inlinks {
+        long long all = 0;      // counted in this crawl
+        long long unstored = 0; // since the page's facts were recorded, or all when they were not
+    };
+    std::unordered_map<Text, Inlinks> inlinks_;
     std::unordered_set<Text> recorded_;
-    std::unordered_set<Text> linked_since_; // recorded pages linked after their record
 };
 
 } // namespace sitecrawler

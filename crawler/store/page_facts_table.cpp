@@ -21,10 +21,11 @@ const std::string insert_facts =
     "INSERT OR REPLACE INTO page_facts (url_id, " + fact_columns +
     ") SELECT id, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
     "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26 FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
-const std::string update_inlinks =
-    "UPDATE page_facts SET inlinks = ?2 WHERE url_id = (SELECT min(id) FROM url WHERE url = ?1)";
+const std::string update_inlinks = "UPDATE page_facts SET inlinks = inlinks + ?2 WHERE url_id = "
+                                   "(SELECT min(id) FROM url WHERE url = ?1)";
+// The start page is no orphan, whatever links it.
 const std::string update_orphans =
-    "UPDATE page_facts SET orphan = (in_sitemap AND inlinks = 0 AND depth > 0)";
+    "UPDATE page_facts SET orphan = 1 WHERE in_sitemap AND inlinks = 0 AND depth > 0";
 const std::string select_facts = "SELECT " + fact_columns +
                                  " FROM page_facts WHERE url_id = (SELECT min(id) FROM url "
                                  "WHERE url = ?1)";
@@ -108,7 +109,7 @@ bool PageFactsTable::record(const Text& url, const PageFacts& facts) {
     return use.run() && sqlite3_changes(sqlite3_db_handle(use.get())) > 0;
 }
 
-bool PageFactsTable::set_inlinks(const Text& url, long long inlinks) {
+bool PageFactsTable::add_inlinks(const Text& url, long long inlinks) {
     StoreConnection* connection = file_.connection();
     if (!connection)
         return false;

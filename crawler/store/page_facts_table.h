@@ -17,8 +17,8 @@ public:
 
     // The facts of `url`'s page, in place of any kept before; false when url has no row.
     bool record(const Text& url, const PageFacts& facts);
-    // The inlink count of `url`'s page, when it has facts.
-    bool set_inlinks(const Text& url, long long inlinks);
+    // Links to `url`'s page found since its facts were recorded, added to its inlink count.
+    bool add_inlinks(const Text& url, long long inlinks);
     // Every page listed in a sitemap that no crawled page links to is marked orphan.
     bool mark_orphans();
     // Nothing when none are kept (or the database cannot be opened).

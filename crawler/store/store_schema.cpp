@@ -26,9 +26,9 @@ constexpr std::array<std::string_view, 6> run_table_statements = {
     "content_type TEXT NOT NULL, canonical TEXT NOT NULL, noindex_meta INTEGER NOT NULL, "
     "nofollow_meta INTEGER NOT NULL, noindex_header INTEGER NOT NULL, "
     "nofollow_header INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL, "
-    "h1_count INTEGER NOT NULL, script_count INTEGER NOT NULL, text_hash INTEGER NOT NULL, simhash "
-    "INTEGER NOT NULL, "
-    "text_chars INTEGER NOT NULL, depth INTEGER NOT NULL, inlinks INTEGER NOT NULL, "
+    "h1_count INTEGER NOT NULL, script_count INTEGER NOT NULL, text_hash INTEGER NOT NULL, "
+    "simhash INTEGER NOT NULL, text_chars INTEGER NOT NULL, depth INTEGER NOT NULL, "
+    "inlinks INTEGER NOT NULL, "
     "robots_disallowed INTEGER NOT NULL, in_sitemap INTEGER NOT NULL, orphan INTEGER NOT NULL)",
     // Kept over every run (never emptied): what each article file holds already.
     "CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
