@@ -1,10 +1,9 @@
 #pragma once
 // The page facts of one crawl (page_facts.h), recorded in each page's own write: what the answer
 // holds, with the page's depth, whether robots.txt disallows it and whether a sitemap lists it.
-// Inlinks are counted as pages are stored; the links to a page found after its record are added
-// to its count at the crawl's end (a continued crawl adds its own to those recorded before), and
-// then the sitemap pages that no crawled page links to are marked orphan.
-#include <unordered_map>
+// Inlinks are counted as pages are stored (crawl_urls.h); the links to a page found after its
+// record are added to its count at the crawl's end (a continued crawl adds its own to those
+// recorded before), and then the sitemap pages that no crawled page links to are marked orphan.
 #include <unordered_set>
 
 #include "common/net/concurrent_fetcher.h"
@@ -17,7 +16,7 @@ namespace sitecrawler {
 class PageFactsRecorder {
 public:
     // Records nothing unless `on` (setting page_facts). `sitemap_urls` as normal_url writes them.
-    PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, const CrawlUrls& urls,
+    PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
                       std::unordered_set<Text> sitemap_urls, bool on);
 
     // Inside the write that stores `url`'s answer and its stored `links`.
@@ -27,19 +26,11 @@ public:
     bool finish();
 
 private:
-    void count_links(const Text& url, const TextList& links);
-
     UrlStore& store_;
     const CrawlPolicy& policy_;
-    const CrawlUrls& urls_;
+    CrawlUrls& urls_;
     std::unordered_set<Text> sitemap_urls_;
     bool on_;
-    struct Inlinks {
-        long long all = 0;      // counted in this crawl
-        long long unstored = 0; // since the page's facts were recorded, or all when they were not
-    };
-    std::unordered_map<Text, Inlinks> inlinks_;
-    std::unordered_set<Text> recorded_;
 };
 
 } // namespace sitecrawler
