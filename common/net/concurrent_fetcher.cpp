@@ -32,6 +32,9 @@ struct ConcurrentFetcher::Slot {
     Text url;
     std::uint64_t tag = 0;
     TextList chain; // the addresses requested for url, the last one running
+    std::vector<RedirectHop> hops;
+    bool redirect_loop = false;
+    long long hops_us = 0; // the time of the hops before the one running
 };
 
 ConcurrentFetcher::ConcurrentFetcher(int connections)
@@ -130,6 +133,9 @@ void ConcurrentFetcher::start(Slot& slot, Text url, std::uint64_t tag) {
         return;
     }
     slot.chain = {url};
+    slot.hops.clear();
+    slot.redirect_loop = false;
+    slot.hops_us = 0;
     slot.url = std::move(url);
     slot.tag = tag;
 }
@@ -164,12 +170,17 @@ bool ConcurrentFetcher::follow_redirect(Slot& slot, const TransferResult& result
     const std::optional<UrlParts> current = split_url(slot.chain.back());
     const Text target =
         current ? resolve_location(*current, response_header(result.headers, "Location")) : Text();
-    if (target.empty() ||
-        std::find(slot.chain.begin(), slot.chain.end(), target) != slot.chain.end() ||
-        !redirect_rule_(slot.url, target) || !begin_transfer(slot, target)) {
+    if (!target.empty() &&
+        std::find(slot.chain.begin(), slot.chain.end(), target) != slot.chain.end()) {
+        slot.redirect_loop = true;
+        return false;
+    }
+    if (target.empty() || !redirect_rule_(slot.url, target) || !begin_transfer(slot, target)) {
         return false;
     }
     slot.chain.push_back(target);
+    slot.hops.push_back({result.status, target});
+    slot.hops_us += result.total_us;
     return true;
 }
 
@@ -217,6 +228,10 @@ void ConcurrentFetcher::finish(Slot& slot, CURLcode code) {
     page.body = std::move(result.body);
     page.final_url = slot.chain.back();
     page.redirect_left = redirect_rule_ && result.answered && is_redirect(result.status);
+    page.hops = std::move(slot.hops);
+    page.redirect_loop = slot.redirect_loop;
+    page.first_byte_ms = (slot.hops_us + result.first_byte_us) / 1000;
+    page.total_ms = (slot.hops_us + result.total_us) / 1000;
     finished_.push_back(std::move(page));
 }
 

@@ -16,6 +16,14 @@
 #include "common/net/curl_transfer.h"
 #include "common/text/text.h"
 
+// One redirect the fetcher followed: the answer's status and the absolute address its Location
+// named.
+struct RedirectHop {
+    long status = 0;
+    Text location;
+    bool operator==(const RedirectHop&) const = default;
+};
+
 struct FetchedPage {
     std::uint64_t tag = 0; // the caller's, as given to add()
     Text url;              // as given to add()
@@ -25,6 +33,14 @@ struct FetchedPage {
     bool answered = false;      // a response came (its body may still be empty)
     Text final_url;             // the address that response came from: url, or a redirect's target
     bool redirect_left = false; // that response is a redirect the fetcher did not follow
+    // Under a redirect rule: the redirects followed, in order, and whether the last answer's
+    // Location named an address of the chain again (a loop, not followed).
+    std::vector<RedirectHop> hops;
+    bool redirect_loop = false;
+    // From the first request of the chain to the first byte of the last response, and to its
+    // end, in milliseconds.
+    long long first_byte_ms = 0;
+    long long total_ms = 0;
 };
 
 class ConcurrentFetcher {

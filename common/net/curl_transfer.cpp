@@ -308,6 +308,12 @@ TransferResult PreparedTransfer::finish(CURLcode code) {
     result.body = std::move(received.body);
     result.body_cut = received.body_cut || code != CURLE_OK;
     result.body_over_limit = received.body_cut;
+    curl_off_t first_byte = 0;
+    curl_off_t total = 0;
+    if (curl_easy_getinfo(curl_, CURLINFO_STARTTRANSFER_TIME_T, &first_byte) == CURLE_OK)
+        result.first_byte_us = first_byte;
+    if (curl_easy_getinfo(curl_, CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK)
+        result.total_us = total;
     return result;
 }
 

@@ -64,6 +64,10 @@ struct TransferResult {
     Bytes body;                   // empty with a sink
     bool body_cut = false;        // the body reached the byte cap or the read failed midway
     bool body_over_limit = false; // it was the byte cap
+    // From the start of the transfer to the first byte of the last response, and to its end, in
+    // microseconds (libcurl's own clock of this transfer).
+    long long first_byte_us = 0;
+    long long total_us = 0;
 };
 
 TransferResult perform_transfer(const TransferRequest& request);

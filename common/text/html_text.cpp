@@ -152,7 +152,10 @@ std::string render_parsed(const CompactPage& page) {
 } // namespace
 
 Text html_to_text(std::string_view html) {
-    const std::string utf8 = gbk_to_utf8(html);
+    return utf8_html_to_text(gbk_to_utf8(html));
+}
+
+Text utf8_html_to_text(std::string_view utf8) {
     const CompactPage page = compact_page(utf8);
     const std::string text =
         page.deepest_nesting > deepest_nesting_parsed ? render_tokens(utf8) : render_parsed(page);

@@ -11,3 +11,5 @@
 // become one space and vanish at line ends. Character references are decoded; a no-break space
 // becomes a space; characters without a GBK form become '?'.
 Text html_to_text(std::string_view html);
+// The same for a UTF-8 page (the text still GBK), which then goes to the parser unconverted.
+Text utf8_html_to_text(std::string_view utf8);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <vector>
 
 namespace {
 constexpr std::size_t shingle_characters = 3;
@@ -13,18 +12,18 @@ bool is_ascii_space(unsigned char byte) {
            byte == '\v';
 }
 
-// The characters of a GBK text as views of their bytes: a lead byte 0x81-0xFE with the byte
-// after it is one character, any other byte one of its own (a cut-off lead byte at the end too).
-std::vector<std::string_view> characters_of(std::string_view text) {
-    std::vector<std::string_view> characters;
+// Calls `on_character` with each character of a GBK text as a view of its bytes: a lead byte
+// 0x81-0xFE with the byte after it is one character, any other byte one of its own (a cut-off
+// lead byte at the end too). ASCII white space is left out.
+template <typename OnCharacter>
+void for_each_character(std::string_view text, OnCharacter on_character) {
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
         const std::size_t length = byte >= 0x81 && byte <= 0xFE && at + 1 < text.size() ? 2 : 1;
         if (!(length == 1 && is_ascii_space(byte)))
-            characters.push_back(text.substr(at, length));
+            on_character(text.substr(at, length));
         at += length;
     }
-    return characters;
 }
 
 // FNV-1a spreads the bits of short inputs poorly; this finaliser (from SplitMix64) makes every
@@ -37,16 +36,40 @@ std::uint64_t mixed(std::uint64_t value) {
     return value ^ (value >> 31);
 }
 
-std::uint64_t shingle_hash(const std::vector<std::string_view>& characters, std::size_t first,
-                           std::size_t count) {
+// The hash of `count` characters of the ring `last` from `first` on (modulo its size).
+std::uint64_t shingle_hash(const std::array<std::string_view, shingle_characters>& last,
+                           std::size_t first, std::size_t count) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (std::size_t i = first; i < first + count; ++i)
-        for (const char byte : characters[i]) {
+        for (const char byte : last[i % shingle_characters]) {
             hash ^= static_cast<unsigned char>(byte);
             hash *= 0x100000001b3ULL;
         }
     return mixed(hash);
 }
+
+// How many of the hashes added have each of the 64 bits set, kept bit-sliced: plane k holds bit
+// k of every bit's count, so that adding a hash costs a few word operations (a binary carry
+// through the planes) instead of one per bit. The crawl takes the simhash of every page.
+class BitCounts {
+public:
+    void add(std::uint64_t hash) {
+        for (std::size_t k = 0; hash != 0 && k < planes_.size(); ++k) {
+            const std::uint64_t carry = planes_[k] & hash;
+            planes_[k] ^= hash;
+            hash = carry;
+        }
+    }
+    std::uint64_t count(int bit) const {
+        std::uint64_t count = 0;
+        for (std::size_t k = 0; k < planes_.size(); ++k)
+            count |= ((planes_[k] >> bit) & 1U) << k;
+        return count;
+    }
+
+private:
+    std::array<std::uint64_t, 64> planes_{};
+};
 } // namespace
 
 std::uint64_t text_hash(std::string_view text) {
@@ -58,21 +81,31 @@ std::uint64_t text_hash(std::string_view text) {
     return hash;
 }
 
+// The shingles are taken as the characters go by, the last few kept in a ring.
 std::uint64_t text_simhash(std::string_view text) {
-    const std::vector<std::string_view> characters = characters_of(text);
-    if (characters.empty())
+    std::array<std::string_view, shingle_characters> last{};
+    std::size_t seen = 0;
+    BitCounts ones;
+    std::uint64_t shingles = 0;
+    for_each_character(text, [&](std::string_view character) {
+        last[seen % shingle_characters] = character;
+        ++seen;
+        if (seen >= shingle_characters) {
+            ones.add(shingle_hash(last, seen - shingle_characters, shingle_characters));
+            ++shingles;
+        }
+    });
+    if (seen == 0)
         return 0;
     // A text shorter than a shingle is one shingle of all its characters.
-    const std::size_t width = std::min(shingle_characters, characters.size());
-    std::array<long long, 64> votes{};
-    for (std::size_t first = 0; first + width <= characters.size(); ++first) {
-        const std::uint64_t hash = shingle_hash(characters, first, width);
-        for (int bit = 0; bit < 64; ++bit)
-            votes[bit] += (hash >> bit) & 1U ? 1 : -1;
+    if (seen < shingle_characters) {
+        ones.add(shingle_hash(last, 0, seen));
+        shingles = 1;
     }
+    // A bit is set where more shingles vote for it than against it.
     std::uint64_t simhash = 0;
     for (int bit = 0; bit < 64; ++bit)
-        if (votes[bit] > 0)
+        if (2 * ones.count(bit) > shingles)
             simhash |= std::uint64_t{1} << bit;
     return simhash;
 }

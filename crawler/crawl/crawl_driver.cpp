@@ -29,7 +29,8 @@ public:
     bool resume_from(const Text& recorded_in_hand);
 
 private:
-    void add_sitemap_pages(const Text& start);
+    // The sitemap pages pending, and their addresses as stored.
+    std::unordered_set<Text> add_sitemap_pages(const Text& start);
     TextList last_taken_page();
 
     RunContext& run_;
@@ -40,9 +41,10 @@ private:
 bool PageLoopStart::run_from(const Text& start) {
     if (!urls_.start(start))
         return false;
+    std::unordered_set<Text> sitemap_urls;
     if (run_.settings.crawl.use_sitemaps)
-        add_sitemap_pages(start);
-    return crawl_pages(run_, urls_, policy_, {{start}, 0});
+        sitemap_urls = add_sitemap_pages(start);
+    return crawl_pages(run_, urls_, policy_, {{start}, 0, std::move(sitemap_urls)});
 }
 
 // The list's rows are pending since the start press (start_over): the loop takes them in order.
@@ -51,14 +53,20 @@ bool PageLoopStart::run_list() {
 }
 
 // The site's sitemap pages are pending after the start URL, each found on its sitemap (depth 1).
-void PageLoopStart::add_sitemap_pages(const Text& start) {
+std::unordered_set<Text> PageLoopStart::add_sitemap_pages(const Text& start) {
     const std::vector<SitemapPage> pages =
         sitemap_page_urls(start, policy_.robots_sitemaps(), run_.site_host,
                           [](const Text& file) { return fetch_plain_bytes(file); });
+    std::unordered_set<Text> listed;
     UrlStore::WriteScope write(run_.store());
-    for (const SitemapPage& page : pages)
-        urls_.add_links(policy_.stored_links({page.url}), page.sitemap);
+    for (const SitemapPage& page : pages) {
+        const TextList stored = policy_.stored_links({page.url});
+        urls_.add_links(stored, page.sitemap);
+        for (const Text& url : stored)
+            listed.insert(normal_url(url));
+    }
     write.commit();
+    return listed;
 }
 
 // With one page in hand the record leaves it out: it is the last URL taken, the done row with the

@@ -10,6 +10,7 @@
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/links.h"
 #include "crawler/crawl/page_attempts.h"
+#include "crawler/crawl/page_facts_recorder.h"
 
 namespace sitecrawler {
 
@@ -19,17 +20,21 @@ constexpr int result_wait_ms = 200;
 
 class CrawlLoop {
 public:
-    CrawlLoop(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, long long pages_fetched)
+    CrawlLoop(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, CrawlStart& start)
         : run_(run), urls_(urls), policy_(policy), fetcher_(run.settings.crawl.connections),
           connections_(static_cast<std::size_t>(
               std::clamp(run.settings.crawl.connections, 1, max_requests_in_flight))),
-          pages_fetched_(pages_fetched) {
+          pages_fetched_(start.pages_fetched),
+          facts_(run.store(), policy, urls, std::move(start.sitemap_urls),
+                 run.settings.crawl.page_facts) {
         fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
             return redirect_stays_on_site(run, url, target);
         });
     }
 
     bool run(const TextList& first_pages);
+    // The page facts that wait for the crawl's end; false when their write did not hold.
+    bool finish_facts() { return facts_.finish(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -86,6 +91,7 @@ private:
     bool pending_left_ = true;     // false once no pending row was left at the last look
     Text last_taken_;              // the last row taken, which a continued run can read back
     std::optional<Text> recorded_; // the pages in hand as last recorded
+    PageFactsRecorder facts_;
 };
 
 bool CrawlLoop::run(const TextList& first_pages) {
@@ -190,7 +196,9 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     if (page.redirect_left)
         run_.store().results().set_status(url, static_cast<int>(page.status));
     urls_.add_links(links, url);
-    urls_.record_links(found, url);
+    if (run_.settings.crawl.page_facts)
+        urls_.record_links(found, url);
+    facts_.record(url, page, links);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
@@ -287,8 +295,9 @@ void CrawlLoop::record_in_hand() {
 } // namespace
 
 bool crawl_pages(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, CrawlStart start) {
-    CrawlLoop loop(run, urls, policy, start.pages_fetched);
-    return loop.run(start.first_pages);
+    const TextList first_pages = std::move(start.first_pages);
+    CrawlLoop loop(run, urls, policy, start);
+    return loop.run(first_pages) && loop.finish_facts();
 }
 
 Text pages_in_hand_text(const TextList& pages) {

@@ -8,6 +8,8 @@
 // answered 429 or 503 goes again after its Retry-After and leaves the crawl one connection. A
 // stop press or Ctrl-C takes no new page and ends the crawl once the pages in hand are stored;
 // closing asks no page again either.
+#include <unordered_set>
+
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/run_context.h"
@@ -17,6 +19,7 @@ namespace sitecrawler {
 struct CrawlStart {
     TextList first_pages;        // fetched first: the start URL, or the pages in hand of a run
     long long pages_fetched = 0; // counted against the page cap
+    std::unordered_set<Text> sitemap_urls{}; // the pages the sitemaps list (normal_url)
 };
 
 // False when the database stopped opening or writing.

@@ -17,10 +17,12 @@ std::optional<CrawlPolicy> CrawlPolicy::make(const CrawlLimits& limits,
     policy.scope_ = std::move(*scope);
     policy.delay_ms_ = std::max(limits.delay_ms, 0);
     policy.max_pages_ = std::max(limits.max_pages, 0);
-    if (!limits.obey_robots_txt && !limits.use_sitemaps)
+    if (!limits.obey_robots_txt && !limits.use_sitemaps && !limits.page_facts)
         return policy;
     RobotsRules robots = parse_robots(fetch_robots(), robots_user_agent);
     policy.robots_sitemaps_ = robots.sitemaps;
+    if (limits.page_facts)
+        policy.recorded_robots_ = robots;
     if (limits.obey_robots_txt) {
         policy.delay_ms_ = std::max(policy.delay_ms_, robots.crawl_delay_ms.value_or(0));
         policy.robots_ = std::move(robots);
@@ -38,6 +40,13 @@ std::optional<Text> CrawlPolicy::stored_link(const Text& link) const {
             return std::nullopt;
     }
     return stored;
+}
+
+bool CrawlPolicy::robots_disallows(const Text& url) const {
+    if (!recorded_robots_)
+        return false;
+    const std::optional<UrlParts> parts = split_url(url);
+    return parts && !allowed(*recorded_robots_, parts->path);
 }
 
 TextList CrawlPolicy::stored_links(const TextList& found) const {

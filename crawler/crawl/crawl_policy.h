@@ -17,9 +17,9 @@ inline constexpr std::string_view robots_user_agent = "sitecrawler";
 
 class CrawlPolicy {
 public:
-    // Nothing when a pattern does not compile (`bad_key` names its key). With obey_robots_txt or
-    // use_sitemaps, `fetch_robots` gives the site's robots.txt body (empty: none, everything
-    // allowed); it is asked once.
+    // Nothing when a pattern does not compile (`bad_key` names its key). With obey_robots_txt,
+    // use_sitemaps or page_facts, `fetch_robots` gives the site's robots.txt body (empty: none,
+    // everything allowed); it is asked once.
     static std::optional<CrawlPolicy> make(const CrawlLimits& limits,
                                            const std::function<Bytes()>& fetch_robots,
                                            std::string* bad_key);
@@ -38,12 +38,15 @@ public:
     int delay_ms() const { return delay_ms_; }
     // robots.txt's Sitemap lines, when it was read.
     const TextList& robots_sitemaps() const { return robots_sitemaps_; }
+    // Whether robots.txt, as read for the page facts, disallows `url` (obeyed or not).
+    bool robots_disallows(const Text& url) const;
     // Whether `pages` fetched reach the cap.
     bool page_cap_reached(long long pages) const { return max_pages_ > 0 && pages >= max_pages_; }
 
 private:
     LinkScope scope_{};
-    std::optional<RobotsRules> robots_{};
+    std::optional<RobotsRules> robots_{};          // obeyed
+    std::optional<RobotsRules> recorded_robots_{}; // read for the page facts
     TextList robots_sitemaps_{};
     int delay_ms_ = 0;
     int max_pages_ = 0;

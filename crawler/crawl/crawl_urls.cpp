@@ -74,6 +74,42 @@ std::optional<long long> CrawlUrls::row_of(const Text& url) {
     return known->second.row == 0 ? std::nullopt : std::optional<long long>(known->second.row);
 }
 
+int CrawlUrls::depth_of(const Text& url) const {
+    const auto found = known_.find(url);
+    return found == known_.end() ? 0 : found->second.depth;
+}
+
+void CrawlUrls::count_inlinks(const Text& page, const TextList& links) {
+    const auto source = known_.find(page);
+    if (source != known_.end() && source->second.inlinks_taken)
+        return;
+    ++linkers_;
+    for (const Text& link : links) {
+        const auto target = known_.find(normal_url(link));
+        if (target == known_.end() || target == source || target->second.last_linker == linkers_)
+            continue;
+        target->second.last_linker = linkers_;
+        ++target->second.inlinks;
+        ++target->second.later_inlinks;
+    }
+}
+
+long long CrawlUrls::take_inlinks(const Text& url) {
+    const auto found = known_.find(url);
+    if (found == known_.end())
+        return 0;
+    found->second.inlinks_taken = true;
+    found->second.later_inlinks = 0;
+    return found->second.inlinks;
+}
+
+void CrawlUrls::for_each_later_inlinks(
+    const std::function<void(const Text& url, long long count)>& url) {
+    for (const auto& [known, counts] : known_)
+        if (counts.later_inlinks > 0)
+            url(known, counts.later_inlinks);
+}
+
 std::optional<Text> CrawlUrls::take_next() {
     Text next = store_.queue().next_pending();
     if (next.empty()) // also the answer of a store that cannot open the database

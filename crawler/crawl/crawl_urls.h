@@ -4,6 +4,8 @@
 // rules then have nothing to remove, and the pending count follows from the inserts and the URLs
 // taken. Each new URL's source (the page that first linked it) is stored with it, and its depth
 // kept here, so that links deeper than max_depth are left out.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -35,12 +37,27 @@ public:
     // or marking a URL done did not hold).
     std::optional<Text> take_next();
     long long pending() const { return pending_; }
+    // The level of a URL of the table below the start page (0: the start page, or unknown).
+    int depth_of(const Text& url) const;
+
+    // Inlinks (page facts): the links of `page` count once each toward the URLs of the table they
+    // name, a link to itself not at all, and a page whose inlinks were taken (fetched again: the
+    // start page comes up once more as its pending row) not again.
+    void count_inlinks(const Text& page, const TextList& links);
+    // The inlinks of `url` counted so far, for the record of its facts; those counted later are
+    // given by for_each_later_inlinks.
+    long long take_inlinks(const Text& url);
+    void for_each_later_inlinks(const std::function<void(const Text& url, long long count)>& url);
 
 private:
     struct Known {
         bool taken = false; // taken from the pending rows
+        bool inlinks_taken = false;
         int depth = 0;
         long long row = 0; // its row id once looked up (a row id is never reused)
+        std::int32_t inlinks = 0;
+        std::int32_t later_inlinks = 0; // counted after take_inlinks, or all before it
+        std::uint32_t last_linker = 0;  // the count_inlinks call that counted a link to it last
     };
 
     // The row id of a known URL, looked up once; nothing when it has none.
@@ -50,6 +67,7 @@ private:
     int max_depth_;
     std::unordered_map<Text, Known> known_; // every URL of the table
     long long pending_ = 0;
+    std::uint32_t linkers_ = 0; // count_inlinks calls so far
 };
 
 } // namespace sitecrawler

@@ -12,14 +12,21 @@ std::vector<SettingDescription> crawler_setting_descriptions() {
     using namespace crawler_setting;
     SettingDescription announcement = describe(announcement_url);
     announcement.default_text = std::string(shipped_announcement);
-    std::vector<SettingDescription> all = {
-        describe(link_retry_wait), describe(crawl_connections),
-        describe(crawl_delay),     describe(obey_robots_txt),
-        describe(max_pages),       describe(use_sitemaps),
-        describe(max_depth),       describe(include_pattern),
-        describe(exclude_pattern), describe(drop_query_parameters),
-        describe(max_busy_wait),   describe(homepage_text),
-        describe(homepage_url),    announcement};
+    std::vector<SettingDescription> all = {describe(link_retry_wait),
+                                           describe(crawl_connections),
+                                           describe(crawl_delay),
+                                           describe(obey_robots_txt),
+                                           describe(max_pages),
+                                           describe(use_sitemaps),
+                                           describe(max_depth),
+                                           describe(page_facts),
+                                           describe(include_pattern),
+                                           describe(exclude_pattern),
+                                           describe(drop_query_parameters),
+                                           describe(max_busy_wait),
+                                           describe(homepage_text),
+                                           describe(homepage_url),
+                                           announcement};
     for (SettingDescription& engine : engine_setting_descriptions())
         all.push_back(std::move(engine));
     return all;
@@ -38,6 +45,7 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
                 .max_pages = read_setting(ini, max_pages),
                 .use_sitemaps = read_setting(ini, use_sitemaps),
                 .max_depth = read_setting(ini, max_depth),
+                .page_facts = read_setting(ini, page_facts),
                 .include_pattern = read_setting(ini, include_pattern),
                 .exclude_pattern = read_setting(ini, exclude_pattern),
                 .drop_query_parameters = read_setting(ini, drop_query_parameters),

@@ -24,6 +24,8 @@ inline constexpr FlagSetting obey_robots_txt{{section, "obey_robots_txt"}, false
 inline constexpr CountSetting max_pages{{section, "max_pages"}, 0};
 inline constexpr FlagSetting use_sitemaps{{section, "use_sitemaps"}, false};
 inline constexpr CountSetting max_depth{{section, "max_depth"}, 0};
+// The crawl's facts of every page fetched (page_facts.h), robots.txt read for them.
+inline constexpr FlagSetting page_facts{{section, "page_facts"}, true};
 inline constexpr TextSetting include_pattern{{section, "include_pattern"}, ""};
 inline constexpr TextSetting exclude_pattern{{section, "exclude_pattern"}, ""};
 inline constexpr TextSetting drop_query_parameters{{section, "drop_query_parameters"}, ""};
@@ -50,6 +52,7 @@ struct CrawlLimits {
     int max_pages = 0;            // pages fetched at most; 0: no limit
     bool use_sitemaps = false;    // the pages of the site's sitemaps pending from the start
     int max_depth = 0;            // links this many levels below the start page at most; 0: any
+    bool page_facts = crawler_setting::page_facts.fallback; // each page's facts recorded
     Text include_pattern{};       // a link is stored when it matches (empty: any)
     Text exclude_pattern{};       // and does not match this (empty: none)
     Text drop_query_parameters{}; // "utm_*,ref": query parameters taken out first

@@ -9,7 +9,7 @@ constexpr std::array<const char*, 11> url_table_columns = {
     "id",    "url",     "state",        "shoulu", "kuaizhao", "zhuangtai",
     "title", "content", "yuanchuangdu", "zishu",  "piaohong"};
 
-constexpr std::array<std::string_view, 6> run_table_statements = {
+constexpr std::array<std::string_view, 7> run_table_statements = {
     "CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
     "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
     "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '', "
@@ -24,6 +24,17 @@ constexpr std::array<std::string_view, 6> run_table_statements = {
     // file per link.
     "CREATE TABLE IF NOT EXISTS link (source INTEGER NOT NULL, target INTEGER NOT NULL, "
     "anchor TEXT NOT NULL, nofollow INTEGER NOT NULL, PRIMARY KEY (source, target)) WITHOUT ROWID",
+    // The crawl's facts of each fetched page, by its row of table url (page_facts_table.h).
+    "CREATE TABLE IF NOT EXISTS page_facts (url_id INTEGER PRIMARY KEY, status INTEGER NOT NULL, "
+    "hops TEXT NOT NULL, redirect_loop INTEGER NOT NULL, final_url TEXT NOT NULL, "
+    "first_byte_ms INTEGER NOT NULL, total_ms INTEGER NOT NULL, body_bytes INTEGER NOT NULL, "
+    "content_type TEXT NOT NULL, canonical TEXT NOT NULL, noindex_meta INTEGER NOT NULL, "
+    "nofollow_meta INTEGER NOT NULL, noindex_header INTEGER NOT NULL, "
+    "nofollow_header INTEGER NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL, "
+    "h1_count INTEGER NOT NULL, script_count INTEGER NOT NULL, text_hash INTEGER NOT NULL, "
+    "simhash INTEGER NOT NULL, text_chars INTEGER NOT NULL, depth INTEGER NOT NULL, "
+    "inlinks INTEGER NOT NULL, "
+    "robots_disallowed INTEGER NOT NULL, in_sitemap INTEGER NOT NULL, orphan INTEGER NOT NULL)",
     // Kept over every run (never emptied): what each article file holds already.
     "CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
     "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID",

@@ -20,6 +20,7 @@ const std::string mark_url_done = "UPDATE url SET state = 1 WHERE url = ?1";
 const std::string clear_all = "delete from url";
 const std::string forget_link_sources = "DELETE FROM link_source";
 const std::string forget_links = "DELETE FROM link";
+const std::string forget_page_facts = "DELETE FROM page_facts";
 const std::string delete_duplicates =
     "delete from url where id not in (select min(id) from url group  by url)";
 // The same result as delete_duplicates when only the noted URLs can have more than one row:
@@ -63,6 +64,7 @@ bool UrlQueue::clear() {
     // Fails only where the table could not be made: then it holds nothing.
     connection->run(forget_link_sources);
     connection->run(forget_links);
+    connection->run(forget_page_facts);
     // An empty table holds no duplicates and no pending row.
     TableKnowledge& known = connection->knowledge();
     known.free_of_duplicates = connection->watching_changes() && connection->run(forget_noted_urls);

@@ -14,7 +14,7 @@ class UrlQueue {
 public:
     explicit UrlQueue(StoreFile& file) : file_(file) {}
 
-    // Empties table url, the link sources and the links.
+    // Empties table url, the link sources, the links and the page facts.
     bool clear();
     // Only a pending row counts as present: a URL whose rows are all done is inserted again, and
     // the next dedupe() removes the newer copy.

@@ -11,6 +11,7 @@
 #include "crawler/store/history_store.h"
 #include "crawler/store/link_sources.h"
 #include "crawler/store/link_table.h"
+#include "crawler/store/page_facts_table.h"
 #include "crawler/store/run_journal.h"
 #include "crawler/store/store_file.h"
 #include "crawler/store/url_queue.h"
@@ -40,6 +41,7 @@ public:
     HistoryStore& history() { return history_; }     // the finished runs (history.mdb)
     LinkSources& sources() { return sources_; }      // where each URL was first found
     LinkTable& links() { return links_; }            // every link between the run's URLs
+    PageFactsTable& facts() { return facts_; }       // the crawl's facts of each page fetched
 
     // Rebuilds the file and folds the write-ahead log into it.
     bool compact();
@@ -61,6 +63,7 @@ private:
     HistoryStore history_{file_};
     LinkSources sources_{file_};
     LinkTable links_{file_};
+    PageFactsTable facts_{file_};
 };
 
 } // namespace sitecrawler

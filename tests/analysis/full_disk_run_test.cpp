@@ -66,7 +66,7 @@ protected:
 TEST_F(FullDiskRunTest, FullMidCrawlEndsTheRunBeforeTheAnalysis) {
     run_filling_at<run_event::PendingCount>();
     expect_ended_on_a_full_disk();
-    EXPECT_EQ(site.server().request_count(), 1u); // the start page alone
+    EXPECT_EQ(site.server().request_count(), 2u); // robots.txt and the start page alone
     EXPECT_EQ(engine.query_count(), 0u);
     EXPECT_TRUE(fs::is_empty(folder.path() / "articles" / "127.0.0.1"));
 }
@@ -80,8 +80,12 @@ TEST_F(FullDiskRunTest, FullWhilePagesAreTakenSendsNoneOfThem) {
     run_filling_at<run_event::CrawlingPage>(
         [a](const run_event::CrawlingPage& page) { return page.url == a; });
     expect_ended_on_a_full_disk();
-    for (const RecordedRequest& request : site.server().requests())
-        EXPECT_EQ(request.target, "/");
+    // robots.txt, read for the page facts before the crawl, then the start page only
+    const std::vector<RecordedRequest> requests = site.server().requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().target, "/robots.txt");
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].target, "/");
     EXPECT_EQ(engine.query_count(), 0u);
 }
 

@@ -299,7 +299,7 @@ TEST_F(HeadlessAnalysisTest, ADatabaseThatFailsMidCrawlEndsTheRunThere) {
     EXPECT_TRUE(has(outcome.err, "数据库无法打开，采集已停止！")) << outcome.err;
     EXPECT_FALSE(has(outcome.err, "共查询百度")) << outcome.err;
     EXPECT_FALSE(has(outcome.err, "个URL，已收录")) << outcome.err;
-    EXPECT_EQ(site.server().request_count(), 1u);
+    EXPECT_EQ(site.server().request_count(), 2u); // robots.txt and the start page
     EXPECT_EQ(engine.query_count(), 0u);
     EXPECT_TRUE(fs::is_empty(folder.path() / "articles" / "127.0.0.1"));
     EXPECT_TRUE(outcome.out.empty()) << outcome.out;

@@ -406,7 +406,7 @@ TEST(WindowCrawlTest, AUrlListChosenInTheResultMenuIsCheckedWithoutFollowingLink
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(1), QString::fromStdString(site.url("/")));
     EXPECT_EQ(list->topLevelItem(1)->text(1), QString::fromStdString(site.url("/a.html")));
-    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/", "/a.html"}));
+    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/robots.txt", "/", "/a.html"}));
     const QString text = log->toPlainText();
     EXPECT_EQ(text.count(QStringLiteral("URL列表第3行不是http或https网址：not a url")), 1)
         << text.toStdString();

@@ -116,7 +116,7 @@ TEST_F(CrawlRun, StoresEverySameSiteUrlOnceAndFetchesOnlyThose) {
         EXPECT_EQ(row.state, "1") << row.url;
     EXPECT_EQ(requested_paths(),
               (std::vector<std::string>{"/", "/about.html", "/abs.html", "/c.html", "/d.html",
-                                        "/news/a.html", "/news/b.html"}));
+                                        "/news/a.html", "/news/b.html", "/robots.txt"}));
 }
 
 // Links and sitemap entries naming the home page without "/", with capitals or after the start
@@ -225,7 +225,7 @@ TEST_F(CrawlRun, StopPressStoresTheLinksOfThePageInHandThenAnalyses) {
             state.stop_requested = 1;
     };
     start(site.url("/"));
-    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/"}));
+    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/robots.txt", "/"}));
     EXPECT_EQ(rows().size(), 4u); // the start URL and the three same-site links of the home page
     EXPECT_EQ(analysis_calls, 1);
     EXPECT_EQ(events.all<run_event::CrawlEnded>().front().why, RunEnd::stopped);
@@ -258,7 +258,7 @@ TEST_F(CrawlRun, DatabaseThatStopsOpeningEndsTheRunWithAMessage) {
     };
     start(site.url("/"));
     EXPECT_TRUE(run.database_failed);
-    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/"}));
+    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/robots.txt", "/"}));
     // reported once the crawl has ended and before the analysis, and as the reason of the end
     const std::vector<std::size_t> failed = events.positions<run_event::DatabaseFailed>();
     ASSERT_EQ(failed.size(), 1u);
@@ -275,8 +275,9 @@ TEST_F(CrawlRun, StartUrlAlreadyPendingIsNotInsertedTwice) {
     run.input = site.url("/d.html");
     crawl_run(run);
     EXPECT_EQ(rows(), (std::vector<Row>{{site.url("/d.html"), "1"}}));
-    // fetched once as the start page and once more when it came up as the pending row
-    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/d.html", "/d.html"}));
+    // fetched once as the start page and once more when it came up as the pending row, after
+    // robots.txt, read for the page facts
+    EXPECT_EQ(site.requested(), (std::vector<std::string>{"/robots.txt", "/d.html", "/d.html"}));
 }
 
 TEST_F(CrawlRun, LinkWithBytesThatAreNoGbkIsStoredPercentEncodedAndCrawled) {
@@ -299,7 +300,8 @@ TEST_F(CrawlRun, LinksOfAUtf8PageKeepTheirBytes) {
     start(utf8.url("/"));
     EXPECT_EQ(urls(), (std::vector<Text>{utf8.url("/"), utf8.url("/新闻.html")}));
     // the start page once more when it comes up as the first pending row
-    EXPECT_EQ(utf8.requested(), (std::vector<std::string>{"/", "/", "/%E6%96%B0%E9%97%BB.html"}));
+    EXPECT_EQ(utf8.requested(),
+              (std::vector<std::string>{"/robots.txt", "/", "/", "/%E6%96%B0%E9%97%BB.html"}));
 }
 
 // A NUL byte in a link is no text the store keeps: the link goes in as "%00", so that its row can
@@ -529,7 +531,8 @@ TEST_F(CrawlPolicyRun, ScopeRobotsAndThePageCapLimitWhatIsStoredAndFetched) {
 
 TEST_F(CrawlPolicyRun, ThePageCapCountsFetchedPages) {
     crawl({.max_pages = 3});
-    EXPECT_EQ(site.requested().size(), 3u); // "/" twice (the start row), then the first link
+    // robots.txt (read for the page facts), "/" twice (the start row), then the first link
+    EXPECT_EQ(site.requested().size(), 4u);
 }
 
 namespace {
@@ -763,7 +766,7 @@ TEST(CrawlerTrap, EndsAtThePageCap) {
         run.settings.crawl = {.connections = connections, .max_pages = 25};
         ASSERT_TRUE(prepare_run(run, server.url("/day/1")));
         crawl_run(run);
-        EXPECT_EQ(server.request_count(), 25u) << connections;
+        EXPECT_EQ(server.request_count(), 26u) << connections; // robots.txt beside the pages
         EXPECT_EQ(events.all<run_event::CrawlEnded>().back().why, RunEnd::finished);
     }
 }
@@ -792,7 +795,7 @@ TEST(ConcurrentCrawl, NeverHoldsMorePagesThanConnections) {
     };
     ASSERT_TRUE(prepare_run(run, server.url("/p/1")));
     crawl_run(run);
-    // /p/1, /p/4-7, /p/16-31, /p/64-127 and /p/256-299, the start page twice
-    EXPECT_EQ(server.request_count(), 130u);
+    // /p/1, /p/4-7, /p/16-31, /p/64-127 and /p/256-299, the start page twice, and robots.txt
+    EXPECT_EQ(server.request_count(), 131u);
     EXPECT_LE(most_in_hand, 4u);
 }

@@ -86,7 +86,7 @@ TEST_F(ListRun, FetchesEachListedUrlOnceAndNamesEveryBadLineOnce) {
           "sitecrawler: URL列表第9行重复：" + site.url("/a.html")})
         EXPECT_EQ(occurrences(outcome.err, message + "\n"), 1u) << message << "\n" << outcome.err;
     EXPECT_EQ(occurrences(outcome.err, "URL列表第"), 4u) << outcome.err;
-    EXPECT_EQ(requested(site), (std::multiset<std::string>{"/", "/a.html"}));
+    EXPECT_EQ(requested(site), (std::multiset<std::string>{"/robots.txt", "/", "/a.html"}));
     EXPECT_EQ(requested(other), (std::multiset<std::string>{"/c.html"}));
     EXPECT_EQ(table_urls(),
               (std::set<std::string>{site.url("/"), site.url("/a.html"), other_url("/c.html")}));
@@ -101,7 +101,7 @@ TEST_F(ListRun, ReadsAGbkFile) {
     EXPECT_EQ(occurrences(outcome.err, "sitecrawler: URL列表第3行不是http或https网址：新闻页\n"),
               1u)
         << outcome.err;
-    EXPECT_EQ(requested(site), (std::multiset<std::string>{"/b.html"}));
+    EXPECT_EQ(requested(site), (std::multiset<std::string>{"/robots.txt", "/b.html"}));
 }
 
 // Refused before any request, as a wrong command line.

@@ -608,7 +608,7 @@ TEST_F(InterruptedRun, CtrlCStopsTheCrawlAndAnalysesWhatWasFound) {
     EXPECT_EQ(table_urls(),
               (std::set<std::string>{slow_site.url("/"), slow_site.url("/slow.html"),
                                      slow_site.url("/after.html"), slow_site.url("/late.html")}));
-    EXPECT_EQ(requested(), (std::vector<std::string>{"/", "/", "/slow.html"}));
+    EXPECT_EQ(requested(), (std::vector<std::string>{"/robots.txt", "/", "/", "/slow.html"}));
     EXPECT_NE(outcome.out.find(slow_site.url("/late.html")), std::string::npos); // listed
 }
 

@@ -1,0 +1,36 @@
+#include "crawler/crawl/page_facts_recorder.h"
+
+#include "crawler/crawl/host.h"
+#include "crawler/crawl/page_facts.h"
+
+namespace sitecrawler {
+
+PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
+                                     std::unordered_set<Text> sitemap_urls, bool on)
+    : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)), on_(on) {
+}
+
+void PageFactsRecorder::record(const Text& url, const FetchedPage& page, const TextList& links) {
+    if (!on_)
+        return;
+    urls_.count_inlinks(url, links);
+    PageFacts facts = read_page_facts(page);
+    facts.depth = urls_.depth_of(url);
+    facts.inlinks = urls_.take_inlinks(url);
+    facts.robots_disallowed = policy_.robots_disallows(url_with_scheme(url));
+    facts.in_sitemap = sitemap_urls_.contains(url);
+    store_.facts().record(url, facts);
+}
+
+bool PageFactsRecorder::finish() {
+    if (!on_)
+        return true;
+    UrlStore::WriteScope write(store_);
+    urls_.for_each_later_inlinks(
+        [this](const Text& url, long long count) { store_.facts().add_inlinks(url, count); });
+    // Also in a continued crawl, whose pages recorded before it were listed with their sitemaps.
+    store_.facts().mark_orphans();
+    return write.commit();
+}
+
+} // namespace sitecrawler

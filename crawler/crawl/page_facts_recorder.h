@@ -1,0 +1,36 @@
+#pragma once
+// The page facts of one crawl (page_facts.h), recorded in each page's own write: what the answer
+// holds, with the page's depth, whether robots.txt disallows it and whether a sitemap lists it.
+// Inlinks are counted as pages are stored (crawl_urls.h); the links to a page found after its
+// record are added to its count at the crawl's end (a continued crawl adds its own to those
+// recorded before), and then the sitemap pages that no crawled page links to are marked orphan.
+#include <unordered_set>
+
+#include "common/net/concurrent_fetcher.h"
+#include "crawler/crawl/crawl_policy.h"
+#include "crawler/crawl/crawl_urls.h"
+#include "crawler/store/url_store.h"
+
+namespace sitecrawler {
+
+class PageFactsRecorder {
+public:
+    // Records nothing unless `on` (setting page_facts). `sitemap_urls` as normal_url writes them.
+    PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
+                      std::unordered_set<Text> sitemap_urls, bool on);
+
+    // Inside the write that stores `url`'s answer and its stored `links`.
+    void record(const Text& url, const FetchedPage& page, const TextList& links);
+    // The counts of pages linked after they were stored, and the orphans; false when the write
+    // did not hold.
+    bool finish();
+
+private:
+    UrlStore& store_;
+    const CrawlPolicy& policy_;
+    CrawlUrls& urls_;
+    std::unordered_set<Text> sitemap_urls_;
+    bool on_;
+};
+
+} // namespace sitecrawler

@@ -1,0 +1,35 @@
+#pragma once
+// The crawl's facts of each fetched page (table page_facts of data.mdb), one row per row of table
+// url, keyed by its id; table url itself stays as it is. Emptied with table url.
+#include <functional>
+#include <optional>
+
+#include "common/text/text.h"
+#include "crawler/store/page_facts.h"
+
+namespace sitecrawler {
+
+class StoreFile;
+
+class PageFactsTable {
+public:
+    explicit PageFactsTable(StoreFile& file) : file_(file) {}
+
+    // The facts of `url`'s page, in place of any kept before; false when url has no row.
+    bool record(const Text& url, const PageFacts& facts);
+    // Links to `url`'s page found since its facts were recorded, added to its inlink count.
+    bool add_inlinks(const Text& url, long long inlinks);
+    // Every page listed in a sitemap that no crawled page links to is marked orphan.
+    bool mark_orphans();
+    // Nothing when none are kept (or the database cannot be opened).
+    std::optional<PageFacts> facts_of(const Text& url);
+
+private:
+    StoreFile& file_;
+};
+
+// The hops as the table keeps them: "STATUS LOCATION" a line.
+Text hops_text(const std::vector<PageHop>& hops);
+std::vector<PageHop> hops_of_text(const Text& text);
+
+} // namespace sitecrawler
