@@ -53,4 +53,19 @@ TEST(LinkTableCrawl, EveryLinkOfEveryPageIsKeptWithItsAnchor) {
     }
 }
 
+// Without the page facts the crawl records no link either.
+TEST(LinkTableCrawl, NoneIsKeptWithoutThePageFacts) {
+    ProgramFolder folder;
+    SiteServer site{site_with_a_dead_link()};
+    FakeRunEvents events;
+    RunState state;
+    RunContext run{.events = events, .state = state, .program_dir = folder.dir()};
+    run.settings.link_retry_wait = {0, 0};
+    run.settings.crawl.page_facts = false;
+    ASSERT_TRUE(prepare_run(run, site.url("/")));
+    crawl_run(run);
+    EXPECT_EQ(DatabaseQuery(folder.database()).number("SELECT count(*) FROM link"), 0);
+    EXPECT_EQ(DatabaseQuery(folder.database()).number("SELECT count(*) FROM url"), 5);
+}
+
 } // namespace
