@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/net/uri.h"
+#include "common/text/text.h"
 
 namespace {
 
@@ -101,15 +102,12 @@ std::optional<UrlParts> split_url(const Text& url) {
 }
 
 Text curl_url(const UrlParts& parts) {
-    static constexpr char hex[] = "0123456789ABCDEF";
     Text url =
         (parts.https ? "https://" : "http://") + parts.host + ":" + std::to_string(parts.port);
     for (const char c : parts.path) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte >= 0x7F) {
-            url += '%';
-            url += hex[byte >> 4];
-            url += hex[byte & 0x0F];
+            append_percent_escape(url, byte);
         } else {
             url += c;
         }

@@ -80,3 +80,10 @@ Text replace_all(std::string_view text, std::string_view from, std::string_view 
     replaced.append(text.substr(at));
     return replaced;
 }
+
+void append_percent_escape(Text& out, unsigned char byte) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += '%';
+    out += digits[byte >> 4];
+    out += digits[byte & 0x0F];
+}

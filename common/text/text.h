@@ -27,3 +27,6 @@ bool contains_ignore_case(std::string_view text, std::string_view part);
 
 // Every occurrence of `from` (not empty) replaced by `to`, searched left to right.
 Text replace_all(std::string_view text, std::string_view from, std::string_view to);
+
+// `byte` appended as a URL escape: "%" and two upper-case hex digits.
+void append_percent_escape(Text& out, unsigned char byte);

@@ -1,6 +1,7 @@
 #include "crawler/crawl/link_address.h"
 
 #include "common/text/html_attribute.h"
+#include "common/text/text.h"
 
 namespace sitecrawler {
 
@@ -33,13 +34,6 @@ std::string with_stand_ins(const Text& written) {
     return text;
 }
 
-void append_percent_encoded(Text& out, unsigned char byte) {
-    static const char hex[] = "0123456789ABCDEF";
-    out += '%';
-    out += hex[byte >> 4];
-    out += hex[byte & 0x0F];
-}
-
 // The stand-ins back as their bytes; the other characters beyond ASCII came from references.
 Text without_stand_ins(std::string_view text) {
     Text out;
@@ -56,7 +50,7 @@ Text without_stand_ins(std::string_view text) {
             out += static_cast<char>(stand_in - stand_in_base);
             at += 2;
         } else {
-            append_percent_encoded(out, byte);
+            append_percent_escape(out, byte);
         }
     }
     return out;

@@ -7,6 +7,7 @@
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "common/text/regex.h"
+#include "common/text/text.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/link_address.h"
 #include "crawler/crawl/page_attempts.h"
@@ -63,16 +64,13 @@ std::size_t authority_end(std::string_view link) {
 // NUL bytes percent-encoded, and all non-ASCII bytes too unless `text` is GBK text.
 Text percent_encoded(std::string_view text) {
     const bool text_kept = is_gbk_text(text);
-    static const char hex[] = "0123456789ABCDEF";
     Text encoded;
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         if (byte != 0 && (byte < 0x80 || text_kept)) {
             encoded += c;
         } else {
-            encoded += '%';
-            encoded += hex[byte >> 4];
-            encoded += hex[byte & 0x0F];
+            append_percent_escape(encoded, byte);
         }
     }
     return encoded;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/net/url_parts.h"
+#include "common/text/text.h"
 #include "crawler/crawl/host.h"
 
 namespace sitecrawler {
@@ -79,13 +80,6 @@ bool is_unreserved(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
-void append_escape(Text& out, unsigned char c) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    out += '%';
-    out += digits[c >> 4];
-    out += digits[c & 0xF];
-}
-
 // One spelling per character for the comparison: "%7E" and "~" are the same, "%2f" is "%2F".
 Text comparable(std::string_view text) {
     Text out;
@@ -99,10 +93,10 @@ Text comparable(std::string_view text) {
             if (is_unreserved(decoded))
                 out += static_cast<char>(decoded);
             else
-                append_escape(out, decoded);
+                append_percent_escape(out, decoded);
             i += 2;
         } else if (c <= 0x20 || c >= 0x7F) {
-            append_escape(out, c);
+            append_percent_escape(out, c);
         } else {
             out += static_cast<char>(c);
         }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/net/url_parts.h"
+#include "common/text/text.h"
 #include "crawler/crawl/gzip_body.h"
 
 namespace sitecrawler {
@@ -87,14 +88,11 @@ Text decode_entities(std::string_view text) {
 }
 
 Text escaped_url(std::string_view text) {
-    constexpr char digits[] = "0123456789ABCDEF";
     Text out;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte >= 0x7F) {
-            out += '%';
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
+            append_percent_escape(out, byte);
         } else {
             out += c;
         }

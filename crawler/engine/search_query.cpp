@@ -1,15 +1,14 @@
 #include "crawler/engine/search_query.h"
 
+#include "common/text/text.h"
+
 namespace sitecrawler {
 
 Text url_percent_encode(const Text& text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
     Text encoded;
     encoded.reserve(text.size() * 3);
     for (unsigned char byte : text) {
-        encoded += '%';
-        encoded += digits[byte >> 4];
-        encoded += digits[byte & 0x0F];
+        append_percent_escape(encoded, byte);
     }
     return encoded;
 }
