@@ -44,6 +44,10 @@ struct PageFacts {
     std::uint64_t text_hash = 0;
     std::uint64_t simhash = 0;
     long long text_chars = 0; // characters of that text, white space left out
+    long long words = 0;      // of that text, as an article's words are counted
+    // The text reads as a missing page (setting soft_404_pattern): known only to the crawl, which
+    // alone holds the text.
+    bool missing_phrase = false;
     // Filled in by the crawl.
     int depth = 0;
     long long inlinks = 0; // crawled pages linking to it
