@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/net/http_profile.h"
-#include "crawler/analysis/diagnosis_settings.h"
+#include "crawler/crawl/diagnosis_settings.h"
 #include "crawler/crawl/run_settings.h"
 #include "updater/update_settings.h"
 

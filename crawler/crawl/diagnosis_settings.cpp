@@ -1,4 +1,4 @@
-#include "crawler/analysis/diagnosis_settings.h"
+#include "crawler/crawl/diagnosis_settings.h"
 
 #include "common/text/regex.h"
 

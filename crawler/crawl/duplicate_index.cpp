@@ -1,4 +1,4 @@
-#include "crawler/analysis/duplicate_index.h"
+#include "crawler/crawl/duplicate_index.h"
 
 #include "common/text/simhash.h"
 

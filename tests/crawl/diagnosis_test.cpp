@@ -1,4 +1,4 @@
-#include "crawler/analysis/diagnosis.h"
+#include "crawler/crawl/diagnosis.h"
 
 #include <gtest/gtest.h>
 

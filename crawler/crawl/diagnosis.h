@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "crawler/analysis/diagnosis_settings.h"
-#include "crawler/analysis/duplicate_index.h"
+#include "crawler/crawl/diagnosis_settings.h"
+#include "crawler/crawl/duplicate_index.h"
 
 namespace sitecrawler {
 
