@@ -8,6 +8,7 @@
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
 #include "crawler/crawl/host.h"
+#include "crawler/crawl/run_diagnosis.h"
 #include "crawler/crawl/sitemap_urls.h"
 
 namespace sitecrawler {
@@ -130,11 +131,23 @@ void run_analysis(RunContext& run) {
         finish_recorded_run(run);
 }
 
+// Also when the crawl stopped early: what it fetched is diagnosed as far as it knows.
+void diagnose_pages(RunContext& run) {
+    if (!run.settings.crawl.page_facts)
+        return;
+    DiagnosisSettings settings = run.settings.diagnosis;
+    if (const long long least = run.state.options.current().min_words; least > 0)
+        settings.min_words = least;
+    if (!diagnose_run(run.store(), std::move(settings)))
+        run.database_failed = true;
+}
+
 // A store that failed in the crawl ends the run there: the analysis would send every query and
 // fetch every page only to lose what they answer.
 void finish_run(RunContext& run) {
     if (!run.database_failed) {
         run.store().queue().dedupe();
+        diagnose_pages(run);
         run.store().compact();
     }
     run.events.report(run_event::CrawlEnded{end_of(run)});

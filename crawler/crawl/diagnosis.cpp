@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/text/charset.h"
-#include "common/text/regex.h"
 #include "crawler/crawl/host.h"
 
 namespace sitecrawler {
@@ -27,14 +26,9 @@ Text redirect(const DiagnosisInput& page) {
            target;
 }
 
-bool reads_as_missing(const DiagnosisInput& page, const Text& pattern) {
-    if (page.status != 200)
-        return false;
-    if (page.text_characters < least_page_characters)
-        return true;
-    Regex phrases;
-    return phrases.regex_create(pattern, page.text, RegexOptions{.global = false}) &&
-           phrases.regex_match_count() > 0;
+bool reads_as_missing(const DiagnosisInput& page) {
+    return page.status == 200 &&
+           (page.missing_phrase || page.text_characters < least_page_characters);
 }
 
 bool points_elsewhere(const DiagnosisInput& page) {
@@ -59,9 +53,12 @@ Text Diagnoser::diagnose(const DiagnosisInput& page) {
         return "规范链接指向："_gbk + page.canonical_url;
     if (page.robots_disallowed)
         return "robots.txt禁止抓取"_gbk;
+    // A picture or a document says nothing of its text or scripts.
+    if (!page.html)
+        return lesser_faults(page);
     if (!page.has_text && page.has_scripts)
         return "需要JavaScript"_gbk;
-    if (reads_as_missing(page, settings_.soft_404_pattern))
+    if (reads_as_missing(page))
         return "疑似软404"_gbk;
     // The page could be indexed so far: from here on it is an original for the pages after it.
     const std::optional<Text> same_text =
@@ -74,6 +71,10 @@ Text Diagnoser::diagnose(const DiagnosisInput& page) {
         return "标题与"_gbk + *same_title + "重复"_gbk;
     if (page.word_count < settings_.min_words)
         return "内容过少（"_gbk + number(page.word_count) + "字）"_gbk;
+    return lesser_faults(page);
+}
+
+Text Diagnoser::lesser_faults(const DiagnosisInput& page) const {
     if (page.orphan)
         return "孤立页面（仅在sitemap中）"_gbk;
     if (page.depth > settings_.deep_page_level)

@@ -1,6 +1,7 @@
 #pragma once
 // Why a URL can or cannot be indexed, in one text (column 诊断): of the checks below, in this
-// order, the first that applies.
+// order, the first that applies; a page other than HTML (a picture, a document) skips the checks
+// of its text, from 需要JavaScript to 内容过少.
 //   无法访问                  no answer
 //   错误页面（CODE）          status 4xx or 5xx
 //   跳转（N次）到：URL        redirected N times to a final URL
@@ -10,7 +11,8 @@
 //   规范链接指向：URL         rel=canonical names another URL
 //   robots.txt禁止抓取        robots.txt disallows it
 //   需要JavaScript            no text but scripts
-//   疑似软404                 a 200 page that reads as missing, or of under 20 characters
+//   疑似软404                 a 200 page holding a phrase of a missing page, or of under 20
+//                             characters
 //   与URL内容重复             the text of an earlier page (same hash, or simhash near)
 //   标题与URL重复             the title of an earlier page
 //   内容过少（N字）           fewer words than the settings' least
@@ -46,8 +48,9 @@ struct DiagnosisInput {
     bool robots_disallowed = false;
     bool has_text = false;
     bool has_scripts = false;
+    bool html = true;                // an HTML page: only its text is read for the checks of text
     std::size_t text_characters = 0; // of the page's text
-    Text text;                       // the page's text, for the phrases of a missing page
+    bool missing_phrase = false;     // the text holds a phrase of a missing page (soft_404_pattern)
     std::uint64_t text_hash = 0;     // text_hash and text_simhash of the text (simhash.h)
     std::uint64_t simhash = 0;
     Text title;
@@ -66,6 +69,9 @@ public:
     Text diagnose(const DiagnosisInput& page);
 
 private:
+    // The checks after those of the text: where the page stands in the site and how fast it is.
+    Text lesser_faults(const DiagnosisInput& page) const;
+
     DiagnosisSettings settings_;
     DuplicateIndex earlier_;
 };

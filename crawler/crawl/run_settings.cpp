@@ -51,6 +51,7 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
                 .drop_query_parameters = read_setting(ini, drop_query_parameters),
                 .max_busy_wait_s = read_setting(ini, max_busy_wait),
             },
+        .diagnosis = load_diagnosis_settings(ini, 0),
         .engine = load_engine_profile(ini),
     };
 }
@@ -68,6 +69,9 @@ std::optional<SettingKey> bad_pattern(const RunSettings& settings, bool queries_
         if (!trim_spaces(*pattern).empty() && !compiled.regex_create(trim_spaces(*pattern), {}))
             return setting->name;
     }
+    if (settings.crawl.page_facts)
+        if (std::optional<SettingKey> bad = bad_diagnosis_pattern(settings.diagnosis))
+            return bad;
     if (!queries_engine)
         return std::nullopt;
     return bad_engine_pattern(settings.engine);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/platform/settings.h"
+#include "crawler/crawl/diagnosis_settings.h"
 #include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
@@ -63,6 +64,8 @@ struct RunSettings {
     // between empty answers of a crawled page
     WaitRange link_retry_wait = crawler_setting::link_retry_wait.fallback;
     CrawlLimits crawl{};
+    // Its least words are the run's option's (编辑框_文章字数至少), set when the crawl ends.
+    DiagnosisSettings diagnosis{};
     EngineProfile engine = default_engine_profile();
     // A query whose address was answered earlier in the run takes that answer unsent. Off only
     // to measure what it saves.
@@ -72,7 +75,8 @@ struct RunSettings {
 RunSettings load_run_settings(const std::filesystem::path& ini);
 
 // The first pattern of the settings that does not compile: the crawl's include and exclude
-// patterns, and with `queries_engine` the engine's. A run does not start with one.
+// patterns, the phrases of a missing page when the page facts are recorded, and with
+// `queries_engine` the engine's. A run does not start with one.
 std::optional<SettingKey> bad_pattern(const RunSettings& settings, bool queries_engine);
 
 } // namespace sitecrawler

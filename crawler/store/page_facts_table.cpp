@@ -15,6 +15,13 @@ const std::string fact_columns =
     "canonical, noindex_meta, nofollow_meta, noindex_header, nofollow_header, title, "
     "description, h1_count, script_count, text_hash, simhash, text_chars, depth, inlinks, "
     "robots_disallowed, in_sitemap, orphan, words, missing_phrase";
+// The same, each named by the alias f.
+std::string named_columns(std::string_view columns) {
+    std::string named = "f.";
+    for (const char c : columns)
+        named += c == ' ' ? std::string(" f.") : std::string(1, c);
+    return named;
+}
 // The first row of the url, as the dedupe keeps it.
 const std::string insert_facts =
     "INSERT OR REPLACE INTO page_facts (url_id, " + fact_columns +
@@ -28,6 +35,13 @@ const std::string update_orphans =
 const std::string select_facts = "SELECT " + fact_columns +
                                  " FROM page_facts WHERE url_id = (SELECT min(id) FROM url "
                                  "WHERE url = ?1)";
+// Table url has a title too: the facts' columns are named by their table.
+const std::string select_in_order = "SELECT url.id, url.url, " + named_columns(fact_columns) +
+                                    " FROM url JOIN page_facts AS f ON f.url_id = url.id "
+                                    "ORDER BY url.id";
+const std::string update_diagnosis = "UPDATE page_facts SET diagnosis = ?2 WHERE url_id = ?1";
+const std::string select_diagnosis = "SELECT diagnosis FROM page_facts WHERE url_id = (SELECT "
+                                     "min(id) FROM url WHERE url = ?1)";
 
 long long flag(bool value) {
     return value ? 1 : 0;
@@ -66,8 +80,8 @@ void bind_facts(StatementUse& use, const PageFacts& facts) {
     number(flag(facts.missing_phrase));
 }
 
-PageFacts read_facts(sqlite3_stmt* row) {
-    int at = 0;
+// The facts from column `at` of the row on.
+PageFacts read_facts(sqlite3_stmt* row, int at = 0) {
     const auto number = [&] { return sqlite3_column_int64(row, at++); };
     const auto text = [&] { return column_as_text(row, at++); };
     PageFacts facts;
@@ -136,6 +150,42 @@ std::optional<PageFacts> PageFactsTable::facts_of(const Text& url) {
     if (!use.get() || use.step() != SQLITE_ROW)
         return std::nullopt;
     return read_facts(use.get());
+}
+
+bool PageFactsTable::for_each_in_order(
+    const std::function<void(long long url_id, const Text& url, const PageFacts& facts)>& page) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(select_in_order));
+    if (!use.get())
+        return false;
+    int step = SQLITE_ROW;
+    while ((step = use.step()) == SQLITE_ROW)
+        page(sqlite3_column_int64(use.get(), 0), column_as_text(use.get(), 1),
+             read_facts(use.get(), 2));
+    return step == SQLITE_DONE;
+}
+
+bool PageFactsTable::set_diagnosis(long long url_id, const Text& diagnosis) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(update_diagnosis));
+    use.bind(1, url_id);
+    use.bind(2, db_text_from_gbk(diagnosis));
+    return use.run();
+}
+
+std::optional<Text> PageFactsTable::diagnosis_of(const Text& url) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return std::nullopt;
+    StatementUse use(connection->statement(select_diagnosis));
+    use.bind(1, db_text_from_gbk(url));
+    if (!use.get() || use.step() != SQLITE_ROW)
+        return std::nullopt;
+    return column_as_text(use.get(), 0);
 }
 
 Text hops_text(const std::vector<PageHop>& hops) {

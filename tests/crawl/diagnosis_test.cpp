@@ -26,11 +26,12 @@ DiagnosisInput indexable(const std::string& path) {
     page.status = 200;
     page.final_url = page.url;
     page.has_text = true;
+    Text text;
     for (int i = 0; i < 40; ++i)
-        page.text += "本页"_gbk + path + "讲的是第"_gbk + std::to_string(i) + "件事。"_gbk;
-    page.text_characters = page.text.size() / 2;
-    page.text_hash = text_hash(page.text);
-    page.simhash = text_simhash(page.text);
+        text += "本页"_gbk + path + "讲的是第"_gbk + std::to_string(i) + "件事。"_gbk;
+    page.text_characters = text.size() / 2;
+    page.text_hash = text_hash(text);
+    page.simhash = text_simhash(text);
     page.title = "标题"_gbk + path;
     page.word_count = 300;
     page.depth = 1;
@@ -44,13 +45,6 @@ std::vector<RedirectHop> three_hops() {
 
 std::string diagnose_utf8(Diagnoser& diagnoser, const DiagnosisInput& page) {
     return gbk_to_utf8(diagnoser.diagnose(page));
-}
-
-std::size_t utf8_characters(const std::string& text) {
-    std::size_t characters = 0;
-    for (const char byte : text)
-        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    return characters;
 }
 
 struct Planted {
@@ -91,16 +85,10 @@ TEST(DiagnosisTest, EachPlantedPageGetsItsText) {
          [](DiagnosisInput& p) {
              p.has_text = false;
              p.has_scripts = true;
-             p.text.clear();
              p.text_characters = 0;
          },
          "需要JavaScript"},
-        {"/missing",
-         [](DiagnosisInput& p) {
-             p.text = "抱歉，您访问的页面不存在或已被删除，请返回首页继续浏览本站的其他内容。"_gbk;
-             p.text_characters = p.text.size() / 2;
-         },
-         "疑似软404"},
+        {"/missing", [](DiagnosisInput& p) { p.missing_phrase = true; }, "疑似软404"},
         {"/same-text",
          [&](DiagnosisInput& p) {
              p.text_hash = original.text_hash;
@@ -138,7 +126,7 @@ TEST(DiagnosisTest, TheFirstThatAppliesInOrder) {
     page.robots_disallowed = true;
     page.has_text = false;
     page.has_scripts = true;
-    page.text = "404 not found"; // case ignored
+    page.missing_phrase = true;
     page.text_hash = original.text_hash;
     page.title = original.title;
     page.word_count = 10;
@@ -157,7 +145,7 @@ TEST(DiagnosisTest, TheFirstThatAppliesInOrder) {
         {[&] { page.canonical_url = "HTTP://T.localhost:80/page"; }, "robots.txt禁止抓取"},
         {[&] { page.robots_disallowed = false; }, "需要JavaScript"},
         {[&] { page.has_text = true; }, "疑似软404"},
-        {[&] { page.text = own.text; }, "与http://t.localhost/original内容重复"},
+        {[&] { page.missing_phrase = false; }, "与http://t.localhost/original内容重复"},
         {[&] { page.text_hash = own.text_hash; }, "标题与http://t.localhost/original重复"},
         {[&] { page.title = own.title; }, "内容过少（10字）"},
         {[&] { page.word_count = 100; }, "孤立页面（仅在sitemap中）"},
@@ -224,42 +212,50 @@ TEST(DiagnosisTest, OnlyIndexablePagesAreOriginals) {
     EXPECT_EQ(diagnose_utf8(diagnoser, copy), "与http://t.localhost/target内容重复");
 }
 
+// The crawl matched the phrases (page_facts_test.cpp); a 200 page with one, or of under 20
+// characters, reads as missing.
 TEST(DiagnosisTest, SoftNotFoundByPhraseOrBySize) {
     struct Case {
-        std::string text;
+        bool phrase;
+        std::size_t characters;
         int status;
         std::string diagnosis;
     };
-    const std::string filler = "，本站正在整理内容，请稍后再来访问，或者返回首页看看其他文章。";
     const std::vector<Case> cases = {
-        {"该页面已被删除" + filler, 200, "疑似软404"},
-        {"找不到页面" + filler, 200, "疑似软404"},
-        {"Oops! Page not found. Try the search box or go back to the home page.", 200, "疑似软404"},
-        {"十九个字的页面十九个字的页面十九个字的", 200, "疑似软404"}, // 19 characters
-        {"二十个字的页面二十个字的页面二十个字的页", 200, "可收录"},  // 20 characters
-        {"正常的页面" + filler, 200, "可收录"},
-        {"页面不存在" + filler, 203, "可收录"}, // only a 200 page
+        {true, 300, 200, "疑似软404"},
+        {false, 19, 200, "疑似软404"},
+        {false, 20, 200, "可收录"},
+        {true, 300, 203, "可收录"}, // only a 200 page
     };
     for (const Case& c : cases) {
         Diagnoser diagnoser({});
         DiagnosisInput page = indexable("/page");
-        page.text = utf8_to_gbk(c.text);
-        page.text_characters = utf8_characters(c.text);
+        page.missing_phrase = c.phrase;
+        page.text_characters = c.characters;
         page.status = c.status;
-        EXPECT_EQ(diagnose_utf8(diagnoser, page), c.diagnosis) << c.text;
+        EXPECT_EQ(diagnose_utf8(diagnoser, page), c.diagnosis) << c.characters;
     }
 }
 
-TEST(DiagnosisTest, TheSettingsDecideThePhrasesAndTheLimits) {
-    Diagnoser diagnoser(DiagnosisSettings{.soft_404_pattern = "商品已下架"_gbk,
-                                          .deep_page_level = 2,
-                                          .slow_page_ms = 500,
-                                          .min_words = 400});
-    DiagnosisInput page = indexable("/a");
-    page.text += "此商品已下架"_gbk;
-    EXPECT_EQ(diagnose_utf8(diagnoser, page), "疑似软404");
+// A picture or a document has no text to judge: only where it stands and how fast it came.
+TEST(DiagnosisTest, NoTextChecksForOtherThanHtml) {
+    Diagnoser diagnoser({});
+    DiagnosisInput picture = indexable("/a.png");
+    picture.html = false;
+    picture.has_text = false;
+    picture.text_characters = 0;
+    picture.word_count = 0;
+    picture.title.clear();
+    EXPECT_EQ(diagnose_utf8(diagnoser, picture), "可收录");
+    picture.depth = 6;
+    EXPECT_EQ(diagnose_utf8(diagnoser, picture), "层级过深（6）");
+}
+
+TEST(DiagnosisTest, TheSettingsDecideTheLimits) {
+    Diagnoser diagnoser(
+        DiagnosisSettings{.deep_page_level = 2, .slow_page_ms = 500, .min_words = 400});
     EXPECT_EQ(diagnose_utf8(diagnoser, indexable("/b")), "内容过少（300字）");
-    page = indexable("/c");
+    DiagnosisInput page = indexable("/c");
     page.word_count = 400;
     page.depth = 3;
     EXPECT_EQ(diagnose_utf8(diagnoser, page), "层级过深（3）");
