@@ -19,6 +19,12 @@ const std::vector<ResultColumn>& result_columns() {
         {ColumnId::originality, "原创度", 0, number, url_table, "yuanchuangdu", files},
         {ColumnId::highlights, "飘红", 0, number, url_table, "piaohong", files},
         {ColumnId::source, "来源页", 0, text, link_source, "source", files},
+        {ColumnId::diagnosis, "诊断", 0, text, page_facts, "diagnosis", files},
+        {ColumnId::final_url, "最终URL", 0, text, page_facts, "final_url", files},
+        {ColumnId::response_ms, "响应毫秒", 0, number, page_facts, "total_ms", files},
+        {ColumnId::canonical, "规范链接", 0, text, page_facts, "canonical", files},
+        {ColumnId::inlinks, "入链数", 0, number, page_facts, "inlinks", files},
+        {ColumnId::description, "描述", 0, text, page_facts, "description", files},
     };
     return columns;
 }

@@ -23,14 +23,21 @@ enum class ColumnId {
     originality,
     highlights,
     source,
+    diagnosis,
+    final_url,
+    response_ms,
+    canonical,
+    inlinks,
+    description,
 };
 
 // How a column sorts in the list; the .xlsx file writes a number column's numbers as numbers.
 enum class ColumnKind { text, number, date };
 
-// Where a column's value comes from: the row's number in the list, a column of table url, or the
-// source of table link_source (the page that first linked the row's URL).
-enum class ColumnSource { row_number, url_table, link_source };
+// Where a column's value comes from: the row's number in the list, a column of table url, the
+// source of table link_source (the page that first linked the row's URL), or a column of table
+// page_facts (empty for a row whose page has none).
+enum class ColumnSource { row_number, url_table, link_source, page_facts };
 
 // Where a column appears.
 enum class ColumnPlace {
@@ -48,8 +55,9 @@ struct ResultColumn {
     ColumnPlace place;
 };
 
-// 序号, 链接, 收录状态, 快照, 状态码 (the list's), then 标题, 字数, 原创度, 飘红, 来源页 (the
-// files'). The row number comes first, the URL (table url's column `url`) second.
+// 序号, 链接, 收录状态, 快照, 状态码 (the list's), then 标题, 字数, 原创度, 飘红, 来源页, 诊断,
+// 最终URL, 响应毫秒, 规范链接, 入链数, 描述 (the files'). The row number comes first, the URL
+// (table url's column `url`) second.
 const std::vector<ResultColumn>& result_columns();
 
 const ResultColumn& result_column(ColumnId id);

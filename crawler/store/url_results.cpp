@@ -55,19 +55,31 @@ void bind_results(StatementUse& use, const RowResults& results, const Text& url)
     use.bind(++index, db_text_from_gbk(url));
 }
 
-// "SELECT url, url, shoulu, ... FROM url": the URL first, then the url-table columns in their
-// order.
-std::string url_table_select() {
-    std::string select = "SELECT url";
-    for (const ResultColumn& column : result_columns())
+// "SELECT url.url, url.url, url.shoulu, ..., f.diagnosis, ... FROM url LEFT JOIN page_facts":
+// the URL first, then the columns of table url and of the page facts in their order. Without
+// `facts` (a database that could not take the table, on a full disk) those columns are empty.
+std::string url_table_select(bool facts) {
+    std::string select = "SELECT url.url";
+    for (const ResultColumn& column : result_columns()) {
         if (column.source == ColumnSource::url_table)
-            select += ", " + std::string(column.field);
-    return select + " FROM url ORDER BY rowid";
+            select += ", url." + std::string(column.field);
+        else if (column.source == ColumnSource::page_facts)
+            select += facts ? ", f." + std::string(column.field) : std::string(", NULL");
+    }
+    return select + " FROM url" + (facts ? " LEFT JOIN page_facts AS f ON f.url_id = url.id" : "") +
+           " ORDER BY url.rowid";
 }
 
 std::vector<TextList> read_rows(StoreConnection& connection, const std::string& select, bool& ran) {
     StatementUse use(connection.statement(select));
     return rows_as_text(use, ran);
+}
+
+std::vector<TextList> read_table_rows(StoreConnection& connection, bool& ran) {
+    std::vector<TextList> rows = read_rows(connection, url_table_select(true), ran);
+    if (!ran)
+        rows = read_rows(connection, url_table_select(false), ran);
+    return rows;
 }
 
 // Read apart from table url: a database of the first layout may lack table link_source, and its
@@ -116,13 +128,15 @@ bool UrlResults::read_result_rows(const std::function<void(TextList cells)>& row
     const std::vector<ResultColumn>& columns = result_columns();
     const std::unordered_map<Text, Text> sources = sources_by_url(*connection);
     bool ran = false;
-    for (const TextList& read : read_rows(*connection, url_table_select(), ran)) {
+    for (const TextList& read : read_table_rows(*connection, ran)) {
         TextList cells(columns.size());
         std::size_t next = 1; // read[0] is the URL
         for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (columns[k].source == ColumnSource::url_table && next < read.size()) {
+            const ColumnSource source = columns[k].source;
+            if ((source == ColumnSource::url_table || source == ColumnSource::page_facts) &&
+                next < read.size()) {
                 cells[k] = read[next++];
-            } else if (columns[k].source == ColumnSource::link_source && !read.empty()) {
+            } else if (source == ColumnSource::link_source && !read.empty()) {
                 const auto found = sources.find(read[0]);
                 cells[k] = found == sources.end() ? Text() : found->second;
             }

@@ -120,7 +120,7 @@ TEST_F(HeadlessAnalysisTest, TheExportHoldsTheArticleColumnsOfTheTable) {
     EXPECT_EQ(stored[2], "0.3333");
     const std::string line = "," + site.url("/b.html") + ",否,,200,乙文章," +
                              gbk_to_utf8(stored[1]) + ",0.3333," + gbk_to_utf8(stored[3]) + "," +
-                             site.url("/") + "\r\n";
+                             site.url("/") + ",";
     EXPECT_TRUE(has(read_whole_file(file), line)) << read_whole_file(file);
 }
 

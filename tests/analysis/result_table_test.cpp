@@ -51,11 +51,19 @@ TEST_F(ResultTableTest, RowsCarryTheTablesArticleColumnsAndTheirSourceForTheFile
                              {"2", "http://a.cn/新闻/1.html"_gbk, "是"_gbk, "2024-05-03", "200"},
                              {"3", "http://a.cn/2.html", "否"_gbk, "", "404"}}));
     EXPECT_EQ(list.file_titles,
-              (TextList{"标题"_gbk, "字数"_gbk, "原创度"_gbk, "飘红"_gbk, "来源页"_gbk}));
-    EXPECT_EQ(list.file_cells,
-              (std::vector<TextList>{{"", "", "", "", ""},
-                                     {"甲文章"_gbk, "523", "0.6667", "4", "http://a.cn/"},
-                                     {"", "", "", "", ""}}));
+              (TextList{"标题"_gbk, "字数"_gbk, "原创度"_gbk, "飘红"_gbk, "来源页"_gbk, "诊断"_gbk,
+                        "最终URL"_gbk, "响应毫秒"_gbk, "规范链接"_gbk, "入链数"_gbk, "描述"_gbk}));
+    // No page facts were recorded: their columns are empty.
+    const TextList no_facts(6);
+    auto with_no_facts = [&](TextList cells) {
+        cells.insert(cells.end(), no_facts.begin(), no_facts.end());
+        return cells;
+    };
+    EXPECT_EQ(
+        list.file_cells,
+        (std::vector<TextList>{with_no_facts({"", "", "", "", ""}),
+                               with_no_facts({"甲文章"_gbk, "523", "0.6667", "4", "http://a.cn/"}),
+                               with_no_facts({"", "", "", "", ""})}));
 }
 
 TEST_F(ResultTableTest, ATableThatCannotBeReadGivesTheTitlesAlone) {

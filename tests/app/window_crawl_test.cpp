@@ -52,8 +52,8 @@ TEST(WindowCrawlTest, StartPressCrawlsTheSiteAndTheAnalysisFillsTheList) {
         return button->text() == analysing_caption && button->isEnabled() && window.run_ended();
     }));
 
-    ASSERT_EQ(list->columnCount(), 10); // the five shown, then those of the exported files
-    for (int column = 0; column < 10; ++column)
+    ASSERT_EQ(list->columnCount(), 16); // the five shown, then those of the exported files
+    for (int column = 0; column < 16; ++column)
         EXPECT_EQ(list->isColumnHidden(column), column >= 5) << column;
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("链接"));
     EXPECT_EQ(list->columnWidth(1), 420);

@@ -73,8 +73,11 @@ TEST_F(WindowResultsTest, AFinishedRunIsShownAtStartUp) {
     EXPECT_EQ(shown.rows,
               (std::vector<QStringList>{{"1", "http://a.cn/", "", "", ""},
                                         {"2", "http://a.cn/1.html", "是", "2024-05-03", "200"}}));
-    EXPECT_EQ(shown.file_titles, QStringList({"标题", "字数", "原创度", "飘红", "来源页"}));
-    EXPECT_EQ(shown.file_cells.at(1), QStringList({"甲文章", "320", "0.5", "2", "http://a.cn/"}));
+    EXPECT_EQ(shown.file_titles,
+              QStringList({"标题", "字数", "原创度", "飘红", "来源页", "诊断", "最终URL",
+                           "响应毫秒", "规范链接", "入链数", "描述"}));
+    EXPECT_EQ(shown.file_cells.at(1),
+              QStringList({"甲文章", "320", "0.5", "2", "http://a.cn/", "", "", "", "", "", ""}));
     EXPECT_EQ(list()->columnWidth(1), 420);
 }
 
@@ -126,7 +129,8 @@ TEST_F(WindowResultsTest, TheHeaderMenuChoosesTheColumnsAndTheChoiceIsKept) {
             checked.append(action->text());
     }
     EXPECT_EQ(offered, QStringList({"序号", "链接", "收录状态", "快照", "状态码", "标题", "字数",
-                                    "原创度", "飘红", "来源页"}));
+                                    "原创度", "飘红", "来源页", "诊断", "最终URL", "响应毫秒",
+                                    "规范链接", "入链数", "描述"}));
     EXPECT_EQ(checked, QStringList({"序号", "链接", "收录状态", "快照", "状态码"}));
 
     item(QStringLiteral("来源页"))->trigger();
@@ -170,10 +174,12 @@ TEST_F(WindowResultsTest, TheListShownAtStartUpExportsInFull) {
     list()->findChild<QMenu*>(QStringLiteral("右键"))->actions().at(2)->trigger();
     ASSERT_TRUE(wait_for([&] { return !box_text.isEmpty(); }));
     EXPECT_EQ(box_text, QStringLiteral("导出完成：") + QString::fromStdString(file.string()));
-    EXPECT_EQ(read_whole_file(file),
-              "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页\r\n"
-              "1,http://a.cn/,,,,,,,,\r\n"
-              "2,http://a.cn/1.html,是,2024-05-03,200,甲文章,320,0.5,2,http://a.cn/\r\n");
+    EXPECT_EQ(
+        read_whole_file(file),
+        "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页,诊断,最终URL,"
+        "响应毫秒,规范链接,入链数,描述\r\n"
+        "1,http://a.cn/,,,,,,,,,,,,,,\r\n"
+        "2,http://a.cn/1.html,是,2024-05-03,200,甲文章,320,0.5,2,http://a.cn/,,,,,,\r\n");
 }
 
 } // namespace

@@ -195,21 +195,24 @@ TEST_F(Headless, UrlsOutWithSourceNamesThePageThatFirstLinkedEachUrl) {
                                site.url("/news/c.html") + "\t" + site.url("/news/b.html")}));
 }
 
-// The .csv export ends each row with 来源页; the list printed keeps its five columns.
-// Without the analysis' options the table's 标题, 字数, 原创度 and 飘红 are empty.
+// The .csv export holds 来源页 and then the page facts' columns; the list printed keeps its five
+// columns. Without the analysis' options the table's 标题, 字数, 原创度 and 飘红 are empty, and
+// without the page facts their columns.
 TEST_F(Headless, CsvExportEndsEachRowWithTheTablesColumnsAndItsSource) {
+    write_ini("[settings]\nlink_retry_wait_ms=0-0\npage_facts=0\n");
     fs::path file = folder.dir() / "result.csv";
     Outcome outcome = run({"--headless", "--export", file.string(), site.url("/a.html")});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     auto line = [&](int n, const char* page, const char* source) {
         return std::to_string(n) + "," + site.url(page) + ",,,,,,,," +
-               (source ? site.url(source) : "") + "\r\n";
+               (source ? site.url(source) : "") + ",,,,,,\r\n";
     };
-    EXPECT_EQ(read_whole_file(file),
-              "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页\r\n" +
-                  line(1, "/a.html", nullptr) + line(2, "/", "/a.html") +
-                  line(3, "/c.html", "/a.html") + line(4, "/news/b.html", "/") +
-                  line(5, "/news/c.html", "/news/b.html"));
+    EXPECT_EQ(
+        read_whole_file(file),
+        "\xEF\xBB\xBF序号,链接,收录状态,快照,状态码,标题,字数,原创度,飘红,来源页,诊断,最终URL,"
+        "响应毫秒,规范链接,入链数,描述\r\n" +
+            line(1, "/a.html", nullptr) + line(2, "/", "/a.html") + line(3, "/c.html", "/a.html") +
+            line(4, "/news/b.html", "/") + line(5, "/news/c.html", "/news/b.html"));
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), "序号\t链接\t收录状态\t快照\t状态码");
 }
 
