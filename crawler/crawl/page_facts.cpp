@@ -286,6 +286,7 @@ PageFacts read_page_facts(const FetchedPage& page) {
     facts.text_hash = text_hash(text);
     facts.simhash = text_simhash(text);
     facts.text_chars = characters_of(text);
+    facts.words = static_cast<long long>(text.size() / 2); // as an article's: half its GBK bytes
     return facts;
 }
 
