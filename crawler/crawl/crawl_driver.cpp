@@ -285,13 +285,16 @@ CrawlPolicy policy_of(const RunContext& run) {
 void crawl_run(RunContext& run) {
     if (run.site_host.empty()) // a run whose context was filled in without a prepare
         run.site_host = host_of_url(run.input);
-    PageLoopStart loop(run, policy_of(run));
-    if (!run.resumed && !run.url_list.empty())
-        run.database_failed = !loop.run_list();
-    else if (!run.resumed)
-        run.database_failed = !loop.run_from(url_with_scheme(run.input));
-    else if (run.resumed->phase == RecordedPhase::crawling)
-        run.database_failed = !loop.resume_from(run.resumed->page_in_hand);
+    {
+        // The crawl's URLs and counts go with it, before the diagnosis and the analysis.
+        PageLoopStart loop(run, policy_of(run));
+        if (!run.resumed && !run.url_list.empty())
+            run.database_failed = !loop.run_list();
+        else if (!run.resumed)
+            run.database_failed = !loop.run_from(url_with_scheme(run.input));
+        else if (run.resumed->phase == RecordedPhase::crawling)
+            run.database_failed = !loop.resume_from(run.resumed->page_in_hand);
+    }
     finish_run(run);
     run.close_store();
 }

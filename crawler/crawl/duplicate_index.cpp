@@ -18,11 +18,20 @@ std::optional<Text> DuplicateIndex::same_text(std::uint64_t hash, std::uint64_t 
     return std::nullopt;
 }
 
-std::optional<Text> DuplicateIndex::same_title(const Text& title) const {
-    const Text key = trim_spaces(title);
-    if (key.empty())
+// Titles are kept as their hashes: a million pages' titles would take more room than everything
+// else of the index, and two titles of one 64-bit hash are as good as never met.
+std::optional<std::uint64_t> DuplicateIndex::title_key(const Text& title) {
+    const Text trimmed = trim_spaces(title);
+    if (trimmed.empty())
         return std::nullopt;
-    const auto found = by_title_.find(key);
+    return text_hash(trimmed);
+}
+
+std::optional<Text> DuplicateIndex::same_title(const Text& title) const {
+    const std::optional<std::uint64_t> key = title_key(title);
+    if (!key)
+        return std::nullopt;
+    const auto found = by_title_.find(*key);
     return found == by_title_.end() ? std::nullopt : std::optional<Text>(urls_[found->second]);
 }
 
@@ -32,8 +41,8 @@ void DuplicateIndex::add(const Text& url, std::uint64_t hash, std::uint64_t simh
     urls_.push_back(url);
     simhashes_.push_back(simhash);
     by_hash_.emplace(hash, page);
-    if (const Text key = trim_spaces(title); !key.empty())
-        by_title_.emplace(key, page);
+    if (const std::optional<std::uint64_t> key = title_key(title))
+        by_title_.emplace(*key, page);
     // A simhash met before finds that earlier page first anyway: the bands stay short on a
     // site of many copies of one page.
     if (!by_simhash_.emplace(simhash, page).second)

@@ -32,13 +32,14 @@ private:
     using Band = std::unordered_map<std::uint16_t, std::vector<std::size_t>>;
 
     std::optional<std::size_t> nearest_earliest(std::uint64_t simhash) const;
+    static std::optional<std::uint64_t> title_key(const Text& title);
 
     std::vector<Text> urls_;               // in the order added
     std::vector<std::uint64_t> simhashes_; // of urls_, for the pages in the bands
     std::unordered_map<std::uint64_t, std::size_t> by_hash_;
     std::unordered_map<std::uint64_t, std::size_t> by_simhash_; // exact simhashes, first page
     std::array<Band, bands> by_band_;
-    std::unordered_map<Text, std::size_t> by_title_;
+    std::unordered_map<std::uint64_t, std::size_t> by_title_; // by title_key
 };
 
 } // namespace sitecrawler

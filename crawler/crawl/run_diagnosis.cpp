@@ -46,19 +46,27 @@ DiagnosisInput diagnosis_input(const Text& url, const PageFacts& facts) {
 }
 
 bool diagnose_run(UrlStore& store, DiagnosisSettings settings) {
+    // Read a share at a time and written after it (the table is not written while a statement
+    // reads it), so that the diagnoses of a million pages are never held at once.
+    constexpr long long share = 10000;
     Diagnoser diagnoser(std::move(settings));
-    // Kept apart from the reading: the table is not written while a statement reads it.
-    std::vector<std::pair<long long, Text>> diagnoses;
-    const bool read = store.facts().for_each_in_order(
-        [&](long long url_id, const Text& url, const PageFacts& facts) {
-            diagnoses.emplace_back(url_id, diagnoser.diagnose(diagnosis_input(url, facts)));
-        });
-    if (!read)
-        return false;
     UrlStore::WriteScope write(store);
-    for (const auto& [url_id, diagnosis] : diagnoses)
-        if (!store.facts().set_diagnosis(url_id, diagnosis))
+    std::vector<std::pair<long long, Text>> diagnoses;
+    long long last_id = 0;
+    do {
+        diagnoses.clear();
+        const bool read = store.facts().for_each_in_order(
+            last_id, share, [&](long long url_id, const Text& url, const PageFacts& facts) {
+                diagnoses.emplace_back(url_id, diagnoser.diagnose(diagnosis_input(url, facts)));
+            });
+        if (!read)
             return false;
+        for (const auto& [url_id, diagnosis] : diagnoses)
+            if (!store.facts().set_diagnosis(url_id, diagnosis))
+                return false;
+        if (!diagnoses.empty())
+            last_id = diagnoses.back().first;
+    } while (diagnoses.size() == static_cast<std::size_t>(share));
     return write.commit();
 }
 

@@ -38,7 +38,7 @@ const std::string select_facts = "SELECT " + fact_columns +
 // Table url has a title too: the facts' columns are named by their table.
 const std::string select_in_order = "SELECT url.id, url.url, " + named_columns(fact_columns) +
                                     " FROM url JOIN page_facts AS f ON f.url_id = url.id "
-                                    "ORDER BY url.id";
+                                    "WHERE url.id > ?1 ORDER BY url.id LIMIT ?2";
 const std::string update_diagnosis = "UPDATE page_facts SET diagnosis = ?2 WHERE url_id = ?1";
 const std::string select_diagnosis = "SELECT diagnosis FROM page_facts WHERE url_id = (SELECT "
                                      "min(id) FROM url WHERE url = ?1)";
@@ -153,6 +153,7 @@ std::optional<PageFacts> PageFactsTable::facts_of(const Text& url) {
 }
 
 bool PageFactsTable::for_each_in_order(
+    long long after_id, long long count,
     const std::function<void(long long url_id, const Text& url, const PageFacts& facts)>& page) {
     StoreConnection* connection = file_.connection();
     if (!connection)
@@ -160,6 +161,8 @@ bool PageFactsTable::for_each_in_order(
     StatementUse use(connection->statement(select_in_order));
     if (!use.get())
         return false;
+    use.bind(1, after_id);
+    use.bind(2, count);
     int step = SQLITE_ROW;
     while ((step = use.step()) == SQLITE_ROW)
         page(sqlite3_column_int64(use.get(), 0), column_as_text(use.get(), 1),

@@ -23,9 +23,10 @@ public:
     bool mark_orphans();
     // Nothing when none are kept (or the database cannot be opened).
     std::optional<PageFacts> facts_of(const Text& url);
-    // Every page's facts in the order of table url, with its row id and URL; false when the
-    // database cannot be read.
+    // The facts of at most `count` pages after row `after_id` in the order of table url, with
+    // each one's row id and URL; false when the database cannot be read.
     bool for_each_in_order(
+        long long after_id, long long count,
         const std::function<void(long long url_id, const Text& url, const PageFacts& facts)>& page);
     // Why the page of row `url_id` can or cannot be indexed (column 诊断); empty until told, and
     // again when the page's facts are recorded anew.
