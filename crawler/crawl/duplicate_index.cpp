@@ -12,9 +12,9 @@ std::uint16_t band_of(std::uint64_t simhash, int band) {
 
 std::optional<Text> DuplicateIndex::same_text(std::uint64_t hash, std::uint64_t simhash) const {
     if (const auto found = by_hash_.find(hash); found != by_hash_.end())
-        return urls_[found->second];
+        return url_of(found->second);
     if (const auto nearest = nearest_earliest(simhash))
-        return urls_[*nearest];
+        return url_of(*nearest);
     return std::nullopt;
 }
 
@@ -32,13 +32,14 @@ std::optional<Text> DuplicateIndex::same_title(const Text& title) const {
     if (!key)
         return std::nullopt;
     const auto found = by_title_.find(*key);
-    return found == by_title_.end() ? std::nullopt : std::optional<Text>(urls_[found->second]);
+    return found == by_title_.end() ? std::nullopt : std::optional<Text>(url_of(found->second));
 }
 
 void DuplicateIndex::add(const Text& url, std::uint64_t hash, std::uint64_t simhash,
                          const Text& title) {
-    const std::size_t page = urls_.size();
-    urls_.push_back(url);
+    const std::size_t page = url_ends_.size();
+    url_bytes_ += url;
+    url_ends_.push_back(url_bytes_.size());
     simhashes_.push_back(simhash);
     by_hash_.emplace(hash, page);
     if (const std::optional<std::uint64_t> key = title_key(title))
@@ -49,6 +50,11 @@ void DuplicateIndex::add(const Text& url, std::uint64_t hash, std::uint64_t simh
         return;
     for (int band = 0; band < bands; ++band)
         by_band_[band][band_of(simhash, band)].push_back(page);
+}
+
+Text DuplicateIndex::url_of(std::size_t page) const {
+    const std::size_t start = page == 0 ? 0 : url_ends_[page - 1];
+    return url_bytes_.substr(start, url_ends_[page] - start);
 }
 
 std::optional<std::size_t> DuplicateIndex::nearest_earliest(std::uint64_t simhash) const {

@@ -34,7 +34,12 @@ private:
     std::optional<std::size_t> nearest_earliest(std::uint64_t simhash) const;
     static std::optional<std::uint64_t> title_key(const Text& title);
 
-    std::vector<Text> urls_;               // in the order added
+    Text url_of(std::size_t page) const;
+
+    // The URLs in the order added, end to end: a million short texts of their own would take
+    // twice the room.
+    Text url_bytes_;
+    std::vector<std::size_t> url_ends_;
     std::vector<std::uint64_t> simhashes_; // of urls_, for the pages in the bands
     std::unordered_map<std::uint64_t, std::size_t> by_hash_;
     std::unordered_map<std::uint64_t, std::size_t> by_simhash_; // exact simhashes, first page
