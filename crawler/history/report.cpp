@@ -6,17 +6,14 @@
 #include "common/text/charset.h"
 #include "crawler/history/html_text.h"
 #include "crawler/history/report_figures.h"
+#include "crawler/history/report_list.h"
 #include "crawler/results/file_replace.h"
-#include "crawler/results/result_columns.h"
 #include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 
 namespace {
 constexpr std::size_t trend_runs = 30;
-// A list longer than this shows its first rows and says how many it left out: the page stays
-// quick to open for a site of a million pages.
-constexpr std::size_t most_list_rows = 1000;
 
 constexpr const char* style = R"(<style>
 body{font-family:sans-serif;margin:24px;color:#222;background:#fff}
@@ -121,17 +118,6 @@ std::string charts_html(const ReportInput& input) {
 
 std::string status_html(const std::optional<int>& status) {
     return status ? (*status == 0 ? std::string("无应答") : std::to_string(*status)) : "";
-}
-
-std::string left_out(std::size_t total) {
-    return total > most_list_rows
-               ? "<p>另有 " + std::to_string(total - most_list_rows) + " 条未列出。</p>\n"
-               : "";
-}
-
-// The heading of a result column in a list of the report, as the result list titles it.
-std::string heading(ColumnId id) {
-    return "<th>" + std::string(result_column(id).title) + "</th>";
 }
 
 std::string not_indexed_list(const RunRows& run) {
