@@ -104,7 +104,9 @@ private:
 
     void add_fact_changes(std::vector<Change>& changes) {
         on_both_with_facts([&](const HistoryRow& was, const HistoryRow& now) {
-            if (diagnosis_kind(was.diagnosis) != diagnosis_kind(now.diagnosis))
+            // A page not diagnosed (facts kept before diagnoses were) tells nothing.
+            if (!was.diagnosis.empty() && !now.diagnosis.empty() &&
+                diagnosis_kind(was.diagnosis) != diagnosis_kind(now.diagnosis))
                 changes.push_back(
                     {ChangeKind::diagnosis_changed, now.url, was.diagnosis, now.diagnosis});
         });

@@ -102,6 +102,7 @@ TEST(RunChanges, EachKindOfChangeIsFoundAndNothingElse) {
          run_of({row("/a", no)}),
          run_of({fact_row("/a", "错误页面（404）", "/b", true, "/c")}),
          {}},
+        {"no diagnosis", run_of({fact_row("/a", "")}), run_of({fact_row("/a", "可收录")}), {}},
         {"facts of one page only",
          run_of({row("/a", no), fact_row("/b", "可收录")}),
          run_of({fact_row("/a", "错误页面（404）", "/b", true, "/c"), fact_row("/b", "可收录")}),
