@@ -1,10 +1,12 @@
 #include "crawler/history/changes.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "common/text/charset.h"
+#include "crawler/crawl/diagnosis_kind.h"
 #include "crawler/store/url_store.h"
 
 namespace sitecrawler {
@@ -20,6 +22,10 @@ std::unordered_map<Text, const HistoryRow*> rows_by_url(const std::vector<Histor
 
 Text status_text(const std::optional<int>& status) {
     return status ? std::to_string(*status) : Text();
+}
+
+Text noindex_text(const std::optional<bool>& noindex) {
+    return noindex.value_or(false) ? "是"_gbk : "否"_gbk;
 }
 
 // The rows of the two runs matched by URL.
@@ -53,6 +59,8 @@ public:
                 changes.push_back({ChangeKind::status_changed, now.url, status_text(was.zhuangtai),
                                    status_text(now.zhuangtai)});
         });
+        if (has_page_facts(previous_) && has_page_facts(current_))
+            add_fact_changes(changes);
         return changes;
     }
 
@@ -86,6 +94,39 @@ private:
         });
     }
 
+    // A page fetched in one run only (a failure, a limit) tells nothing of a change.
+    template <typename Visit> void on_both_with_facts(Visit visit) {
+        on_both([&](const HistoryRow& was, const HistoryRow& now) {
+            if (was.has_facts() && now.has_facts())
+                visit(was, now);
+        });
+    }
+
+    void add_fact_changes(std::vector<Change>& changes) {
+        on_both_with_facts([&](const HistoryRow& was, const HistoryRow& now) {
+            // A page not diagnosed (facts kept before diagnoses were) tells nothing.
+            if (!was.diagnosis.empty() && !now.diagnosis.empty() &&
+                diagnosis_kind(was.diagnosis) != diagnosis_kind(now.diagnosis))
+                changes.push_back(
+                    {ChangeKind::diagnosis_changed, now.url, was.diagnosis, now.diagnosis});
+        });
+        on_both_with_facts([&](const HistoryRow& was, const HistoryRow& now) {
+            if (was.canonical != now.canonical)
+                changes.push_back(
+                    {ChangeKind::canonical_changed, now.url, was.canonical, now.canonical});
+        });
+        on_both_with_facts([&](const HistoryRow& was, const HistoryRow& now) {
+            if (was.noindex != now.noindex)
+                changes.push_back({ChangeKind::noindex_changed, now.url, noindex_text(was.noindex),
+                                   noindex_text(now.noindex)});
+        });
+        on_both_with_facts([&](const HistoryRow& was, const HistoryRow& now) {
+            if (was.final_url != now.final_url)
+                changes.push_back(
+                    {ChangeKind::final_url_changed, now.url, was.final_url, now.final_url});
+        });
+    }
+
     const RunRows& previous_;
     const RunRows& current_;
     std::unordered_map<Text, const HistoryRow*> previous_rows_;
@@ -114,9 +155,22 @@ Text change_kind_text(ChangeKind kind) {
     case ChangeKind::snapshot_changed:
         return "快照日期变化"_gbk;
     case ChangeKind::status_changed:
+        return "状态码变化"_gbk;
+    case ChangeKind::diagnosis_changed:
+        return "诊断变化"_gbk;
+    case ChangeKind::canonical_changed:
+        return "规范链接变化"_gbk;
+    case ChangeKind::noindex_changed:
+        return "noindex变化"_gbk;
+    case ChangeKind::final_url_changed:
         break;
     }
-    return "状态码变化"_gbk;
+    return "最终URL变化"_gbk;
+}
+
+bool has_page_facts(const RunRows& run) {
+    return std::any_of(run.rows.begin(), run.rows.end(),
+                       [](const HistoryRow& row) { return row.has_facts(); });
 }
 
 Text no_changes_text() {

@@ -1,6 +1,7 @@
 #pragma once
 // What changed between two finished runs of one site: URLs new and gone, pages newly indexed or
-// no longer indexed, snapshot dates and status codes that changed. A change of index status
+// no longer indexed, snapshot dates and status codes that changed, and of the pages both runs
+// kept facts of: their diagnosis, canonical, noindex and final URL. A change of index status
 // counts only between two answers ("是" and "否"): a failed or missing query tells nothing.
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,10 @@ enum class ChangeKind {
     no_longer_indexed,
     snapshot_changed,
     status_changed,
+    diagnosis_changed, // of kind (diagnosis_kind.h): 响应慢 1203 and 1250 ms is no change
+    canonical_changed,
+    noindex_changed, // before and now "是" or "否"
+    final_url_changed,
 };
 
 struct Change {
@@ -30,13 +35,17 @@ struct Change {
     bool operator==(const Change&) const = default;
 };
 
-// "新增网址", "消失网址", "新收录", "不再收录", "快照日期变化", "状态码变化"
+// "新增网址", "消失网址", "新收录", "不再收录", "快照日期变化", "状态码变化", "诊断变化",
+// "规范链接变化", "noindex变化", "最终URL变化"
 Text change_kind_text(ChangeKind kind);
 
 struct RunRows {
     HistoryRun run;
     std::vector<HistoryRow> rows;
 };
+
+// Whether the run kept page facts (of any of its pages).
+bool has_page_facts(const RunRows& run);
 
 // The changes from `previous` to `current`, grouped by kind in the order of ChangeKind, each
 // group in the order of the run that holds its URLs (a URL listed twice counts once).

@@ -4,19 +4,18 @@
 #include <map>
 
 #include "common/text/charset.h"
+#include "crawler/history/fact_figures.h"
+#include "crawler/history/fact_lists.h"
 #include "crawler/history/html_text.h"
 #include "crawler/history/report_figures.h"
+#include "crawler/history/report_list.h"
 #include "crawler/results/file_replace.h"
-#include "crawler/results/result_columns.h"
 #include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 
 namespace {
 constexpr std::size_t trend_runs = 30;
-// A list longer than this shows its first rows and says how many it left out: the page stays
-// quick to open for a site of a million pages.
-constexpr std::size_t most_list_rows = 1000;
 
 constexpr const char* style = R"(<style>
 body{font-family:sans-serif;margin:24px;color:#222;background:#fff}
@@ -29,8 +28,9 @@ th{background:#f2f2f2}.summary td{border:none;padding:2px 12px 2px 0}
 </style>)";
 
 // What a chart needs of the run's options; without it the chart would show zeros for what was
-// never looked at.
-enum class ChartNeeds { index, status, originality, index_in_a_run };
+// never looked at. The reasons of the pages not indexed need the index checked and the page facts
+// kept.
+enum class ChartNeeds { index, status, originality, index_in_a_run, facts_and_index };
 
 struct Chart {
     const char* name;
@@ -40,6 +40,7 @@ struct Chart {
 };
 constexpr Chart charts[] = {
     {"index-coverage", "收录情况", ChartNeeds::index, index_coverage_bars},
+    {"not-indexed-reasons", "未收录的原因", ChartNeeds::facts_and_index, not_indexed_reason_bars},
     {"status-codes", "状态码", ChartNeeds::status, status_code_bars},
     {"snapshot-age", "快照时间", ChartNeeds::index, snapshot_age_bars},
     {"originality", "原创度分布", ChartNeeds::originality, originality_bars},
@@ -48,7 +49,7 @@ constexpr Chart charts[] = {
     {"indexed-trend", "历次采集的收录数", ChartNeeds::index_in_a_run, nullptr},
 };
 constexpr ChartNeeds reasons[] = {ChartNeeds::index, ChartNeeds::status, ChartNeeds::originality,
-                                  ChartNeeds::index_in_a_run};
+                                  ChartNeeds::index_in_a_run, ChartNeeds::facts_and_index};
 
 bool is_met(ChartNeeds needs, const ReportInput& input) {
     const RunOptions& options = input.current.run.options;
@@ -59,6 +60,8 @@ bool is_met(ChartNeeds needs, const ReportInput& input) {
         return options.check_status;
     case ChartNeeds::originality:
         return options.check_originality;
+    case ChartNeeds::facts_and_index:
+        return options.check_index && has_page_facts(input.current);
     case ChartNeeds::index_in_a_run:
         break;
     }
@@ -66,7 +69,7 @@ bool is_met(ChartNeeds needs, const ReportInput& input) {
                        [](const ChartPoint& point) { return point.count.has_value(); });
 }
 
-const char* unmet_text(ChartNeeds needs) {
+const char* unmet_text(ChartNeeds needs, const ReportInput& input) {
     switch (needs) {
     case ChartNeeds::index:
         return "本次未检查收录";
@@ -74,6 +77,8 @@ const char* unmet_text(ChartNeeds needs) {
         return "本次未检查状态码";
     case ChartNeeds::originality:
         return "本次未检查原创度";
+    case ChartNeeds::facts_and_index:
+        return has_page_facts(input.current) ? "本次未检查收录" : "本次未记录页面信息";
     case ChartNeeds::index_in_a_run:
         break;
     }
@@ -100,8 +105,8 @@ std::string left_out_charts(const ReportInput& input) {
         for (const Chart& chart : charts)
             if (chart.needs == reason)
                 captions += (captions.empty() ? "" : "、") + std::string(chart.caption);
-        html += std::string("<p class=\"left-out\">") + unmet_text(reason) + "，无" + captions +
-                "图表。</p>\n";
+        html += std::string("<p class=\"left-out\">") + unmet_text(reason, input) + "，无" +
+                captions + "图表。</p>\n";
     }
     return html;
 }
@@ -121,17 +126,6 @@ std::string charts_html(const ReportInput& input) {
 
 std::string status_html(const std::optional<int>& status) {
     return status ? (*status == 0 ? std::string("无应答") : std::to_string(*status)) : "";
-}
-
-std::string left_out(std::size_t total) {
-    return total > most_list_rows
-               ? "<p>另有 " + std::to_string(total - most_list_rows) + " 条未列出。</p>\n"
-               : "";
-}
-
-// The heading of a result column in a list of the report, as the result list titles it.
-std::string heading(ColumnId id) {
-    return "<th>" + std::string(result_column(id).title) + "</th>";
 }
 
 std::string not_indexed_list(const RunRows& run) {
@@ -215,14 +209,16 @@ std::string report_html(const ReportInput& input) {
            "charset=\"utf-8\">\n<title>采集报告 " +
            host + "</title>\n" + style + "</head>\n<body>\n<h1>采集报告：" + host + "</h1>\n" +
            summary_html(input) + charts_html(input) + not_indexed_list(input.current) +
-           failing_list(input) + "</body></html>\n";
+           failing_list(input) + fact_lists_html(input) + "</body></html>\n";
 }
 
 std::optional<ReportInput> read_report_input(UrlStore& store) {
     LastRuns last = read_last_runs(store);
     if (!last.current)
         return std::nullopt;
-    ReportInput input{std::move(*last.current), std::move(last.previous), {}};
+    ReportInput input{std::move(*last.current), std::move(last.previous), {}, {}};
+    if (store.history().is_in_data_file(input.current.run.id))
+        input.broken_links = store.links().broken_links(most_list_rows);
     std::vector<HistoryRun> runs =
         runs_of_site(store.history().runs(), input.current.run.site_host);
     if (runs.size() > trend_runs)

@@ -8,6 +8,7 @@
 
 #include "crawler/history/changes.h"
 #include "crawler/history/svg_chart.h"
+#include "crawler/store/link_table.h"
 
 namespace sitecrawler {
 
@@ -19,14 +20,18 @@ struct ReportInput {
     // Indexed URLs of each run of the site, oldest first; none for a run that did not check
     // the index.
     std::vector<ChartPoint> trend;
+    // The first links to error pages, from data.mdb while it holds the run; nothing once it holds
+    // a later run (or cannot be read).
+    std::optional<BrokenLinks> broken_links;
 };
 
 // The names of the charts (data-chart) in the order the page shows them.
 std::vector<std::string> report_chart_names();
 
 // The page. Every text of the table is escaped. A chart of what the run did not check (its
-// index, status or originality; the trend when no run of it checked the index) is left out, and
-// a sentence says so.
+// index, status or originality; the trend when no run of it checked the index) or did not keep
+// (its page facts) is left out, and a sentence says so; so are the lists of the page facts
+// (fact_lists.h).
 std::string report_html(const ReportInput& input);
 
 // The last finished run and the site's runs before it, from the history (at most the last 30

@@ -19,17 +19,27 @@ const std::string insert_run =
     "WHERE id = 1 AND phase <> 'listed' AND NOT EXISTS (SELECT 1 FROM history.history_run AS "
     "kept WHERE kept.run_key = record.run_key AND kept.started = record.started AND kept.input "
     "= record.input)";
+// A row without page facts (none kept of the run, or of that page) keeps NULL in their columns.
 const std::string insert_rows =
     "INSERT INTO history.history_row (run, url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, "
-    "zishu, title, source) SELECT ?1, url.url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, "
-    "title, link_source.source FROM main.url LEFT JOIN main.link_source ON link_source.url = "
-    "url.url WHERE url.url IS NOT NULL ORDER BY url.id";
+    "zishu, title, source, diagnosis, final_url, canonical, noindex, inlinks, description) "
+    "SELECT ?1, url.url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, url.title, "
+    "link_source.source, facts.diagnosis, facts.final_url, facts.canonical, facts.noindex_meta "
+    "OR facts.noindex_header, facts.inlinks, facts.description FROM main.url LEFT JOIN "
+    "main.link_source ON link_source.url = url.url LEFT JOIN main.page_facts AS facts ON "
+    "facts.url_id = url.id WHERE url.url IS NOT NULL ORDER BY url.id";
 const std::string mark_finished = "UPDATE run_record SET phase = 'listed' WHERE id = 1";
 const std::string select_runs =
     "SELECT id, input, site_host, options, started, finished FROM history.history_run ORDER BY id";
 const std::string select_rows =
-    "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, title, source FROM "
-    "history.history_row WHERE run = ?1 ORDER BY rowid";
+    "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, title, source, diagnosis, "
+    "final_url, canonical, noindex, inlinks, description FROM history.history_row WHERE run = "
+    "?1 ORDER BY rowid";
+// data.mdb holds the run's own tables while its record is the one the run was copied under.
+const std::string select_run_in_data_file =
+    "SELECT 1 FROM history.history_run AS kept JOIN main.run_record AS record ON kept.run_key = "
+    "record.run_key AND kept.started = record.started AND kept.input = record.input WHERE "
+    "kept.id = ?1 AND record.id = 1";
 const std::string count_indexed_rows =
     "SELECT count(*) FROM history.history_row WHERE run = ?1 AND shoulu = ?2";
 
@@ -39,10 +49,20 @@ std::optional<double> optional_real(sqlite3_stmt* statement, int index) {
     return sqlite3_column_double(statement, index);
 }
 
-std::optional<int> optional_whole(sqlite3_stmt* statement, int index) {
+std::optional<long long> optional_number(sqlite3_stmt* statement, int index) {
     if (sqlite3_column_type(statement, index) == SQLITE_NULL)
         return std::nullopt;
-    return static_cast<int>(sqlite3_column_int64(statement, index));
+    return sqlite3_column_int64(statement, index);
+}
+
+std::optional<bool> optional_flag(sqlite3_stmt* statement, int index) {
+    const std::optional<long long> number = optional_number(statement, index);
+    return number ? std::optional(*number != 0) : std::nullopt;
+}
+
+std::optional<int> optional_whole(sqlite3_stmt* statement, int index) {
+    const std::optional<long long> number = optional_number(statement, index);
+    return number ? std::optional(static_cast<int>(*number)) : std::nullopt;
 }
 
 // The rows of table url under the history run just inserted.
@@ -116,8 +136,23 @@ std::vector<HistoryRow> HistoryStore::rows(long long run_id) {
                         .yuanchuangdu = optional_real(use.get(), 4),
                         .zishu = optional_real(use.get(), 5),
                         .title = column_as_text(use.get(), 6),
-                        .source = column_as_text(use.get(), 7)});
+                        .source = column_as_text(use.get(), 7),
+                        .diagnosis = column_as_text(use.get(), 8),
+                        .final_url = column_as_text(use.get(), 9),
+                        .canonical = column_as_text(use.get(), 10),
+                        .noindex = optional_flag(use.get(), 11),
+                        .inlinks = optional_number(use.get(), 12),
+                        .description = column_as_text(use.get(), 13)});
     return rows;
+}
+
+bool HistoryStore::is_in_data_file(long long run_id) {
+    StoreConnection* connection = file_.connection();
+    if (!connection || !connection->history_attached())
+        return false;
+    StatementUse use(connection->statement(select_run_in_data_file));
+    use.bind(1, run_id);
+    return use.step() == SQLITE_ROW;
 }
 
 long long HistoryStore::indexed_rows(long long run_id) {

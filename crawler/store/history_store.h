@@ -30,6 +30,9 @@ public:
     // be opened).
     std::vector<HistoryRun> runs();
     std::vector<HistoryRow> rows(long long run_id);
+    // Whether data.mdb still holds the tables of the kept run (its links among them): its run
+    // record is the one the run was copied under, not a later run's.
+    bool is_in_data_file(long long run_id);
     // The rows of a kept run that were indexed ("是").
     long long indexed_rows(long long run_id);
 

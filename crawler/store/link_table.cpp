@@ -15,6 +15,15 @@ const std::string select_problem_links =
     "SELECT t.url, t.zhuangtai, s.url, l.anchor, l.nofollow FROM link AS l "
     "JOIN url AS t ON t.id = l.target JOIN url AS s ON s.id = l.source "
     "WHERE t.zhuangtai >= 300 ORDER BY l.target, l.source";
+// The status is the page facts' (the last answer's): the crawl knows it of every page it fetched,
+// whether or not the analysis checked the status.
+const std::string select_broken_links =
+    "SELECT t.url, f.status, s.url, l.anchor FROM link AS l JOIN page_facts AS f ON f.url_id = "
+    "l.target JOIN url AS t ON t.id = l.target JOIN url AS s ON s.id = l.source WHERE f.status "
+    "BETWEEN 400 AND 599 ORDER BY l.target, l.source LIMIT ?1";
+const std::string count_broken_links =
+    "SELECT count(*), count(DISTINCT l.target) FROM link AS l JOIN page_facts AS f ON f.url_id = "
+    "l.target WHERE f.status BETWEEN 400 AND 599";
 // Most anchors are ASCII, the same in GBK and in the database's UTF-8.
 bool is_ascii(std::string_view text) {
     for (char c : text)
@@ -69,6 +78,31 @@ std::vector<TextList> LinkTable::problem_links() {
         if (row.size() == 5)
             row[4] = row[4] == "1" ? Text("nofollow") : Text();
     return rows;
+}
+
+std::optional<BrokenLinks> LinkTable::broken_links(std::size_t most) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return std::nullopt;
+    BrokenLinks broken;
+    {
+        StatementUse use(connection->statement(count_broken_links));
+        if (use.step() != SQLITE_ROW)
+            return std::nullopt;
+        broken.links = sqlite3_column_int64(use.get(), 0);
+        broken.targets = sqlite3_column_int64(use.get(), 1);
+    }
+    StatementUse use(connection->statement(select_broken_links));
+    use.bind(1, static_cast<long long>(most));
+    int rc = use.step();
+    for (; rc == SQLITE_ROW; rc = use.step())
+        broken.first.push_back({.target = column_as_text(use.get(), 0),
+                                .status = static_cast<long>(sqlite3_column_int64(use.get(), 1)),
+                                .source = column_as_text(use.get(), 2),
+                                .anchor = column_as_text(use.get(), 3)});
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return broken;
 }
 
 } // namespace sitecrawler

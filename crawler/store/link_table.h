@@ -18,6 +18,22 @@ struct FoundLink {
     bool nofollow = false;
 };
 
+// A link to a page that answered an error (4xx or 5xx).
+struct BrokenLink {
+    Text target;
+    long status = 0;
+    Text source;
+    Text anchor; // GBK
+    bool operator==(const BrokenLink&) const = default;
+};
+
+// The first links to error pages and how many there are in all.
+struct BrokenLinks {
+    std::vector<BrokenLink> first;
+    long long links = 0;
+    long long targets = 0;
+};
+
 class LinkTable {
 public:
     explicit LinkTable(StoreFile& file) : file_(file) {}
@@ -33,6 +49,10 @@ public:
     // then source in the order found, as problem_link_titles() names the columns: the target, its
     // status, the source page, the anchor and "nofollow" (or empty text).
     std::vector<TextList> problem_links();
+    // The first `most` links to pages whose page facts say they answered 4xx or 5xx (a redirect
+    // ending in one among them), by target and then source in the order found; nothing when the
+    // database cannot be read.
+    std::optional<BrokenLinks> broken_links(std::size_t most);
 
 private:
     StoreFile& file_;

@@ -1,7 +1,8 @@
 #pragma once
 // The history kept of finished runs (history.mdb beside data.mdb): when a run is marked finished,
-// its rows are copied (URL, results, title and source page, not the article text) beside it under
-// the run's input, site and time, so that later runs of the same site can be compared with it.
+// its rows are copied (URL, results, title and source page, some of the page facts, not the
+// article text) beside it under the run's input, site and time, so that later runs of the same
+// site can be compared with it.
 // Table url stays the current run's.
 #include <optional>
 #include <vector>
@@ -30,6 +31,15 @@ struct HistoryRow {
     std::optional<double> zishu{};
     Text title{};  // of a collected article; empty otherwise
     Text source{}; // the page that first linked the URL; empty for the start page
+    // Of the crawl's page facts (page_facts.h): nothing (or empty) when the run kept none of the
+    // page.
+    Text diagnosis{}; // GBK, diagnosis.h
+    Text final_url{};
+    Text canonical{};
+    std::optional<bool> noindex{}; // the meta robots or X-Robots-Tag said noindex
+    std::optional<long long> inlinks{};
+    Text description{};
+    bool has_facts() const { return inlinks.has_value(); }
     bool operator==(const HistoryRow&) const = default;
 };
 

@@ -56,14 +56,22 @@ constexpr std::array<std::string_view, 3> history_table_statements = {
     "NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL DEFAULT '')",
     "CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT NOT NULL, "
     "shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu REAL, title TEXT, "
-    "source TEXT)",
+    "source TEXT, diagnosis TEXT, final_url TEXT, canonical TEXT, noindex INTEGER, "
+    "inlinks INTEGER, description TEXT)",
     "CREATE INDEX IF NOT EXISTS history.history_row_by_run ON history_row (run)",
 };
 
-constexpr std::array<LaterColumn, 3> later_history_columns = {
+// The page facts' columns are NULL in the rows of a run that kept no facts.
+constexpr std::array<LaterColumn, 9> later_history_columns = {
     LaterColumn{"history", "history_run", "run_key", "TEXT NOT NULL DEFAULT ''"},
     LaterColumn{"history", "history_row", "title", "TEXT"},
     LaterColumn{"history", "history_row", "source", "TEXT"},
+    LaterColumn{"history", "history_row", "diagnosis", "TEXT"},
+    LaterColumn{"history", "history_row", "final_url", "TEXT"},
+    LaterColumn{"history", "history_row", "canonical", "TEXT"},
+    LaterColumn{"history", "history_row", "noindex", "INTEGER"},
+    LaterColumn{"history", "history_row", "inlinks", "INTEGER"},
+    LaterColumn{"history", "history_row", "description", "TEXT"},
 };
 } // namespace
 

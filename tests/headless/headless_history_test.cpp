@@ -61,12 +61,21 @@ protected:
 TEST_F(HeadlessHistory, ChangesAndReportAreWrittenAtTheEndOfTheRun) {
     const fs::path changes = folder.dir() / "changes.csv";
     const fs::path report = folder.dir() / "report.html";
-    ProgramOutcome first =
-        run({"--headless", "--status", "--changes", changes.string(), site.base() + "/"});
+    ProgramOutcome first = run({"--headless", "--status", "--changes", changes.string(), "--report",
+                                report.string(), site.base() + "/"});
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string site_name = "127.0.0.1:" + std::to_string(site.port());
     EXPECT_EQ(read_whole_file(changes),
               "\xEF\xBB\xBF没有上次完成的采集可以对比：" + site_name + "\r\n");
+    // The crawl kept its page facts and links: the broken link is listed with its source page.
+    const std::string first_html = read_whole_file(report);
+    EXPECT_NE(first_html.find("<h2>死链（1个网址，1条链接）</h2>"), std::string::npos)
+        << first_html;
+    EXPECT_NE(first_html.find("<tr><td><a href=\"" + site.url("/gone.html") + "\">" +
+                              site.url("/gone.html") + "</a></td><td>404</td><td><a href=\"" +
+                              site.url("/") + "\">" + site.url("/") + "</a></td><td>g</td></tr>"),
+              std::string::npos)
+        << first_html;
 
     ProgramOutcome second = run({"--headless", "--status", "--changes", changes.string(),
                                  "--report", report.string(), site.url("/b.html")});

@@ -25,6 +25,17 @@ HistoryRow row(const char* url, Text shoulu, Text kuaizhao = {},
             .kuaizhao = std::move(kuaizhao),
             .zhuangtai = status};
 }
+
+// A page the crawl kept facts of.
+HistoryRow fact_row(const char* url, const char* diagnosis, Text canonical = {},
+                    bool noindex = false, Text final_url = {}) {
+    return {.url = url,
+            .diagnosis = utf8_to_gbk(diagnosis),
+            .final_url = final_url.empty() ? Text(url) : std::move(final_url),
+            .canonical = std::move(canonical),
+            .noindex = noindex,
+            .inlinks = 1};
+}
 } // namespace
 
 TEST(RunChanges, EachKindOfChangeIsFoundAndNothingElse) {
@@ -74,6 +85,28 @@ TEST(RunChanges, EachKindOfChangeIsFoundAndNothingElse) {
          run_of({row("/a", no), row("/a", no)}),
          run_of({row("/b", no), row("/b", no)}),
          {{ChangeKind::new_url, "/b", {}, no}, {ChangeKind::gone_url, "/a", no, {}}}},
+        {"page facts",
+         run_of({fact_row("/a", "可收录"), fact_row("/b", "响应慢（1203毫秒）", "/b"),
+                 fact_row("/c", "可收录"), fact_row("/d", "可收录")}),
+         run_of({fact_row("/a", "错误页面（404）"), fact_row("/b", "响应慢（1250毫秒）", "/c"),
+                 fact_row("/c", "noindex（meta）", {}, true),
+                 fact_row("/d", "跳转（1次）到：/e", {}, false, "/e")}),
+         {{ChangeKind::diagnosis_changed, "/a", "可收录"_gbk, "错误页面（404）"_gbk},
+          {ChangeKind::diagnosis_changed, "/c", "可收录"_gbk, "noindex（meta）"_gbk},
+          {ChangeKind::diagnosis_changed, "/d", "可收录"_gbk, "跳转（1次）到：/e"_gbk},
+          {ChangeKind::canonical_changed, "/b", "/b", "/c"},
+          {ChangeKind::noindex_changed, "/c", no, yes},
+          {ChangeKind::final_url_changed, "/d", "/d", "/e"}}},
+        // A run or a page without facts (none kept, or not fetched) tells nothing of them.
+        {"facts of one run only",
+         run_of({row("/a", no)}),
+         run_of({fact_row("/a", "错误页面（404）", "/b", true, "/c")}),
+         {}},
+        {"no diagnosis", run_of({fact_row("/a", "")}), run_of({fact_row("/a", "可收录")}), {}},
+        {"facts of one page only",
+         run_of({row("/a", no), fact_row("/b", "可收录")}),
+         run_of({fact_row("/a", "错误页面（404）", "/b", true, "/c"), fact_row("/b", "可收录")}),
+         {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(compare_runs(c.previous, c.current), c.expected) << c.name;
@@ -108,6 +141,20 @@ TEST_F(ChangesFile, TheLastRunIsComparedWithThePreviousRunOfItsSite) {
               "新收录,http://a.test/,否,是\r\n"
               "状态码变化,http://a.test/,200,500\r\n");
     EXPECT_FALSE(export_changes(folder_ / "changes.xls", read_last_runs(store_)).ok);
+}
+
+// The changes of the page facts have their names in the file.
+TEST_F(ChangesFile, ChangesOfThePageFactsAreNamed) {
+    finish_run("a.test", {fact_row("http://a.test/", "可收录")});
+    finish_run("a.test", {fact_row("http://a.test/", "noindex（X-Robots-Tag）", "http://a.test/c",
+                                   true, "http://a.test/f")});
+    EXPECT_EQ(csv_of_last_runs(),
+              "\xEF\xBB\xBF"
+              "变化,网址,上次（2026-12-01 08:00:00）,本次（2026-12-02 08:00:00）\r\n"
+              "诊断变化,http://a.test/,可收录,noindex（X-Robots-Tag）\r\n"
+              "规范链接变化,http://a.test/,,http://a.test/c\r\n"
+              "noindex变化,http://a.test/,否,是\r\n"
+              "最终URL变化,http://a.test/,http://a.test/,http://a.test/f\r\n");
 }
 
 // A run that changed nothing says so in a row under the titles, not with an empty sheet.

@@ -1,10 +1,13 @@
 #pragma once
-// A data.mdb whose history holds the finished runs a test makes, one after the other.
+// A data.mdb whose history holds the finished runs a test makes, one after the other, with the
+// page facts of the rows that have them and the links a test names.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
+#include "common/text/charset.h"
 #include "crawler/store/url_store.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
@@ -40,8 +43,48 @@ protected:
             if (!row.source.empty()) {
                 ASSERT_TRUE(store_.sources().note(row.url, {row.source, 1}));
             }
+            if (row.has_facts()) {
+                record_facts(row);
+            }
         }
+        for (const auto& [source, target, anchor] : links)
+            ASSERT_TRUE(store_.links().note(*store_.links().row_of(source),
+                                            {{*store_.links().row_of(target), anchor}}));
         ASSERT_TRUE(store_.history().finish_recorded_run());
+    }
+
+    // A link of the run: its source page, its target and its anchor (GBK); both are rows.
+    struct Link {
+        Text source;
+        Text target;
+        Text anchor;
+    };
+    std::vector<Link> links;
+
+    // The row's page facts as the crawl records them (its status the page's answer), with its
+    // diagnosis as the crawl's end writes it.
+    void record_facts(const HistoryRow& row) {
+        PageFacts facts;
+        facts.status = row.zhuangtai.value_or(200);
+        facts.final_url = row.final_url;
+        facts.canonical = row.canonical;
+        facts.noindex_meta = row.noindex.value_or(false);
+        facts.description = row.description;
+        facts.inlinks = *row.inlinks;
+        ASSERT_TRUE(store_.facts().record(row.url, facts));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db,
+                           "UPDATE page_facts SET diagnosis = ?1 WHERE url_id = (SELECT min(id) "
+                           "FROM url WHERE url = ?2)",
+                           -1, &update, nullptr);
+        const std::string diagnosis = gbk_to_utf8(row.diagnosis), url = gbk_to_utf8(row.url);
+        sqlite3_bind_text(update, 1, diagnosis.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 2, url.c_str(), -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
     }
 
     static constexpr RunOptions every_check = {

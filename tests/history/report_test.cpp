@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text/charset.h"
+#include "crawler/history/fact_figures.h"
 #include "crawler/history/html_text.h"
 #include "crawler/history/report_figures.h"
 #include "tests/history/history_fixture.h"
@@ -142,6 +143,66 @@ TEST(ReportFigures, TheListsHoldThePagesToActOn) {
     EXPECT_EQ(indexed_but_failing(current, std::nullopt).size(), 1u);
 }
 
+// A row of a run that kept the page facts, diagnosed `diagnosis`.
+HistoryRow diagnosed(const std::string& url, const Text& shoulu, const char* diagnosis,
+                     Text final_url = {}) {
+    return {.url = url,
+            .shoulu = shoulu,
+            .zhuangtai = 200,
+            .diagnosis = utf8_to_gbk(diagnosis),
+            .final_url = std::move(final_url),
+            .inlinks = 2};
+}
+
+TEST(FactFigures, TheDiagnosesTellWhyAndWhatToActOn) {
+    const RunRows run = run_of({
+        diagnosed("/a", no, "错误页面（404）"),
+        diagnosed("/b", no, "错误页面（500）"),
+        diagnosed("/c", no, "层级过深（7）"),
+        diagnosed("/d", yes, "标题与/c重复"),
+        diagnosed("/e", no, "标题与/a重复"),
+        diagnosed("/f", no, "标题与/c重复"),
+        diagnosed("/g", no, "跳转（3次）到：/x", "/x"),
+        diagnosed("/h", "查询失败"_gbk, "跳转循环", "/h2"),
+        {.url = "/unfetched", .shoulu = no},
+    });
+    const std::vector<ChartBar> reasons = not_indexed_reason_bars(run);
+    ASSERT_EQ(reasons.size(), 5u);
+    EXPECT_EQ(reasons[1].count, 2); // the most frequent first
+    EXPECT_EQ(reasons[2].count, 1);
+    EXPECT_EQ(count_of(reasons, "错误页面"), 2);
+    EXPECT_EQ(count_of(reasons, "标题重复"), 2);
+    EXPECT_EQ(count_of(reasons, "层级过深"), 1);
+    EXPECT_EQ(count_of(reasons, "跳转"), 1);
+    EXPECT_EQ(count_of(reasons, "未诊断"), 1);
+
+    std::vector<Text> indexable;
+    for (const HistoryRow& row : indexable_but_not_indexed(run))
+        indexable.push_back(row.url);
+    EXPECT_EQ(indexable, (std::vector<Text>{"/c", "/e", "/f"}));
+
+    const std::vector<TitleDuplicate> titles = title_duplicates(run);
+    EXPECT_EQ(titles, (std::vector<TitleDuplicate>{{"/d", "/c"}, {"/f", "/c"}, {"/e", "/a"}}));
+    EXPECT_EQ(title_groups(titles), 2u);
+    EXPECT_EQ(redirect_chains(run),
+              (std::vector<RedirectChain>{{"/g", 3, "/x"}, {"/h", std::nullopt, "/h2"}}));
+}
+
+// Past 6 kinds the rarest share one bar.
+TEST(FactFigures, RareReasonsAreCountedTogether) {
+    std::vector<HistoryRow> rows;
+    const char* kinds[] = {"无法访问", "跳转循环",           "需要JavaScript", "疑似软404",
+                           "可收录",   "robots.txt禁止抓取", "noindex（meta）"};
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind)
+        for (std::size_t i = 0; i <= kind; ++i)
+            rows.push_back(diagnosed("/", no, kinds[kind]));
+    const std::vector<ChartBar> bars = not_indexed_reason_bars(run_of(rows));
+    ASSERT_EQ(bars.size(), 6u);
+    EXPECT_EQ(bars.front().label, "noindex");
+    EXPECT_EQ(bars.back().label, "其他");
+    EXPECT_EQ(bars.back().count, 1 + 2);
+}
+
 class ReportPage : public HistoryTest {};
 
 // A page's address, a snapshot text and the site's host are the table's: none may add markup.
@@ -150,8 +211,17 @@ TEST_F(ReportPage, TextsOfTheTableAreEscapedAndEveryChartIsThere) {
               "还没有完成的采集，无法生成报告"_gbk);
     const Text hostile = "http://a.test/<script>alert(1)</script>\"><img src=x onerror=alert(2)>";
     finish_run("a.test", {{.url = hostile, .shoulu = yes, .zhuangtai = 200}});
-    finish_run("a.test", {{.url = hostile, .shoulu = no, .kuaizhao = "<b>", .zhuangtai = 404},
-                          {.url = "javascript:alert(3)", .shoulu = no, .zhuangtai = 200}});
+    finish_run("a.test", {{.url = hostile,
+                           .shoulu = no,
+                           .kuaizhao = "<b>",
+                           .zhuangtai = 404,
+                           .diagnosis = "错误页面（404）"_gbk,
+                           .inlinks = 0},
+                          {.url = "javascript:alert(3)",
+                           .shoulu = no,
+                           .zhuangtai = 200,
+                           .diagnosis = "可收录"_gbk,
+                           .inlinks = 0}});
     const std::filesystem::path file = folder_ / "report.html";
     ASSERT_TRUE(write_report(file, store_).ok);
     const std::string html = read_whole_file(file);
@@ -231,4 +301,86 @@ TEST_F(ReportPage, ThePagesAnsweringButNotIndexedShowTheirTitleAndSourcePage) {
                         "<td>否</td></tr>"),
               std::string::npos)
         << html;
+}
+
+// The lists of the page facts: each with its rows, every text of a page escaped; broken links
+// come with each page that links them and its anchor.
+TEST_F(ReportPage, TheListsOfThePageFactsShowTheirPagesEscaped) {
+    const std::string evil = "<script>alert(1)</script>";
+    links = {{"http://a.test/", "http://a.test/gone", utf8_to_gbk("旧" + evil)},
+             {"http://a.test/p", "http://a.test/gone", "again"},
+             {"http://a.test/p", "http://a.test/", "home"}};
+    finish_run("a.test",
+               {diagnosed("http://a.test/", no, "可收录"),
+                {.url = "http://a.test/gone",
+                 .shoulu = no,
+                 .zhuangtai = 404,
+                 .diagnosis = "错误页面（404）"_gbk,
+                 .inlinks = 2},
+                diagnosed("http://a.test/p", no, ("标题与http://a.test/" + evil + "重复").c_str()),
+                diagnosed("http://a.test/" + evil, no, "跳转（2次）到：http://a.test/",
+                          "http://a.test/")});
+    const std::string html = report_html(*read_report_input(store_));
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    const std::string escaped = "&lt;script&gt;alert(1)&lt;/script&gt;";
+    EXPECT_NE(html.find("data-chart=\"not-indexed-reasons\""), std::string::npos);
+    EXPECT_NE(html.find("<h2>可收录但未收录的页面（2）</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td><a href=\"http://a.test/\">http://a.test/</a></td><td>可收录</td>"
+                        "<td></td><td>2</td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<h2>死链（1个网址，2条链接）</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td><a href=\"http://a.test/gone\">http://a.test/gone</a></td>"
+                        "<td>404</td><td><a href=\"http://a.test/\">http://a.test/</a></td><td>旧" +
+                        escaped + "</td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td><a href=\"http://a.test/p\">http://a.test/p</a></td><td>again</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<h2>重复标题（1组，1个页面）</h2>"), std::string::npos);
+    EXPECT_NE(html.find("http://a.test/" + escaped + "</a></td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>跳转链（1）</h2>"), std::string::npos);
+    EXPECT_NE(html.find("http://a.test/" + escaped +
+                        "</a></td><td>2</td><td><a href=\"http://"
+                        "a.test/\">http://a.test/</a></td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("本次未记录页面信息"), std::string::npos);
+}
+
+// Without the facts their chart and lists are left out with a sentence each; so is what needs
+// the index checked, and the broken links once data.mdb holds a later run.
+TEST_F(ReportPage, WhatThePageFactsLackIsLeftOutWithASentence) {
+    finish_run("a.test", {{.url = "http://a.test/", .shoulu = no}});
+    const std::string without = report_html(*read_report_input(store_));
+    EXPECT_EQ(without.find("data-chart=\"not-indexed-reasons\""), std::string::npos);
+    EXPECT_EQ(occurrences(without, "本次未记录页面信息，无未收录的原因图表。"), 1u);
+    EXPECT_EQ(occurrences(without, "本次未记录页面信息，无可收录但未收录的页面、死链、重复标题、"
+                                   "跳转链列表。"),
+              1u);
+    EXPECT_EQ(without.find("data-list=\"broken-links\""), std::string::npos);
+
+    finish_run("a.test", {diagnosed("http://a.test/", "", "可收录")}, {.check_status = true});
+    ASSERT_TRUE(store_.journal().record_run({.input = "b.test", .site_host = "b.test"}));
+    const std::string html = report_html(*read_report_input(store_));
+    EXPECT_EQ(html.find("data-chart=\"not-indexed-reasons\""), std::string::npos);
+    EXPECT_EQ(occurrences(html, "本次未检查收录，无未收录的原因图表。"), 1u);
+    EXPECT_EQ(occurrences(html, "本次未检查收录，无可收录但未收录的页面列表。"), 1u);
+    EXPECT_EQ(occurrences(html, "data.mdb中的链接已是之后一次采集的，无死链列表。"), 1u);
+    EXPECT_NE(html.find("<h2>跳转链（0）</h2>"), std::string::npos);
+}
+
+// A list shows its first 1,000 rows and says how many more there are.
+TEST(ReportFactLists, ALongListShowsItsFirstRows) {
+    ReportInput input{run_of({}), std::nullopt, {}, BrokenLinks{{}, 1003, 1}};
+    for (int i = 0; i < 1002; ++i) {
+        input.current.rows.push_back(diagnosed("/" + std::to_string(i), no, "跳转循环"));
+        input.current.rows.back().zhuangtai = 301;
+    }
+    for (int i = 0; i < 1000; ++i)
+        input.broken_links->first.push_back({"/gone", 404, "/" + std::to_string(i), "a"});
+    const std::string html = report_html(input);
+    EXPECT_EQ(occurrences(html, "<td>循环</td>"), 1000u);
+    EXPECT_EQ(occurrences(html, "<p>另有 2 条未列出。</p>"), 1u);
+    EXPECT_EQ(occurrences(html, "<p>另有 3 条未列出。</p>"), 1u);
 }

@@ -56,4 +56,36 @@ TEST_F(LinkTableTest, ProblemLinksAreThoseToRedirectsAndErrors) {
                                {"http://a.cn/moved", "301", "http://a.cn/", "moved", "nofollow"}}));
 }
 
+// The crawl's own answer tells a broken link, whether or not the status was checked; the first
+// links are listed and all of them counted.
+TEST_F(LinkTableTest, BrokenLinksAreThoseToPagesThatAnsweredAnError) {
+    add({"http://a.cn/", "http://a.cn/b", "http://a.cn/gone", "http://a.cn/moved",
+         "http://a.cn/fails"});
+    const std::pair<const char*, long> answers[] = {{"http://a.cn/", 200},
+                                                    {"http://a.cn/b", 200},
+                                                    {"http://a.cn/gone", 404},
+                                                    {"http://a.cn/moved", 301},
+                                                    {"http://a.cn/fails", 503}};
+    for (const auto& [url, status] : answers) {
+        PageFacts facts;
+        facts.status = status;
+        ASSERT_TRUE(store().facts().record(url, facts));
+    }
+    store().links().note(2, {{3, "b's"}, {5, "<失败>"_gbk}});
+    store().links().note(1, {{4, "moved"}, {3, "旧页"_gbk}});
+    const std::optional<BrokenLinks> all = store().links().broken_links(10);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->first, (std::vector<BrokenLink>{
+                              {"http://a.cn/gone", 404, "http://a.cn/", "旧页"_gbk},
+                              {"http://a.cn/gone", 404, "http://a.cn/b", "b's"},
+                              {"http://a.cn/fails", 503, "http://a.cn/b", "<失败>"_gbk},
+                          }));
+    EXPECT_EQ(all->links, 3);
+    EXPECT_EQ(all->targets, 2);
+    const std::optional<BrokenLinks> first = store().links().broken_links(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->first.size(), 1u);
+    EXPECT_EQ(first->links, 3);
+}
+
 } // namespace

@@ -52,8 +52,26 @@ protected:
             if (!row.source.empty()) {
                 ASSERT_TRUE(store.sources().note(row.url, {row.source, 1}));
             }
+            if (row.has_facts()) {
+                record_facts(store, row);
+            }
         }
         ASSERT_TRUE(store.history().finish_recorded_run());
+    }
+
+    // The row's page facts as the crawl records them, with its diagnosis as the crawl's end
+    // writes it.
+    void record_facts(UrlStore& store, const HistoryRow& row) {
+        PageFacts facts;
+        facts.final_url = row.final_url;
+        facts.canonical = row.canonical;
+        facts.noindex_header = *row.noindex;
+        facts.description = row.description;
+        facts.inlinks = *row.inlinks;
+        ASSERT_TRUE(store.facts().record(row.url, facts));
+        raw_execute("UPDATE page_facts SET diagnosis = '" + gbk_to_utf8(row.diagnosis) +
+                    "' WHERE url_id = (SELECT min(id) FROM url WHERE url = '" +
+                    gbk_to_utf8(row.url) + "')");
     }
 };
 
@@ -181,13 +199,43 @@ TEST_F(RunHistoryStore, AHistoryOfTheFirstLayoutGainsTheNewColumns) {
               SQLITE_OK);
     sqlite3_close(db);
     UrlStore store(db_);
-    const std::vector<HistoryRow> rows = {
-        {.url = "http://a.test/b", .title = "乙"_gbk, .source = "http://a.test/"}};
+    const std::vector<HistoryRow> rows = {{.url = "http://a.test/b",
+                                           .title = "乙"_gbk,
+                                           .source = "http://a.test/",
+                                           .diagnosis = "可收录"_gbk,
+                                           .noindex = false,
+                                           .inlinks = 1}};
     finish_run(store, "a.test", rows);
     EXPECT_FALSE(store.history().error());
     const std::vector<HistoryRun> runs = store.history().runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(store.history().rows(runs[0].id), rows);
+}
+
+// The page facts of a row are kept with it; a page without facts keeps none (no inlink count).
+// Only the last run kept is the one data.mdb holds.
+TEST_F(RunHistoryStore, TheRowsKeepTheirPageFactsAndTheLastRunIsTheDataFiles) {
+    UrlStore store(db_);
+    const std::vector<HistoryRow> rows = {
+        {.url = "http://a.test/",
+         .diagnosis = "跳转（1次）到：http://a.test/new"_gbk,
+         .final_url = "http://a.test/new",
+         .canonical = "http://a.test/c",
+         .noindex = true,
+         .inlinks = 3,
+         .description = "说明"_gbk},
+        {.url = "http://a.test/unfetched", .shoulu = "否"_gbk},
+    };
+    finish_run(store, "a.test", rows);
+    finish_run(store, "a.test", rows);
+    const std::vector<HistoryRun> runs = store.history().runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(store.history().rows(runs[1].id), rows);
+    EXPECT_FALSE(store.history().rows(runs[1].id)[1].has_facts());
+    EXPECT_FALSE(store.history().is_in_data_file(runs[0].id));
+    EXPECT_TRUE(store.history().is_in_data_file(runs[1].id));
+    ASSERT_TRUE(store.journal().record_run({.input = "a.test", .phase = RecordedPhase::crawling}));
+    EXPECT_FALSE(store.history().is_in_data_file(runs[1].id));
 }
 
 TEST(RunHistoryIndexState, AnEmptyStatusIsNotIndexedOnlyWhenTheIndexWasChecked) {
