@@ -2,6 +2,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/app/control_names.h"
+#include "crawler/app/json_lines.h"
 #include "crawler/app/output_file_check.h"
 
 namespace sitecrawler {
@@ -40,8 +41,8 @@ Text joined_cells(const TextList& cells) {
 }
 } // namespace
 
-ConsoleView::ConsoleView(std::FILE* log, std::FILE* list, ConsoleDetail detail)
-    : log_(log), list_(list), detail_(detail) {}
+ConsoleView::ConsoleView(std::FILE* log, std::FILE* list, ConsoleDetail detail, ListFormat format)
+    : log_(log), list_(list), detail_(detail), format_(format) {}
 
 void ConsoleView::print(const Text& line) {
     print_message(line);
@@ -147,9 +148,23 @@ void ConsoleView::print_list(const run_event::ResultList& list) {
     titles_ = list.titles;
     rows_ = list.rows;
     file_columns_ = {list.file_titles, list.file_cells};
-    write(list_, joined_cells(list.titles));
-    for (const TextList& row : list.rows)
-        write(list_, joined_cells(row));
+    if (format_ == ListFormat::json_lines) {
+        for (std::size_t row = 0; row < list.rows.size(); ++row)
+            std::fputs((result_json_line(list, row) + "\n").c_str(), list_);
+    } else {
+        write(list_, joined_cells(list.titles));
+        for (const TextList& row : list.rows)
+            write(list_, joined_cells(row));
+    }
+    std::fflush(list_);
+}
+
+void ConsoleView::print_summary(const RunCounts& counts) {
+    print(run_summary_line(counts));
+    if (format_ != ListFormat::json_lines)
+        return;
+    std::lock_guard lock(mutex_);
+    std::fputs((summary_json_line(counts) + "\n").c_str(), list_);
     std::fflush(list_);
 }
 

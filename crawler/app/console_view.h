@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "crawler/app/run_captions.h"
+#include "crawler/app/run_summary.h"
 #include "crawler/results/export.h"
 
 namespace sitecrawler {
@@ -20,14 +21,23 @@ enum class ConsoleDetail {
     verbose, // every found link too
 };
 
+// How the list stream carries the result list.
+enum class ListFormat {
+    tab_lines,  // the list's titles, then its rows, its cells joined by tabs
+    json_lines, // an object a row, every column (json_lines.h); the summary object at the end
+};
+
 class ConsoleView : public RunEvents {
 public:
-    ConsoleView(std::FILE* log, std::FILE* list, ConsoleDetail detail = ConsoleDetail::normal);
+    ConsoleView(std::FILE* log, std::FILE* list, ConsoleDetail detail = ConsoleDetail::normal,
+                ListFormat format = ListFormat::tab_lines);
 
     // A message (an error, a warning, the summary) as a GBK line, printed at every detail.
     void print(const Text& line);
     // A message that the quiet console leaves out.
     void inform(const Text& line);
+    // The summary: its line as a message, and with json_lines its object on the list stream.
+    void print_summary(const RunCounts& counts);
     // The stop hint of `phase`, when it has one, as the window's label shows it.
     void show_phase(RunPhase phase);
 
@@ -57,6 +67,7 @@ private:
     std::FILE* log_;
     std::FILE* list_;
     ConsoleDetail detail_;
+    ListFormat format_;
     TextList titles_;
     std::vector<TextList> rows_;
     FileColumns file_columns_;

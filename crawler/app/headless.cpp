@@ -165,8 +165,8 @@ void report_failed_queries(ConsoleView& view, const RunSession& session) {
 void report_summary(ConsoleView& view, RunSession& session, bool analysed) {
     if (!analysed || session.state().closing || session.run()->database_failed)
         return;
-    view.print(run_summary_line(view.list_rows(), session.state().options.current().check_index,
-                                session.run()->articles_written, session.elapsed()));
+    view.print_summary(run_counts(view.list_rows(), session.state().options.current().check_index,
+                                  session.run()->articles_written, session.elapsed()));
     report_failed_queries(view, session);
 }
 
@@ -193,7 +193,8 @@ int exit_code(RunOutcome outcome) {
 }
 
 int run_program(const HeadlessOptions& options) {
-    ConsoleView view(stderr, stdout, console_detail(options));
+    ConsoleView view(stderr, stdout, console_detail(options),
+                     options.json ? ListFormat::json_lines : ListFormat::tab_lines);
     std::filesystem::path data_dir = data_directory();
     const InstanceLock lock(data_dir);
     if (!lock.held()) {

@@ -121,6 +121,8 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
         } else if (auto flag = uncheck_flags().find(arg); flag != uncheck_flags().end()) {
             options.unchecks.insert(options.unchecks.end(), flag->second.begin(),
                                     flag->second.end());
+        } else if (arg == "--json") {
+            options.json = true;
         } else if (arg == "--crawl-only") {
             options.crawl_only = true;
         } else if (arg == "--resume") {
@@ -247,8 +249,9 @@ Options:
   --fresh               start from all boxes unchecked, not from set.ini
   --export FILE         after the run, save the result list to FILE
                         (.xls, .xlsx or .csv by its extension; .xlsx and
-                        .csv end each row with 来源页, the page that first
-                        linked its URL)
+                        .csv add 来源页, the page that first linked its URL,
+                        and the page facts: 诊断, 最终URL, 响应毫秒, 规范链接,
+                        入链数, 描述)
   --changes FILE        after the run, save what changed since the previous
                         finished run of the site to FILE (.xlsx or .csv):
                         URLs new and gone, newly indexed, no longer
@@ -271,6 +274,8 @@ Options:
                         URL's. Lines that are no URL and repeated URLs are
                         named on standard error and left out. --resume
                         continues an unfinished run of the same list
+  --json                the result list as JSON lines on standard output: an
+                        object a URL with every column, then {"summary":...}
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the
@@ -284,8 +289,8 @@ Options:
 
 Output: the status and progress texts and the messages go to standard error,
 each message (an error, a warning, the summary) starting with "sitecrawler: ";
-the result list goes to standard output as tab-separated lines (titles first),
-all UTF-8.
+the result list goes to standard output as tab-separated lines (titles first;
+with --json as JSON lines), all UTF-8.
 
 Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
 URLs found so far are analysed. A second Ctrl-C ends the run as soon as the

@@ -16,6 +16,7 @@ struct HeadlessOptions {
     bool quiet = false;             // standard error: only the errors and the summary
     bool verbose = false;           // --progress, and every found link logged too
     bool crawl_only = false;        // the crawl alone: no analysis, no list
+    bool json = false;              // the list as JSON lines (json_lines.h)
     bool resume = false;            // continue the unfinished run of the URL
     Text url;                       // GBK; empty: the last input saved in set.ini
     std::filesystem::path urls_out; // every fetched URL, one a line, UTF-8

@@ -307,9 +307,9 @@ void MainWindow::on_run_ended(RunEnd why) {
     if (why != RunEnd::finished && why != RunEnd::stopped)
         return;
     const RunContext* run = session_->run();
-    const Text summary = run_summary_line(to_texts(read_list(*url_list()).rows),
-                                          session_->state().options.current().check_index,
-                                          run ? run->articles_written : 0, session_->elapsed());
+    const Text summary = run_summary_line(run_counts(
+        to_texts(read_list(*url_list()).rows), session_->state().options.current().check_index,
+        run ? run->articles_written : 0, session_->elapsed()));
     log_line(summary);
     notify_tray(to_qstring(summary));
 }

@@ -17,17 +17,23 @@ long long rows_with(const std::vector<TextList>& rows, const Text& index_state) 
 }
 } // namespace
 
-Text run_summary_line(const std::vector<TextList>& rows, bool index_checked,
-                      long long articles_written, std::chrono::steady_clock::duration took) {
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-    const long long indexed = rows_with(rows, "是"_gbk);
-    const long long failed = rows_with(rows, query_failed_text());
-    const long long not_indexed =
-        index_checked ? static_cast<long long>(rows.size()) - indexed - failed : 0;
-    return "共"_gbk + std::to_string(rows.size()) + "个URL，已收录"_gbk + std::to_string(indexed) +
-           "个，未收录"_gbk + std::to_string(not_indexed) + "个，查询失败"_gbk +
-           std::to_string(failed) + "个，写入文章"_gbk + std::to_string(articles_written) +
-           "篇，用时"_gbk + duration_text(ms);
+RunCounts run_counts(const std::vector<TextList>& rows, bool index_checked,
+                     long long articles_written, std::chrono::steady_clock::duration took) {
+    RunCounts counts;
+    counts.urls = static_cast<long long>(rows.size());
+    counts.indexed = rows_with(rows, "是"_gbk);
+    counts.query_failed = rows_with(rows, query_failed_text());
+    counts.not_indexed = index_checked ? counts.urls - counts.indexed - counts.query_failed : 0;
+    counts.articles_written = articles_written;
+    counts.ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    return counts;
+}
+
+Text run_summary_line(const RunCounts& counts) {
+    return "共"_gbk + std::to_string(counts.urls) + "个URL，已收录"_gbk +
+           std::to_string(counts.indexed) + "个，未收录"_gbk + std::to_string(counts.not_indexed) +
+           "个，查询失败"_gbk + std::to_string(counts.query_failed) + "个，写入文章"_gbk +
+           std::to_string(counts.articles_written) + "篇，用时"_gbk + duration_text(counts.ms);
 }
 
 Text failed_queries_message(const run_event::QueryTotals& totals, const Text& engine_address) {

@@ -8,11 +8,22 @@
 
 namespace sitecrawler {
 
-// "共N个URL，已收录A个，未收录B个，查询失败C个，写入文章D篇，用时T" from the result list's rows
-// (序号, 链接, 收录状态, ...), the articles written and the run's time. With the index checked,
-// a row neither "是" nor "查询失败" is not indexed ("否", or only other pages' results).
-Text run_summary_line(const std::vector<TextList>& rows, bool index_checked,
-                      long long articles_written, std::chrono::steady_clock::duration took);
+// What a finished run counts, from the result list's rows (序号, 链接, 收录状态, ...), the
+// articles written and the run's time. With the index checked, a row neither "是" nor "查询失败"
+// is not indexed ("否", or only other pages' results).
+struct RunCounts {
+    long long urls = 0;
+    long long indexed = 0;
+    long long not_indexed = 0;
+    long long query_failed = 0;
+    long long articles_written = 0;
+    long long ms = 0;
+};
+RunCounts run_counts(const std::vector<TextList>& rows, bool index_checked,
+                     long long articles_written, std::chrono::steady_clock::duration took);
+
+// "共N个URL，已收录A个，未收录B个，查询失败C个，写入文章D篇，用时T"
+Text run_summary_line(const RunCounts& counts);
 
 // The line after the summary of a run whose engine queries stayed failed, empty when none did:
 // "N个查询失败，结果不完整", led by "搜索引擎没有回答任何查询：" + engine_address + "；" when the

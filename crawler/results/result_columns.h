@@ -48,6 +48,7 @@ enum class ColumnPlace {
 struct ResultColumn {
     ColumnId id;
     std::string_view title; // UTF-8, as the user sees it
+    std::string_view key;   // ASCII, the column's name in machine-readable output (--json)
     int width;              // in the list, in pixels; 0: the list's own default
     ColumnKind kind;
     ColumnSource source;

@@ -81,10 +81,10 @@ TEST(RunSummary, CountsTheIndexStatesOfTheList) {
         {"1", "http://a/", "是"_gbk},        {"2", "http://a/b", "否"_gbk}, {"3", "http://a/c", ""},
         {"4", "http://a/d", "查询失败"_gbk}, {"5", "http://a/e", "是"_gbk},
     };
-    EXPECT_EQ(gbk_to_utf8(run_summary_line(rows, true, 2, std::chrono::seconds(3725))),
+    EXPECT_EQ(gbk_to_utf8(run_summary_line(run_counts(rows, true, 2, std::chrono::seconds(3725)))),
               "共5个URL，已收录2个，未收录2个，查询失败1个，写入文章2篇，用时1小时2分5秒");
-    EXPECT_EQ(gbk_to_utf8(run_summary_line({{"1", "http://a/", ""}}, false, 0,
-                                           std::chrono::milliseconds(400))),
+    EXPECT_EQ(gbk_to_utf8(run_summary_line(
+                  run_counts({{"1", "http://a/", ""}}, false, 0, std::chrono::milliseconds(400)))),
               "共1个URL，已收录0个，未收录0个，查询失败0个，写入文章0篇，用时0秒");
 }
 
