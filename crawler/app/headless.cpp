@@ -13,6 +13,7 @@
 #include "common/platform/program_dir.h"
 #include "common/platform/settings.h"
 #include "common/text/charset.h"
+#include "crawler/app/bundle_messages.h"
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
@@ -24,6 +25,7 @@
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/url_list.h"
 #include "crawler/run/run_session.h"
+#include "crawler/store/run_bundle.h"
 #include "crawler/store/url_store.h"
 #include "updater/installed_copy.h"
 #include "updater/start_recovery.h"
@@ -69,7 +71,8 @@ Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
         if (Text error = start_input_error(start_url); !error.empty())
             return error;
     for (const std::filesystem::path& file :
-         {options.export_file, options.urls_out, options.changes_file, options.report_file})
+         {options.export_file, options.urls_out, options.changes_file, options.report_file,
+          options.bundle_out})
         if (!file.empty())
             if (Text error = output_file_error(file); !error.empty())
                 return error;
@@ -119,7 +122,8 @@ RunRequest run_request(const HeadlessOptions& options, const Text& input, TextLi
                     .with_source = options.with_source,
                     .export_file = options.export_file,
                     .changes_file = options.changes_file,
-                    .report_file = options.report_file},
+                    .report_file = options.report_file,
+                    .bundle_file = options.bundle_out},
     };
 }
 
@@ -192,6 +196,31 @@ int exit_code(RunOutcome outcome) {
     }
 }
 
+// --merge: each bundle said as it joins the history; 1 when one could not.
+int merge_bundles(const std::vector<std::filesystem::path>& files) {
+    ConsoleView view(stderr, stdout);
+    const std::filesystem::path data_dir = data_directory();
+    const InstanceLock lock(data_dir);
+    if (!lock.held()) {
+        view.print(lock.refusal());
+        return exit_failure;
+    }
+    RunSession session(data_dir, view);
+    if (!session.database_present()) {
+        view.print(missing_database_message());
+        return exit_failure;
+    }
+    UrlStore store(data_dir / "data.mdb");
+    store.history().runs(); // opens the history, its tables made or brought up to date
+    bool all_merged = true;
+    for (const std::filesystem::path& file : files) {
+        const BundleOutcome outcome = merge_bundle(store.history().file(), file);
+        view.print(bundle_merge_message(file, outcome));
+        all_merged = all_merged && outcome.ok();
+    }
+    return all_merged ? 0 : exit_failure;
+}
+
 int run_program(const HeadlessOptions& options) {
     ConsoleView view(stderr, stdout, console_detail(options),
                      options.json ? ListFormat::json_lines : ListFormat::tab_lines);
@@ -250,8 +279,8 @@ bool wants_headless(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (arg == "--") // what follows is the URL, whatever it looks like
             return false;
-        if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h" ||
-            arg == "--version" || arg == "-V")
+        if (arg == "--headless" || arg == "--crawl-only" || arg == "--merge" || arg == "--help" ||
+            arg == "-h" || arg == "--version" || arg == "-V")
             return true;
     }
     return false;
@@ -272,6 +301,8 @@ int run_headless(int argc, char** argv) {
         std::cout << "sitecrawler " << gbk_to_utf8(current_version()) << '\n';
         return 0;
     }
+    if (!options.merge_files.empty())
+        return merge_bundles(options.merge_files);
     return run_program(options);
 }
 

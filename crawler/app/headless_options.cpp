@@ -178,6 +178,21 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
         } else if (is_option(arg, "--changes") || is_option(arg, "--report")) {
             if (!parse_history_file(arg, argc, argv, i, options, error))
                 return false;
+        } else if (is_option(arg, "--bundle-out")) {
+            const std::optional<std::string> value =
+                option_value(arg, "--bundle-out", argc, argv, i);
+            if (!value || value->empty()) {
+                error = "--bundle-out wants a file name";
+                return false;
+            }
+            options.bundle_out = *value;
+        } else if (arg == "--merge") {
+            while (i + 1 < argc && !looks_like_option(argv[i + 1]))
+                options.merge_files.emplace_back(argv[++i]);
+            if (options.merge_files.empty()) {
+                error = "--merge wants the bundle files";
+                return false;
+            }
         } else {
             error = "unknown option " + std::string(arg);
             return false;
@@ -193,6 +208,10 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
     }
     if (have_url && !options.list_file.empty()) {
         error = "--list and a URL exclude each other";
+        return false;
+    }
+    if (!options.merge_files.empty() && (have_url || !options.list_file.empty())) {
+        error = "--merge runs no crawl: it takes no URL or --list";
         return false;
     }
     return true;
@@ -276,6 +295,12 @@ Options:
                         continues an unfinished run of the same list
   --json                the result list as JSON lines on standard output: an
                         object a URL with every column, then {"summary":...}
+  --bundle-out FILE     after the run, write it (its rows, their page facts and
+                        its options) to FILE, one file another machine's
+                        history can take with --merge
+  --merge FILE...       run nothing: add the runs of these bundles to this
+                        folder's history (a run it holds already is skipped;
+                        each keeps the name of the machine that made it)
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the

@@ -36,11 +36,16 @@ struct HeadlessOptions {
     bool sitemaps = false; // use_sitemaps
     // --list: the URLs to check instead of a crawl, one a line (url_list.h); excludes a URL.
     std::filesystem::path list_file;
+    // After the run: the finished run as a bundle (run_bundle.h) for another machine's history.
+    std::filesystem::path bundle_out;
+    // --merge: no run; these bundles join the folder's history.
+    std::vector<std::filesystem::path> merge_files;
 };
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
-// --with-source without --urls-out, --quiet with --verbose or --list with a URL.
+// --with-source without --urls-out, --quiet with --verbose, --list with a URL or --merge with
+// either.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).

@@ -5,6 +5,7 @@
 #include "crawler/analysis/analysis_pass.h"
 #include "crawler/history/changes.h"
 #include "crawler/history/report.h"
+#include "crawler/store/run_bundle.h"
 
 namespace sitecrawler {
 
@@ -218,7 +219,17 @@ std::optional<RunResult> RunSession::urls_out_result() {
     return RunResult{RunOutcome::urls_out_unwritable, {{request_.outputs.urls_out}}};
 }
 
-// The export of the list, then the changes and the report from the history the run joined.
+namespace {
+// The run that just finished is the history's last.
+bool write_last_run_bundle(UrlStore& store, const std::filesystem::path& file) {
+    const std::vector<HistoryRun> runs = store.history().runs();
+    return !runs.empty() &&
+           write_bundle(store.history().file(), runs.back().id, this_machine(), file).ok();
+}
+} // namespace
+
+// The export of the list, then the changes, the report and the bundle from the history the run
+// joined.
 std::optional<RunResult> RunSession::files_result() {
     const RunOutputs& outputs = request_.outputs;
     if (!outputs.export_file.empty()) {
@@ -230,7 +241,7 @@ std::optional<RunResult> RunSession::files_result() {
         if (std::optional<FileFailure> failure = failure_of(exported, outputs.export_file))
             return RunResult{RunOutcome::export_failed, {std::move(*failure)}};
     }
-    if (outputs.changes_file.empty() && outputs.report_file.empty())
+    if (outputs.changes_file.empty() && outputs.report_file.empty() && outputs.bundle_file.empty())
         return std::nullopt;
     UrlStore store(run_->database());
     RunResult result{.outcome = RunOutcome::history_files_failed};
@@ -242,6 +253,8 @@ std::optional<RunResult> RunSession::files_result() {
         if (auto failure =
                 failure_of(write_report(outputs.report_file, store), outputs.report_file))
             result.failures.push_back(std::move(*failure));
+    if (!outputs.bundle_file.empty() && !write_last_run_bundle(store, outputs.bundle_file))
+        result.failures.push_back({outputs.bundle_file});
     if (result.failures.empty())
         return std::nullopt;
     return result;

@@ -45,6 +45,7 @@ struct RunOutputs {
     std::filesystem::path export_file{};
     std::filesystem::path changes_file{}; // the changes since the site's previous run
     std::filesystem::path report_file{};
+    std::filesystem::path bundle_file{}; // the finished run for another history (run_bundle.h)
 };
 
 struct RunRequest {
@@ -87,7 +88,7 @@ enum class RunOutcome {
     interrupted,           // the run was closed
     database_failed,       // no list to export, no history joined: no files are written
     export_failed,         // RunOutputs::export_file
-    history_files_failed,  // RunOutputs::changes_file or report_file (both are tried)
+    history_files_failed,  // RunOutputs::changes_file, report_file or bundle_file (all tried)
     articles_unwritten,    // article files that the analysis could not write
     queries_failed,        // the run completed, some engine queries stayed failed
 };

@@ -29,8 +29,10 @@ const std::string insert_rows =
     "main.link_source ON link_source.url = url.url LEFT JOIN main.page_facts AS facts ON "
     "facts.url_id = url.id WHERE url.url IS NOT NULL ORDER BY url.id";
 const std::string mark_finished = "UPDATE run_record SET phase = 'listed' WHERE id = 1";
-const std::string select_runs =
-    "SELECT id, input, site_host, options, started, finished FROM history.history_run ORDER BY id";
+// In the order they started: runs merged from other machines (run_bundle.h) take their place in
+// time, not at the end.
+const std::string select_runs = "SELECT id, input, site_host, options, started, finished, machine "
+                                "FROM history.history_run ORDER BY started, id";
 const std::string select_rows =
     "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, title, source, diagnosis, "
     "final_url, canonical, noindex, inlinks, description FROM history.history_row WHERE run = "
@@ -117,7 +119,8 @@ std::vector<HistoryRun> HistoryStore::runs() {
                         .site_host = column_as_text(use.get(), 2),
                         .options = options_from_text(column_as_text(use.get(), 3)),
                         .started = column_as_text(use.get(), 4),
-                        .finished = column_as_text(use.get(), 5)});
+                        .finished = column_as_text(use.get(), 5),
+                        .machine = column_as_text(use.get(), 6)});
     return runs;
 }
 

@@ -19,6 +19,7 @@ struct HistoryRun {
     RunOptions options{};
     Text started{}; // "2026-12-31 08:00:00", local time
     Text finished{};
+    Text machine{}; // of a run merged from another machine (run_bundle.h); empty: this one
     bool operator==(const HistoryRun&) const = default;
 };
 

@@ -53,7 +53,8 @@ constexpr std::array<LaterColumn, 5> later_run_columns = {
 constexpr std::array<std::string_view, 3> history_table_statements = {
     "CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, started TEXT NOT "
-    "NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL DEFAULT '')",
+    "NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL DEFAULT '', machine TEXT NOT NULL DEFAULT "
+    "'')",
     "CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT NOT NULL, "
     "shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu REAL, title TEXT, "
     "source TEXT, diagnosis TEXT, final_url TEXT, canonical TEXT, noindex INTEGER, "
@@ -62,8 +63,10 @@ constexpr std::array<std::string_view, 3> history_table_statements = {
 };
 
 // The page facts' columns are NULL in the rows of a run that kept no facts.
-constexpr std::array<LaterColumn, 9> later_history_columns = {
+constexpr std::array<LaterColumn, 10> later_history_columns = {
     LaterColumn{"history", "history_run", "run_key", "TEXT NOT NULL DEFAULT ''"},
+    // The machine a merged run was made on (run_bundle.h); empty: this one.
+    LaterColumn{"history", "history_run", "machine", "TEXT NOT NULL DEFAULT ''"},
     LaterColumn{"history", "history_row", "title", "TEXT"},
     LaterColumn{"history", "history_row", "source", "TEXT"},
     LaterColumn{"history", "history_row", "diagnosis", "TEXT"},
