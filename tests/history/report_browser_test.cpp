@@ -2,13 +2,12 @@
 // copy of it marks each chart with the size of what it drew (its SVG's contents).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <regex>
 
 #include "common/text/charset.h"
 #include "crawler/history/report.h"
 #include "tests/history/history_fixture.h"
+#include "tests/support/browser.h"
 #include "tests/support/files.h"
 
 using namespace sitecrawler;
@@ -47,27 +46,6 @@ std::vector<HistoryRow> site_rows(int pages, int run) {
                         .inlinks = page % 4});
     }
     return rows;
-}
-
-bool has_chromium() {
-    return std::system("command -v chromium >/dev/null 2>&1") == 0;
-}
-
-// The page's document after its scripts ran; bounded by `timeout` (killed when it ignores the
-// request to end).
-std::string dumped_dom(const std::filesystem::path& page, const std::filesystem::path& profile) {
-    const std::string command = "timeout -k 10 120 chromium --headless --no-sandbox --disable-gpu "
-                                "--user-data-dir='" +
-                                profile.string() + "' --dump-dom 'file://" + page.string() +
-                                "' 2>/dev/null";
-    std::string dom;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            dom.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return dom;
 }
 
 // The rows of the list `name` as the browser built its table (the heading's row left out).
