@@ -40,6 +40,9 @@ const std::string select_facts = "SELECT " + fact_columns +
 const std::string select_in_order = "SELECT url.id, url.url, " + named_columns(fact_columns) +
                                     " FROM url JOIN page_facts AS f ON f.url_id = url.id "
                                     "ORDER BY url.id";
+const std::string select_diagnosed = "SELECT url.url, f.diagnosis, " + named_columns(fact_columns) +
+                                     " FROM url JOIN page_facts AS f ON f.url_id = url.id "
+                                     "ORDER BY url.id";
 const std::string update_diagnosis = "UPDATE page_facts SET diagnosis = ?2 WHERE url_id = ?1";
 const std::string select_diagnosis = "SELECT diagnosis FROM page_facts WHERE url_id = (SELECT "
                                      "min(id) FROM url WHERE url = ?1)";
@@ -167,6 +170,21 @@ bool PageFactsTable::for_each_in_order(
     while ((step = use.step()) == SQLITE_ROW)
         page(sqlite3_column_int64(use.get(), 0), column_as_text(use.get(), 1),
              read_facts(use.get(), 2));
+    return step == SQLITE_DONE;
+}
+
+bool PageFactsTable::for_each_diagnosed(
+    const std::function<void(const Text& url, const PageFacts& facts, const Text& diagnosis)>&
+        page) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(select_diagnosed));
+    if (!use.get())
+        return false;
+    int step = SQLITE_ROW;
+    while ((step = use.step()) == SQLITE_ROW)
+        page(column_as_text(use.get(), 0), read_facts(use.get(), 2), column_as_text(use.get(), 1));
     return step == SQLITE_DONE;
 }
 
