@@ -18,6 +18,7 @@
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
 #include "crawler/app/output_file_check.h"
+#include "crawler/app/result_list/site_file_messages.h"
 #include "crawler/app/run_summary.h"
 #include "crawler/app/start_input_check.h"
 #include "crawler/app/update_message.h"
@@ -72,7 +73,7 @@ Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
             return error;
     for (const std::filesystem::path& file :
          {options.export_file, options.urls_out, options.changes_file, options.report_file,
-          options.bundle_out})
+          options.bundle_out, options.dead_links_file, options.sitemap_file})
         if (!file.empty())
             if (Text error = output_file_error(file); !error.empty())
                 return error;
@@ -123,7 +124,11 @@ RunRequest run_request(const HeadlessOptions& options, const Text& input, TextLi
                     .export_file = options.export_file,
                     .changes_file = options.changes_file,
                     .report_file = options.report_file,
-                    .bundle_file = options.bundle_out},
+                    .bundle_file = options.bundle_out,
+                    .dead_links_file = options.dead_links_file,
+                    .dead_links_soft = options.dead_links_soft,
+                    .sitemap_file = options.sitemap_file,
+                    .sitemap_base = options.sitemap_base},
     };
 }
 
@@ -269,6 +274,9 @@ int run_program(const HeadlessOptions& options) {
         return exit_failure;
     }
     report_summary(view, session, request.analyse);
+    for (const SiteFileResult& written : session.site_files())
+        if (written.outcome.written.ok) // a failure is said with the others below
+            view.print(site_file_message(written));
     report_file_failures(view, result);
     return exit_code(result.outcome);
 }

@@ -3,8 +3,10 @@
 #include <map>
 
 #include "common/net/http.h"
+#include "common/net/url_parts.h"
 #include "common/text/charset.h"
 #include "crawler/results/export.h"
+#include "crawler/site_files/dead_links.h"
 
 namespace sitecrawler {
 
@@ -86,6 +88,41 @@ bool parse_history_file(std::string_view arg, int argc, char** argv, int& i,
     (changes ? options.changes_file : options.report_file) = *value;
     return true;
 }
+// --dead-links FILE (.txt or .xml), --sitemap-out FILE (.xml) and --sitemap-base URL.
+bool parse_site_file(std::string_view arg, int argc, char** argv, int& i, HeadlessOptions& options,
+                     std::string& error) {
+    for (const std::string_view name : {"--dead-links", "--sitemap-out", "--sitemap-base"}) {
+        if (!is_option(arg, name))
+            continue;
+        const std::optional<std::string> value = option_value(arg, name, argc, argv, i);
+        if (name == "--sitemap-base") {
+            if (!value || !split_url(*value)) {
+                error = "--sitemap-base wants an http or https address";
+                return false;
+            }
+            options.sitemap_base = utf8_to_gbk(*value);
+        } else if (name == "--dead-links") {
+            if (!value || !is_dead_link_file_name(*value)) {
+                error = "--dead-links wants a .txt or .xml file";
+                return false;
+            }
+            options.dead_links_file = *value;
+        } else {
+            if (!value || lower_extension(*value) != ".xml") {
+                error = "--sitemap-out wants a .xml file";
+                return false;
+            }
+            options.sitemap_file = *value;
+        }
+    }
+    return true;
+}
+
+bool is_site_file_option(std::string_view arg) {
+    return is_option(arg, "--dead-links") || is_option(arg, "--sitemap-out") ||
+           is_option(arg, "--sitemap-base");
+}
+
 std::string connections_limit() {
     return std::to_string(max_requests_in_flight);
 }
@@ -193,6 +230,11 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
                 error = "--merge wants the bundle files";
                 return false;
             }
+        } else if (arg == "--dead-links-soft") {
+            options.dead_links_soft = true;
+        } else if (is_site_file_option(arg)) {
+            if (!parse_site_file(arg, argc, argv, i, options, error))
+                return false;
         } else {
             error = "unknown option " + std::string(arg);
             return false;
@@ -200,6 +242,14 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
     }
     if (options.with_source && options.urls_out.empty()) {
         error = "--with-source wants --urls-out";
+        return false;
+    }
+    if (options.dead_links_soft && options.dead_links_file.empty()) {
+        error = "--dead-links-soft wants --dead-links";
+        return false;
+    }
+    if (!options.sitemap_base.empty() && options.sitemap_file.empty()) {
+        error = "--sitemap-base wants --sitemap-out";
         return false;
     }
     if (options.quiet && options.verbose) {
@@ -277,6 +327,20 @@ Options:
                         indexed, snapshot dates and status codes changed
   --report FILE         after the run, write its report to FILE (.html, one
                         self-contained page with charts)
+  --dead-links FILE     after the run, write every URL that answered 404 or
+                        410 to FILE for the engine's dead-link tool: FILE.txt
+                        one URL a line (UTF-8), FILE.xml as a sitemap; past
+                        50,000 URLs or 10 MB the URLs go on in FILE-2.txt,
+                        FILE-3.txt... (no file when there are none)
+  --dead-links-soft     with --dead-links: the pages diagnosed 疑似软404 too
+  --sitemap-out FILE    after the run, write the sitemap of the URLs that
+                        answered 200 and were diagnosed indexable, canonical
+                        ones only, with <lastmod> from their Last-Modified, to
+                        FILE (.xml); past 50,000 URLs or 50 MB they go into
+                        FILE-1.xml, FILE-2.xml... and FILE is their sitemap
+                        index (no file when there are none)
+  --sitemap-base URL    the address of the folder the sitemap files are put
+                        in, for the index (default: the root of the site)
   --resume              continue the unfinished run of URL (after a close, a
                         crash or a power cut) with the options it was started
                         with; the flags above then change nothing
@@ -324,11 +388,12 @@ request in hand is done; a third ends the program at once.
 Exit status: 0 when the run completed; 1 when sitecrawler or update runs on
 this data folder already, data.mdb is missing or cannot be opened or written,
 the start page gave no answer at all, the database stopped opening during the
-run or a file (an article, the URL list, the export, the changes or the
-report) could not be written; 2 for a wrong command line (an unknown option, an
-input that is no http or https address with a host, an export name without
-.xls, .xlsx or .csv, an output file whose folder is missing or cannot be
-written, a --list file that cannot be read or lists no URL), an engine pattern of set.ini that does not compile (with --index) or
+run or a file (an article, the URL list, the export, the changes, the
+report, the dead links or the sitemap) could not be written; 2 for a wrong
+command line (an unknown option, an input that is no http or https address
+with a host, an export name without .xls, .xlsx or .csv, a --dead-links name
+without .txt or .xml, a --sitemap-out name without .xml, an output file
+whose folder is missing or cannot be written, a --list file that cannot be read or lists no URL), an engine pattern of set.ini that does not compile (with --index) or
 --resume without an unfinished run of URL; 3 when the run completed but queries
 of the search engine stayed failed after their retries (a line after the
 summary says how many, and when the engine answered none, its address); 130

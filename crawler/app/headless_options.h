@@ -24,6 +24,13 @@ struct HeadlessOptions {
     std::filesystem::path export_file;
     std::filesystem::path changes_file; // .xlsx or .csv: changes since the site's previous run
     std::filesystem::path report_file;  // .html: the report of the run
+
+    // The files for the engines' webmaster tools (crawler/site_files).
+    std::filesystem::path dead_links_file; // .txt or .xml: the URLs that answered 404 or 410
+    bool dead_links_soft = false;          // and those diagnosed 疑似软404
+    std::filesystem::path sitemap_file;    // .xml: the indexable URLs
+    Text sitemap_base;                     // GBK: where the sitemap index says its files are
+
     // Check boxes to check, in the order given, then those to uncheck (--no-...).
     std::vector<OptionBox> checks;
     std::vector<OptionBox> unchecks;
@@ -44,8 +51,9 @@ struct HeadlessOptions {
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
-// --with-source without --urls-out, --quiet with --verbose, --list with a URL or --merge with
-// either.
+// --with-source without --urls-out, --dead-links-soft without --dead-links, --sitemap-base
+// without --sitemap-out or of no web address, --quiet with --verbose, --list with a URL or
+// --merge with either.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).

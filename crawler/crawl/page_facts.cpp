@@ -262,6 +262,7 @@ PageFacts read_page_facts(const FetchedPage& page) {
     facts.total_ms = page.total_ms;
     facts.body_bytes = static_cast<long long>(page.body.size());
     facts.content_type = response_header(page.headers, "Content-Type");
+    facts.last_modified = response_header(page.headers, "Last-Modified");
     const RobotsDirectives header = header_directives(page.headers);
     facts.noindex_header = header.noindex;
     facts.nofollow_header = header.nofollow;

@@ -5,6 +5,8 @@
 #include "crawler/analysis/analysis_pass.h"
 #include "crawler/history/changes.h"
 #include "crawler/history/report.h"
+#include "crawler/site_files/dead_links.h"
+#include "crawler/site_files/sitemap_file.h"
 #include "crawler/store/run_bundle.h"
 
 namespace sitecrawler {
@@ -189,6 +191,7 @@ std::chrono::steady_clock::duration RunSession::elapsed() const {
 }
 
 RunResult RunSession::finish() {
+    site_files_.clear();
     if (request_.end_at_unanswered_start && start_page_unanswered(*run_))
         return {.outcome = RunOutcome::start_page_unanswered};
     if (std::optional<RunResult> failed = urls_out_result())
@@ -242,7 +245,7 @@ std::optional<RunResult> RunSession::files_result() {
             return RunResult{RunOutcome::export_failed, {std::move(*failure)}};
     }
     if (outputs.changes_file.empty() && outputs.report_file.empty() && outputs.bundle_file.empty())
-        return std::nullopt;
+        return site_files_result();
     UrlStore store(run_->database());
     RunResult result{.outcome = RunOutcome::history_files_failed};
     if (!outputs.changes_file.empty())
@@ -255,6 +258,28 @@ std::optional<RunResult> RunSession::files_result() {
             result.failures.push_back(std::move(*failure));
     if (!outputs.bundle_file.empty() && !write_last_run_bundle(store, outputs.bundle_file))
         result.failures.push_back({outputs.bundle_file});
+    if (result.failures.empty())
+        return site_files_result();
+    return result;
+}
+
+// The files for the engines' webmaster tools, from the pages the run diagnosed.
+std::optional<RunResult> RunSession::site_files_result() {
+    const RunOutputs& outputs = request_.outputs;
+    if (outputs.dead_links_file.empty() && outputs.sitemap_file.empty())
+        return std::nullopt;
+    UrlStore store(run_->database());
+    if (!outputs.dead_links_file.empty())
+        site_files_.push_back(
+            {SiteFileKind::dead_links, outputs.dead_links_file, outputs.dead_links_soft,
+             write_dead_links(store, outputs.dead_links_file, outputs.dead_links_soft)});
+    if (!outputs.sitemap_file.empty())
+        site_files_.push_back({SiteFileKind::sitemap, outputs.sitemap_file, false,
+                               write_sitemap(store, outputs.sitemap_file, outputs.sitemap_base)});
+    RunResult result{.outcome = RunOutcome::site_files_failed};
+    for (const SiteFileResult& written : site_files_)
+        if (auto failure = failure_of(written.outcome.written, written.file))
+            result.failures.push_back(std::move(*failure));
     if (result.failures.empty())
         return std::nullopt;
     return result;

@@ -20,6 +20,7 @@
 #include "crawler/crawl/run_context.h"
 #include "crawler/run/run_driver.h"
 #include "crawler/run/run_recorder.h"
+#include "crawler/site_files/site_file_outcome.h"
 
 namespace sitecrawler {
 
@@ -45,7 +46,12 @@ struct RunOutputs {
     std::filesystem::path export_file{};
     std::filesystem::path changes_file{}; // the changes since the site's previous run
     std::filesystem::path report_file{};
-    std::filesystem::path bundle_file{}; // the finished run for another history (run_bundle.h)
+    std::filesystem::path bundle_file{};     // the finished run for another history (run_bundle.h)
+    std::filesystem::path dead_links_file{}; // .txt or .xml (crawler/site_files/dead_links.h)
+    bool dead_links_soft = false;            // the pages diagnosed 疑似软404 too
+    std::filesystem::path sitemap_file{};    // .xml (crawler/site_files/sitemap_file.h)
+    Text sitemap_base{};                     // GBK: where its index says the files are; empty:
+                                             // the site's root
 };
 
 struct RunRequest {
@@ -89,6 +95,7 @@ enum class RunOutcome {
     database_failed,       // no list to export, no history joined: no files are written
     export_failed,         // RunOutputs::export_file
     history_files_failed,  // RunOutputs::changes_file, report_file or bundle_file (all tried)
+    site_files_failed,     // RunOutputs::dead_links_file or sitemap_file (both are tried)
     articles_unwritten,    // article files that the analysis could not write
     queries_failed,        // the run completed, some engine queries stayed failed
 };
@@ -148,6 +155,8 @@ public:
     const RunContext* run() const { return run_.get(); }
     // Since the run was prepared.
     std::chrono::steady_clock::duration elapsed() const;
+    // The dead-link file and the sitemap of the last finish(), as far as it came to them.
+    const std::vector<SiteFileResult>& site_files() const { return site_files_; }
     // What the outputs read from the run's events.
     const RunRecorder& recorded() const { return recorder_; }
 
@@ -158,6 +167,7 @@ private:
     bool open_urls_out();
     std::optional<RunResult> urls_out_result();
     std::optional<RunResult> files_result();
+    std::optional<RunResult> site_files_result();
 
     std::filesystem::path program_dir_;
     RunRecorder recorder_;
@@ -167,6 +177,7 @@ private:
     std::optional<RunSite> site_;
     RunSettings settings_;
     std::unique_ptr<RunContext> run_;
+    std::vector<SiteFileResult> site_files_;
     std::ofstream urls_out_;
     std::thread thread_;
     std::atomic<bool> thread_done_{false};

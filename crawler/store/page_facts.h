@@ -31,6 +31,7 @@ struct PageFacts {
     long long total_ms = 0;
     long long body_bytes = 0;
     Text content_type;         // the Content-Type header as sent
+    Text last_modified;        // the Last-Modified header as sent; empty: none
     Text canonical;            // <link rel="canonical"> resolved to an absolute URL; empty: none
     bool noindex_meta = false; // <meta name="robots"> or "baiduspider"
     bool nofollow_meta = false;

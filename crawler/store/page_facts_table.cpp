@@ -14,7 +14,7 @@ const std::string fact_columns =
     "status, hops, redirect_loop, final_url, first_byte_ms, total_ms, body_bytes, content_type, "
     "canonical, noindex_meta, nofollow_meta, noindex_header, nofollow_header, title, "
     "description, h1_count, script_count, text_hash, simhash, text_chars, depth, inlinks, "
-    "robots_disallowed, in_sitemap, orphan, words, missing_phrase";
+    "robots_disallowed, in_sitemap, orphan, words, missing_phrase, last_modified";
 // The same, each named by the alias f.
 std::string named_columns(std::string_view columns) {
     std::string named = "f.";
@@ -26,7 +26,8 @@ std::string named_columns(std::string_view columns) {
 const std::string insert_facts =
     "INSERT OR REPLACE INTO page_facts (url_id, " + fact_columns +
     ") SELECT id, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-    "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28 FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
+    "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29 FROM url WHERE url = ?1 ORDER BY id "
+    "LIMIT 1";
 const std::string update_inlinks = "UPDATE page_facts SET inlinks = inlinks + ?2 WHERE url_id = "
                                    "(SELECT min(id) FROM url WHERE url = ?1)";
 // The start page is no orphan, whatever links it.
@@ -39,6 +40,9 @@ const std::string select_facts = "SELECT " + fact_columns +
 const std::string select_in_order = "SELECT url.id, url.url, " + named_columns(fact_columns) +
                                     " FROM url JOIN page_facts AS f ON f.url_id = url.id "
                                     "WHERE url.id > ?1 ORDER BY url.id LIMIT ?2";
+const std::string select_diagnosed = "SELECT url.url, f.diagnosis, " + named_columns(fact_columns) +
+                                     " FROM url JOIN page_facts AS f ON f.url_id = url.id "
+                                     "ORDER BY url.id";
 const std::string update_diagnosis = "UPDATE page_facts SET diagnosis = ?2 WHERE url_id = ?1";
 const std::string select_diagnosis = "SELECT diagnosis FROM page_facts WHERE url_id = (SELECT "
                                      "min(id) FROM url WHERE url = ?1)";
@@ -78,6 +82,7 @@ void bind_facts(StatementUse& use, const PageFacts& facts) {
     number(flag(facts.orphan));
     number(facts.words);
     number(flag(facts.missing_phrase));
+    text(facts.last_modified);
 }
 
 // The facts from column `at` of the row on.
@@ -112,6 +117,7 @@ PageFacts read_facts(sqlite3_stmt* row, int at = 0) {
     facts.orphan = number() != 0;
     facts.words = number();
     facts.missing_phrase = number() != 0;
+    facts.last_modified = text();
     return facts;
 }
 } // namespace
@@ -167,6 +173,21 @@ bool PageFactsTable::for_each_in_order(
     while ((step = use.step()) == SQLITE_ROW)
         page(sqlite3_column_int64(use.get(), 0), column_as_text(use.get(), 1),
              read_facts(use.get(), 2));
+    return step == SQLITE_DONE;
+}
+
+bool PageFactsTable::for_each_diagnosed(
+    const std::function<void(const Text& url, const PageFacts& facts, const Text& diagnosis)>&
+        page) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(select_diagnosed));
+    if (!use.get())
+        return false;
+    int step = SQLITE_ROW;
+    while ((step = use.step()) == SQLITE_ROW)
+        page(column_as_text(use.get(), 0), read_facts(use.get(), 2), column_as_text(use.get(), 1));
     return step == SQLITE_DONE;
 }
 

@@ -31,6 +31,9 @@ public:
     // Why the page of row `url_id` can or cannot be indexed (column 诊断); empty until told, and
     // again when the page's facts are recorded anew.
     bool set_diagnosis(long long url_id, const Text& diagnosis);
+    // As for_each_in_order, each page with its diagnosis instead of its row id.
+    bool for_each_diagnosed(const std::function<void(const Text& url, const PageFacts& facts,
+                                                     const Text& diagnosis)>& page);
     std::optional<Text> diagnosis_of(const Text& url);
 
 private:

@@ -36,18 +36,19 @@ constexpr std::array<std::string_view, 7> run_table_statements = {
     "inlinks INTEGER NOT NULL, "
     "robots_disallowed INTEGER NOT NULL, in_sitemap INTEGER NOT NULL, orphan INTEGER NOT NULL, "
     "words INTEGER NOT NULL DEFAULT 0, missing_phrase INTEGER NOT NULL DEFAULT 0, "
-    "diagnosis TEXT NOT NULL DEFAULT '')",
+    "diagnosis TEXT NOT NULL DEFAULT '', last_modified TEXT NOT NULL DEFAULT '')",
     // Kept over every run (never emptied): what each article file holds already.
     "CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
     "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID",
 };
 
-constexpr std::array<LaterColumn, 5> later_run_columns = {
+constexpr std::array<LaterColumn, 6> later_run_columns = {
     LaterColumn{"main", "run_record", "run_key", "TEXT NOT NULL DEFAULT ''"},
     LaterColumn{"main", "run_record", "url_list", "INTEGER NOT NULL DEFAULT 0"},
     LaterColumn{"main", "page_facts", "words", "INTEGER NOT NULL DEFAULT 0"},
     LaterColumn{"main", "page_facts", "missing_phrase", "INTEGER NOT NULL DEFAULT 0"},
     LaterColumn{"main", "page_facts", "diagnosis", "TEXT NOT NULL DEFAULT ''"},
+    LaterColumn{"main", "page_facts", "last_modified", "TEXT NOT NULL DEFAULT ''"},
 };
 
 constexpr std::array<std::string_view, 3> history_table_statements = {

@@ -1,7 +1,9 @@
 // The window's list at start-up: the rows of the finished run that data.mdb holds, as the run's
 // list phase left them, ready for the popup menu's export.
+#include <cstring>
 #include <filesystem>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include "crawler/app/start_up.h"
 #include "crawler/store/url_store.h"
 #include "tests/app/app_test_support.h"
+#include "tests/site_files/site_pages.h"
 #include "tests/support/files.h"
 #include "tests/support/test_database.h"
 
@@ -180,6 +183,69 @@ TEST_F(WindowResultsTest, TheListShownAtStartUpExportsInFull) {
         "响应毫秒,规范链接,入链数,描述\r\n"
         "1,http://a.cn/,,,,,,,,,,,,,,\r\n"
         "2,http://a.cn/1.html,是,2024-05-03,200,甲文章,320,0.5,2,http://a.cn/,,,,,,\r\n");
+}
+
+// The popup menu's dead-link file and sitemap through the real question, dialog and message box,
+// from the page facts of the run the list shows.
+TEST_F(WindowResultsTest, TheDeadLinksAndTheSitemapAreSavedFromTheMenu) {
+    site_pages::store_pages(store);
+    record(RecordedPhase::listed);
+    ASSERT_EQ(start_locked(), StartUp::ready);
+    struct Case {
+        const char* item;
+        const char* file;
+        QMessageBox::StandardButton soft_404; // the answer to the question, if one is asked
+        std::string content;
+    };
+    const Case cases[] = {
+        {"导出死链文件", "死链.txt", QMessageBox::No, site_pages::dead_links_txt},
+        {"导出死链文件", "软404", QMessageBox::Yes, site_pages::dead_links_soft_txt},
+        {"导出sitemap", "sitemap.xml", QMessageBox::NoButton, site_pages::sitemap_xml},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString chosen = QString::fromStdString((fixture.program_dir() / c.file).string());
+        QStringList questions;
+        QString box_text;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialog->selectFile(chosen);
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* answer = box->button(c.soft_404)) {
+                    questions.append(box->text());
+                    answer->click();
+                } else {
+                    box_text = box->text();
+                    box->accept();
+                }
+            }
+        });
+        answerer.start(5);
+        QAction* item = nullptr;
+        for (QAction* action : list()->findChild<QMenu*>(QStringLiteral("右键"))->actions())
+            if (action->text() == QString::fromUtf8(c.item))
+                item = action;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_TRUE(wait_for([&] { return !box_text.isEmpty(); }));
+        const bool sitemap = c.soft_404 == QMessageBox::NoButton;
+        EXPECT_EQ(questions,
+                  sitemap ? QStringList{}
+                          : QStringList{QStringLiteral("是否同时导出诊断为疑似软404的网址？")});
+        // A name typed without an extension gets the chosen filter's.
+        const std::filesystem::path file =
+            fixture.program_dir() /
+            (std::string(c.file) + (std::strchr(c.file, '.') ? "" : ".txt"));
+        EXPECT_EQ(read_whole_file(file), c.content);
+        const int urls = sitemap ? 5 : c.soft_404 == QMessageBox::Yes ? 3 : 2;
+        EXPECT_EQ(box_text, QStringLiteral("导出完成：") + QString::number(urls) +
+                                (sitemap ? QStringLiteral("个网址，写入 ")
+                                         : QStringLiteral("个死链，写入 ")) +
+                                QString::fromStdString(file.string()));
+    }
 }
 
 } // namespace

@@ -133,3 +133,17 @@ TEST(PageFacts, TextHashAndSimhash) {
     EXPECT_EQ(first.text_chars, static_cast<long long>(replace_all(words, " ", "").size()));
 }
 } // namespace
+
+namespace {
+// Last-Modified is kept as the page sent it, whether it reads as a date or not.
+TEST(PageFacts, LastModifiedAsSent) {
+    const std::pair<Text, Text> cases[] = {
+        {"HTTP/1.1 200 OK\r\nLast-Modified: Wed, 21 Oct 2026 07:28:00 GMT\r\n",
+         "Wed, 21 Oct 2026 07:28:00 GMT"},
+        {"HTTP/1.1 200 OK\r\nlast-modified:  yesterday \r\n", "yesterday"},
+        {"HTTP/1.1 200 OK\r\n", ""},
+    };
+    for (const auto& [headers, last_modified] : cases)
+        EXPECT_EQ(read_page_facts(answer("<p>a</p>", headers)).last_modified, last_modified);
+}
+} // namespace

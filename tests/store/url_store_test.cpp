@@ -185,3 +185,18 @@ TEST_F(UrlStoreTest, WriteScopeOnADatabaseThatCannotBeOpenedCommitsNothing) {
     EXPECT_FALSE(std::filesystem::exists(db_));
 }
 } // namespace
+
+namespace {
+// A data.mdb whose page facts were kept before Last-Modified was: the column joins the table at
+// the next open, and the facts keep it.
+TEST_F(UrlStoreTest, AnOlderFilesPageFactsGainLastModified) {
+    store().queue().add_if_new("http://a.cn/", 0);
+    store_.reset();
+    raw_execute("ALTER TABLE page_facts DROP COLUMN last_modified");
+    PageFacts facts;
+    facts.status = 200;
+    facts.last_modified = "Wed, 21 Oct 2026 07:28:00 GMT";
+    ASSERT_TRUE(store().facts().record("http://a.cn/", facts));
+    EXPECT_EQ(store().facts().facts_of("http://a.cn/"), facts);
+}
+} // namespace

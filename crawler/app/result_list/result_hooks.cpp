@@ -54,6 +54,13 @@ void show_message(QWidget* parent, const QString& text, QMessageBox::Icon icon) 
     box.exec();
 }
 
+bool ask_yes_no(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString(), question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 ResultMenuHooks default_result_menu_hooks() {
@@ -62,6 +69,7 @@ ResultMenuHooks default_result_menu_hooks() {
         return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
     };
     hooks.ask_save_file = ask_save_file;
+    hooks.ask_yes_no = ask_yes_no;
     hooks.show_message = show_message;
     return hooks;
 }

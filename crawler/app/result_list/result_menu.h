@@ -1,7 +1,8 @@
 #pragma once
 // The popup menu "右键" of the result list: open a row's address, open the search engine's query
 // for it, save all rows as a spreadsheet file; after a separator, the changes since the site's
-// previous run and the report (history_actions.h). The list is a QTreeWidget used as a report list
+// previous run and the report (history_actions.h); after another, the dead-link file and the
+// sitemap (site_file_actions.h). The list is a QTreeWidget used as a report list
 // (top-level items only; column 0 the row number, column 1 the address).
 #include <QMessageBox>
 #include <QString>
@@ -23,6 +24,8 @@ struct ResultMenuHooks {
     std::function<QString(QWidget* parent, const QString& folder, const QStringList& filters,
                           QString* selected_filter)>
         ask_save_file;
+    // A question with the buttons Yes and No: true for Yes.
+    std::function<bool(QWidget* parent, const QString& question)> ask_yes_no;
     // A message box with an OK button only.
     std::function<void(QWidget* parent, const QString& text, QMessageBox::Icon icon)> show_message;
 };
