@@ -14,8 +14,9 @@ namespace {
 // files commit one after the other: a run whose copy was committed before a crash cut the mark
 // short is known by its key, start and input, and not copied twice.
 const std::string insert_run =
-    "INSERT INTO history.history_run (input, site_host, options, started, finished, run_key) "
-    "SELECT input, site_host, options, started, ?1, run_key FROM main.run_record AS record "
+    "INSERT INTO history.history_run (input, site_host, options, started, finished, run_key, "
+    "queries, episodes, queries_before_episode, pace) SELECT input, site_host, options, started, "
+    "?1, run_key, queries, episodes, queries_before_episode, pace FROM main.run_record AS record "
     "WHERE id = 1 AND phase <> 'listed' AND NOT EXISTS (SELECT 1 FROM history.history_run AS "
     "kept WHERE kept.run_key = record.run_key AND kept.started = record.started AND kept.input "
     "= record.input)";
@@ -26,7 +27,8 @@ const std::string insert_rows =
     "url.url WHERE url.url IS NOT NULL ORDER BY url.id";
 const std::string mark_finished = "UPDATE run_record SET phase = 'listed' WHERE id = 1";
 const std::string select_runs =
-    "SELECT id, input, site_host, options, started, finished FROM history.history_run ORDER BY id";
+    "SELECT id, input, site_host, options, started, finished, queries, episodes, "
+    "queries_before_episode, pace FROM history.history_run ORDER BY id";
 const std::string select_rows =
     "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, title, source FROM "
     "history.history_row WHERE run = ?1 ORDER BY rowid";
@@ -37,6 +39,12 @@ std::optional<double> optional_real(sqlite3_stmt* statement, int index) {
     if (sqlite3_column_type(statement, index) == SQLITE_NULL)
         return std::nullopt;
     return sqlite3_column_double(statement, index);
+}
+
+std::optional<long long> optional_count(sqlite3_stmt* statement, int index) {
+    if (sqlite3_column_type(statement, index) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(statement, index);
 }
 
 std::optional<int> optional_whole(sqlite3_stmt* statement, int index) {
@@ -97,7 +105,11 @@ std::vector<HistoryRun> HistoryStore::runs() {
                         .site_host = column_as_text(use.get(), 2),
                         .options = options_from_text(column_as_text(use.get(), 3)),
                         .started = column_as_text(use.get(), 4),
-                        .finished = column_as_text(use.get(), 5)});
+                        .finished = column_as_text(use.get(), 5),
+                        .queries = sqlite3_column_int64(use.get(), 6),
+                        .episodes = sqlite3_column_int64(use.get(), 7),
+                        .queries_before_episode = optional_count(use.get(), 8),
+                        .pace = sqlite3_column_double(use.get(), 9)});
     return runs;
 }
 
