@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/files.h"
@@ -65,7 +66,7 @@ TEST(EngineCookieFile, IsWrittenBackForTheUserAlone) {
     {
         EngineCookies cookies(file);
         EXPECT_TRUE(cookies.load()); // a link is no session file of ours
-        cookies.jar().add({cookie});
+        cookies.jar().add({cookie, http_only});
         EXPECT_TRUE(cookies.save());
     }
     EXPECT_EQ(read_whole_file(elsewhere), "keep");
@@ -76,6 +77,8 @@ TEST(EngineCookieFile, IsWrittenBackForTheUserAlone) {
 
     EngineCookies again(file);
     EXPECT_EQ(again.load(), std::nullopt);
-    EXPECT_EQ(again.jar().lines(), std::vector<std::string>{cookie});
+    std::vector<std::string> kept = again.jar().lines();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{http_only, cookie}));
 }
 } // namespace
