@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "common/net/cookie_jar.h"
 #include "common/net/curl_share.h"
 #include "common/net/http.h"
 
@@ -318,7 +319,8 @@ TransferResult PreparedTransfer::finish(CURLcode code) {
 }
 
 TransferResult perform_transfer(const TransferRequest& request) {
-    CURL* curl = thread_handle(request.cookies);
+    const bool own_jar = request.jar != nullptr && request.cookies == CookieMode::stored;
+    CURL* curl = own_jar ? request.jar->handle() : thread_handle(request.cookies);
     if (curl == nullptr) {
         return {};
     }

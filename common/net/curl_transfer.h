@@ -14,6 +14,8 @@
 
 #include "common/text/text.h"
 
+class CookieJar;
+
 enum class CookieMode {
     none,  // no cookie engine: only a Cookie line the caller sends, nothing stored
     stored // the process-wide cookie store sends and keeps cookies
@@ -40,6 +42,9 @@ struct TransferRequest {
     std::string user_agent;           // empty: none but a User-Agent line of `headers`
     std::string cookie;               // merged into the store's Cookie line (stored mode only)
     CookieMode cookies = CookieMode::none;
+    // Stored mode: the jar's handle and cookies instead of the thread's and the process-wide
+    // store's (perform_transfer only).
+    CookieJar* jar = nullptr;
     bool follow_redirects = false;
     int max_redirects = -1;        // below 0: the settings' limit; else at most the settings'
     bool https_only = false;       // nothing but https, also on redirect (no downgrade)

@@ -60,6 +60,7 @@ PageReply fetch_text(const PageRequest& page) {
         // Handled by hand, the Cookie line goes in the block; otherwise the store adds the
         // caller's cookies to its own Cookie line.
         request.cookies = manual_cookies ? CookieMode::none : CookieMode::stored;
+        request.jar = page.cookie_jar;
         request.cookie = manual_cookies ? Text{} : single_line(cookie_text);
         request.headers = request_lines(
             agent, build_header_block(extra_headers, current, manual_cookies ? cookie_text : ""));

@@ -7,6 +7,8 @@
 
 #include "common/text/text.h"
 
+class CookieJar;
+
 // The most requests one fetcher keeps in flight at once: the bound of the crawl's connections
 // wherever they are set.
 inline constexpr int max_requests_in_flight = 32;
@@ -41,6 +43,8 @@ struct PageRequest {
     bool no_auto_redirect = false; // libcurl follows no redirect
     bool use_proxy = false;
     Text proxy{}; // "host:port"
+    // Not manual cookies: this jar sends and keeps them instead of the process-wide store.
+    CookieJar* cookie_jar = nullptr;
 };
 
 // What a page request gave back.

@@ -28,6 +28,7 @@ struct WaitRange {
     int low = 0;
     int high = 0;
     int pick(std::mt19937& random) const;
+    bool operator==(const WaitRange&) const = default;
 };
 
 // "a-b" with 0 <= a <= b, or a single number; nothing for anything else.

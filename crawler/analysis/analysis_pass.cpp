@@ -234,14 +234,36 @@ private:
     Clock::time_point start_ = Clock::now();
 };
 
-// The time left from the mean time of the rows this pass analysed (a continued pass skips some).
+// The least time the rows left take under the query budget, at the queries a row took so far.
+long long budget_floor(const AnalysisQueries& session, long long rows_left, long long analysed) {
+    const std::optional<QueryBudget>& budget = session.engine.queries().budget();
+    if (!budget || analysed == 0)
+        return 0;
+    const long long sent = session.engine.counts().sent;
+    return budget_floor_ms(*budget, sent * rows_left / analysed);
+}
+
+// The time left from the mean time of the rows this pass analysed (a continued pass skips some),
+// their waits for the budget included, and at least what the budget lets the rows left take.
 run_event::AnalysisProgress progress_of(const AnalysisQueries& session, const ProgressClock& clock,
                                         long long done, long long total, long long analysed) {
     const long long elapsed = clock.elapsed_ms();
+    const long long rows_left = std::max(total - done, 0LL);
     const double mean_row_ms = analysed > 0 ? static_cast<double>(elapsed) / analysed : 0.0;
-    const auto remaining = static_cast<long long>(mean_row_ms * std::max(total - done, 0LL));
+    const auto remaining = std::max(static_cast<long long>(mean_row_ms * rows_left),
+                                    budget_floor(session, rows_left, analysed));
     const QueryCounts& counts = session.engine.counts();
     return {done, total, counts.sent, counts.verification_pauses, elapsed, remaining};
+}
+
+run_event::QueryPace pace_of(const AnalysisQueries& session, long long elapsed_ms,
+                             bool progress_shown) {
+    const QueryCounts& counts = session.engine.counts();
+    return {.queries = counts.sent,
+            .episodes = counts.verification_pauses,
+            .elapsed_ms = elapsed_ms,
+            .pace = session.engine.queries().pace(),
+            .progress_shown = progress_shown};
 }
 
 // Where the pass stands: rows counted done in the order of the table (those an interrupted pass
@@ -259,9 +281,11 @@ void report_row_done(AnalysisQueries& session, PassProgress& progress) {
     ++progress.analysed;
     run.events.report(run_event::RowAnalysed{progress.done, progress.total,
                                              percent_text(progress.done, progress.total)});
-    if (progress.analysed % progress_line_rows == 0 && run.state.options.current().show_progress)
+    if (progress.analysed % progress_line_rows == 0 && run.state.options.current().show_progress) {
         run.events.report(
             progress_of(session, progress.clock, progress.done, progress.total, progress.analysed));
+        run.events.report(pace_of(session, progress.clock.elapsed_ms(), true));
+    }
 }
 
 bool asks_status_only(const RunOptions& options) {
@@ -338,6 +362,15 @@ void analyse_rows(AnalysisQueries& session, UrlStore& store, FileList& unwritten
     }
 }
 
+// The run's record keeps its queries and episodes for the history.
+void record_engine_counts(AnalysisQueries& session, UrlStore& store) {
+    const QueryCounts& counts = session.engine.counts();
+    if (counts.sent > 0)
+        store.journal().record_engine_counts(counts.sent, counts.verification_pauses,
+                                             counts.before_first_episode,
+                                             session.engine.queries().pace());
+}
+
 } // namespace
 
 void analysis_pass(RunContext& run, UrlStore& store) {
@@ -345,8 +378,11 @@ void analysis_pass(RunContext& run, UrlStore& store) {
     FileList unwritten;
     if (run.resumed)
         undo_unsaved_append(store);
+    const ProgressClock clock;
     AnalysisQueries session(run);
     analyse_rows(session, store, unwritten);
+    if (!run.database_failed)
+        record_engine_counts(session, store);
     const RunOptions options = run.state.options.current();
     if (options.check_index) {
         const QueryCounts& counts = session.engine.counts();
@@ -355,6 +391,7 @@ void analysis_pass(RunContext& run, UrlStore& store) {
                                                  .progress_shown = options.show_progress,
                                                  .answered = counts.answered,
                                                  .failed = counts.failed});
+        run.events.report(pace_of(session, clock.elapsed_ms(), options.show_progress));
     }
     // A failed store holds no result to list.
     if (!run.database_failed)

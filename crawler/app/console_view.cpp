@@ -98,6 +98,8 @@ void ConsoleView::report(const RunEvent& event) {
             query_totals_ = *totals;
         }
         print_text(query_totals_line(*totals));
+    } else if (const auto* pace = std::get_if<run_event::QueryPace>(&event)) {
+        print_text(query_pace_line(*pace));
     } else if (is_database_failure(event)) {
         print_database_failure(event);
     } else if (std::holds_alternative<run_event::LinksFound>(event)) {

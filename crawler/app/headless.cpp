@@ -138,6 +138,9 @@ int refuse_start(ConsoleView& view, const StartOutcome& outcome, const RunReques
     case StartRefusal::bad_pattern:
         view.print(bad_pattern_message(*outcome.pattern));
         return exit_usage;
+    case StartRefusal::bad_setting:
+        view.print(bad_setting_message(*outcome.pattern));
+        return exit_usage;
     case StartRefusal::no_unfinished_run:
         view.print(no_unfinished_run_message(request.input));
         return exit_usage;

@@ -221,6 +221,10 @@ void MainWindow::start_run(const Text& input, TextList listed) {
         show_message(windowTitle(), to_qstring(bad_pattern_message(*checked.pattern)));
         return;
     }
+    if (checked.refusal == StartRefusal::bad_setting) {
+        show_message(windowTitle(), to_qstring(bad_setting_message(*checked.pattern)));
+        return;
+    }
     url_list()->clear();
     run_ended_ = false;
     set_phase(RunPhase::crawling);

@@ -1,5 +1,8 @@
 #include "crawler/app/run_captions.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "common/platform/file_names.h"
 #include "common/text/charset.h"
 #include "crawler/app/control_names.h"
@@ -48,6 +51,14 @@ Text retry_line(const run_event::VerificationRetry& e) {
            std::to_string(e.attempt) + "次重新查询"_gbk + line_end;
 }
 
+Text cookie_file_line(const run_event::CookieFileProblem& e) {
+    if (e.why.empty())
+        return "搜索引擎的cookie文件无法写入，会话不会保留到下次："_gbk + gbk_from_path(e.file) +
+               line_end;
+    return "搜索引擎的cookie文件无法使用，已忽略并重新开始会话："_gbk + gbk_from_path(e.file) +
+           "（"_gbk + utf8_to_gbk(e.why) + "）"_gbk + line_end;
+}
+
 Text joined_lines(const TextList& lines) {
     Text joined;
     for (const Text& line : lines)
@@ -90,6 +101,17 @@ struct ChangesOf {
     }
     Changes operator()(const run_event::AnalysisProgress& e) const {
         return {append_text(control::progress_log, progress_line(e))};
+    }
+    Changes operator()(const run_event::QueryBudgetWait& e) const {
+        return {set_text(control::stop_label, budget_wait_caption(e.resume_ms))};
+    }
+    Changes operator()(const run_event::QueryPace& e) const {
+        if (!e.progress_shown)
+            return {};
+        return {append_text(control::progress_log, query_pace_line(e))};
+    }
+    Changes operator()(const run_event::CookieFileProblem& e) const {
+        return {append_text(control::progress_log, cookie_file_line(e))};
     }
     Changes operator()(const run_event::QueryTotals& e) const {
         if (!e.progress_shown)
@@ -175,6 +197,30 @@ UserMessage notice_message(Notice) {
 Text query_totals_line(const run_event::QueryTotals& totals) {
     return "共查询百度"_gbk + std::to_string(totals.sent) + "次，重复的查询省去"_gbk +
            std::to_string(totals.saved) + "次"_gbk + line_end;
+}
+
+Text budget_wait_caption(long long resume_ms) {
+    const std::time_t resume = static_cast<std::time_t>(resume_ms / 1000);
+    std::tm local{};
+    char clock[8] = "00:00";
+    if (localtime_r(&resume, &local) != nullptr)
+        std::snprintf(clock, sizeof clock, "%02d:%02d", local.tm_hour % 24, local.tm_min % 60);
+    return "查询已达上限，"_gbk + clock + "继续"_gbk;
+}
+
+Text query_pace_line(const run_event::QueryPace& pace) {
+    const long long per_hour = pace.elapsed_ms > 0 ? pace.queries * 3600000 / pace.elapsed_ms : 0;
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.1f", pace.pace);
+    return "每小时查询百度"_gbk + std::to_string(per_hour) + "次，验证码"_gbk +
+           std::to_string(pace.episodes) + "次，查询间隔为设定的"_gbk + factor + "倍"_gbk +
+           line_end;
+}
+
+Text bad_setting_message(const SettingKey& key) {
+    return "set.ini中["_gbk + utf8_to_gbk(key.section) + "]的"_gbk + utf8_to_gbk(key.key) +
+           "格式不对，应为“次数/秒数”，多个以逗号分隔（例如100/600,2000/86400），"
+           "请改正后再开始采集！"_gbk;
 }
 
 Text bad_pattern_message(const SettingKey& key) {

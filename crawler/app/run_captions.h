@@ -46,6 +46,14 @@ UserMessage notice_message(Notice notice);
 
 // "共查询百度N次，重复的查询省去M次": the log's line after the pass (headless: always printed).
 Text query_totals_line(const run_event::QueryTotals& totals);
+// "查询已达上限，HH:MM继续": 标签_线程停止提示 while the query budget holds the queries until
+// then (milliseconds since the epoch, shown in local time).
+Text budget_wait_caption(long long resume_ms);
+// "每小时查询百度N次，验证码M次，查询间隔为设定的X倍": the log's line after each progress line
+// and after the pass's totals (headless: always printed).
+Text query_pace_line(const run_event::QueryPace& pace);
+// The message that refuses a run whose setting `key` of set.ini is malformed (query_budget).
+Text bad_setting_message(const SettingKey& key);
 // The message that refuses a run whose pattern `key` of set.ini does not compile.
 Text bad_pattern_message(const SettingKey& key);
 

@@ -61,6 +61,20 @@ struct AnalysisProgress { // every 10 rows (sent only when progress is shown)
     long long elapsed_ms = 0;
     long long remaining_ms = 0; // from the mean time per row so far
 };
+struct QueryBudgetWait {     // the query budget is spent: the next query waits
+    long long resume_ms = 0; // until then (milliseconds since the epoch)
+};
+struct QueryPace {         // with every AnalysisProgress, and after the pass with QueryTotals
+    long long queries = 0; // requests sent to the engine
+    long long episodes = 0;
+    long long elapsed_ms = 0;
+    double pace = 1.0;           // the factor of the set waits the queries go at now
+    bool progress_shown = false; // after the pass: the window logs it only then
+};
+struct CookieFileProblem { // the engine's cookie file was ignored, or could not be written
+    std::filesystem::path file;
+    std::string why; // UTF-8; empty: it could not be written
+};
 struct QueryTotals { // after the pass: queries sent to the engine and those an earlier answer saved
     long long sent = 0;
     long long saved = 0;
@@ -106,7 +120,8 @@ using RunEvent =
     std::variant<run_event::CrawlingPage, run_event::PendingCount, run_event::LinksFound,
                  run_event::CrawlEnded, run_event::DatabaseFailed, run_event::AnalysingUrl,
                  run_event::ArticleCollected, run_event::VerificationRetry,
-                 run_event::AnalysisProgress, run_event::QueryTotals, run_event::RowAnalysed,
+                 run_event::AnalysisProgress, run_event::QueryBudgetWait, run_event::QueryPace,
+                 run_event::CookieFileProblem, run_event::QueryTotals, run_event::RowAnalysed,
                  run_event::ResultList, run_event::UnwrittenArticles, run_event::HistoryUnwritten,
                  run_event::UserNotice, run_event::OpenAddress, run_event::RunEnded>;
 

@@ -12,6 +12,7 @@ std::vector<SettingDescription> engine_setting_descriptions() {
             describe(index_wait),
             describe(piece_wait),
             describe(verification_retry),
+            describe(query_budget),
             describe(index_query_page),
             describe(result_block),
             describe(redirect_result_block),
@@ -48,6 +49,7 @@ EngineProfile load_engine_profile(const std::filesystem::path& ini) {
         .index_wait = read_setting(ini, index_wait),
         .piece_wait = read_setting(ini, piece_wait),
         .verification_retry_ms = read_setting(ini, verification_retry),
+        .query_budget = parse_query_budget(read_setting(ini, query_budget)),
         .result_block = read_setting(ini, result_block),
         .redirect_result_block = read_setting(ini, redirect_result_block),
         .results_marker = read_setting(ini, results_marker),
@@ -70,6 +72,12 @@ std::optional<SettingKey> bad_engine_pattern(const EngineProfile& profile) {
         if (!compiled.regex_create(pattern, {}))
             return setting.name;
     }
+    return std::nullopt;
+}
+
+std::optional<SettingKey> bad_engine_setting(const EngineProfile& profile) {
+    if (!profile.query_budget)
+        return engine_setting::query_budget.name;
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/platform/settings.h"
+#include "crawler/engine/query_budget.h"
 
 namespace sitecrawler {
 
@@ -26,6 +27,9 @@ inline constexpr WaitSetting piece_wait{{settings_section, "piece_wait_ms"}, {50
 inline constexpr CountSetting verification_retry{{settings_section, "verification_retry_ms"},
                                                  60000};
 inline constexpr int verification_retry_cap_ms = 15 * 60 * 1000;
+// "N/SECONDS" items, comma-separated: no window of SECONDS holds more than N queries, across
+// runs (query_budget.h). Empty: no budget.
+inline constexpr TextSetting query_budget{{settings_section, "query_budget"}, "", true};
 // Opened by the result list's "打开百度查收录" (+ "#wd=" + address).
 inline constexpr TextSetting index_query_page{
     {settings_section, "index_query_page"}, "https://www.baidu.com/s", true};
@@ -67,6 +71,8 @@ struct EngineProfile {
     WaitRange index_wait; // after every index query
     WaitRange piece_wait; // after every sentence query of the originality check
     int verification_retry_ms = 0;
+    // Nothing when the setting is malformed: such a run is refused (bad_engine_setting).
+    std::optional<QueryBudget> query_budget = QueryBudget{};
     // How its pages read.
     Text result_block;
     Text redirect_result_block;
@@ -84,5 +90,7 @@ EngineProfile load_engine_profile(const std::filesystem::path& ini);
 // The key of the first pattern of `profile` that does not compile, in the order of the
 // declarations; nothing when all do.
 std::optional<SettingKey> bad_engine_pattern(const EngineProfile& profile);
+// The key of a setting of `profile` that is malformed and refuses the run; nothing when none is.
+std::optional<SettingKey> bad_engine_setting(const EngineProfile& profile);
 
 } // namespace sitecrawler

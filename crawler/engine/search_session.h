@@ -10,8 +10,8 @@ namespace sitecrawler {
 class SearchSession {
 public:
     // Both are read at each query: they outlive the session.
-    SearchSession(const EngineProfile& engine, QueryRun& run)
-        : engine_(engine), queries_(engine, run) {}
+    SearchSession(const EngineProfile& engine, QueryRun& run, QueryKeep keep = {})
+        : engine_(engine), queries_(engine, run, std::move(keep)) {}
 
     // Whether the engine has indexed `url` (收录) and the date of its snapshot (快照). With
     // `reuse`, the answer of the same query earlier in the run is taken unsent.
@@ -23,6 +23,7 @@ public:
     // of that query (failed) means nothing.
     bool interrupted() const { return queries_.interrupted(); }
     const QueryCounts& counts() const { return queries_.counts(); }
+    const EngineQueries& queries() const { return queries_; }
 
 private:
     const EngineProfile& engine_;

@@ -86,6 +86,9 @@ StartOutcome RunSession::check(RunRequest request) {
                                                      request_.resume == ResumeRule::required);
     if (const std::optional<SettingKey> key = bad_pattern(settings_, queries_engine))
         return {.refusal = StartRefusal::bad_pattern, .pattern = key};
+    if (queries_engine)
+        if (std::optional<SettingKey> key = bad_engine_setting(settings_.engine))
+            return {.refusal = StartRefusal::bad_setting, .pattern = key};
     return {};
 }
 

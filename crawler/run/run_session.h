@@ -74,6 +74,7 @@ enum class StartRefusal {
     none,
     unusable_input,      // the input names no usable host
     bad_pattern,         // a pattern of set.ini does not compile (StartOutcome::pattern)
+    bad_setting,         // a setting of set.ini is malformed (StartOutcome::pattern)
     no_unfinished_run,   // ResumeRule::required without a run to continue
     database_failed,     // data.mdb could not be opened or written
     urls_out_unwritable, // RunOutputs::urls_out could not be opened
@@ -81,8 +82,9 @@ enum class StartRefusal {
 
 struct StartOutcome {
     StartRefusal refusal = StartRefusal::none;
-    std::optional<SettingKey> pattern{}; // bad_pattern: the key whose pattern does not compile
-    bool resumed = false;                // the run continues an unfinished one
+    // bad_pattern: the key whose pattern does not compile; bad_setting: the malformed key.
+    std::optional<SettingKey> pattern{};
+    bool resumed = false; // the run continues an unfinished one
     bool ok() const { return refusal == StartRefusal::none; }
 };
 
@@ -126,7 +128,8 @@ public:
     bool database_present() const;
 
     // The checks that need neither the store nor a request: the site of the input, the settings
-    // of set.ini with the overrides, their patterns. Refusals: unusable_input, bad_pattern.
+    // of set.ini with the overrides, their patterns and values. Refusals: unusable_input,
+    // bad_pattern, bad_setting.
     StartOutcome check(RunRequest request);
     // After a check that passed: the run's flags reset, a new run or the continuation, the
     // urls-out file opened. Refusals: no_unfinished_run, database_failed, urls_out_unwritable.

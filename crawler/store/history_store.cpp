@@ -14,8 +14,9 @@ namespace {
 // files commit one after the other: a run whose copy was committed before a crash cut the mark
 // short is known by its key, start and input, and not copied twice.
 const std::string insert_run =
-    "INSERT INTO history.history_run (input, site_host, options, started, finished, run_key) "
-    "SELECT input, site_host, options, started, ?1, run_key FROM main.run_record AS record "
+    "INSERT INTO history.history_run (input, site_host, options, started, finished, run_key, "
+    "queries, episodes, queries_before_episode, pace) SELECT input, site_host, options, started, "
+    "?1, run_key, queries, episodes, queries_before_episode, pace FROM main.run_record AS record "
     "WHERE id = 1 AND phase <> 'listed' AND NOT EXISTS (SELECT 1 FROM history.history_run AS "
     "kept WHERE kept.run_key = record.run_key AND kept.started = record.started AND kept.input "
     "= record.input)";
@@ -31,8 +32,9 @@ const std::string insert_rows =
 const std::string mark_finished = "UPDATE run_record SET phase = 'listed' WHERE id = 1";
 // In the order they started: runs merged from other machines (run_bundle.h) take their place in
 // time, not at the end.
-const std::string select_runs = "SELECT id, input, site_host, options, started, finished, machine "
-                                "FROM history.history_run ORDER BY started, id";
+const std::string select_runs =
+    "SELECT id, input, site_host, options, started, finished, queries, episodes, "
+    "queries_before_episode, pace, machine FROM history.history_run ORDER BY started, id";
 const std::string select_rows =
     "SELECT url, shoulu, kuaizhao, zhuangtai, yuanchuangdu, zishu, title, source, diagnosis, "
     "final_url, canonical, noindex, inlinks, description FROM history.history_row WHERE run = "
@@ -120,7 +122,11 @@ std::vector<HistoryRun> HistoryStore::runs() {
                         .options = options_from_text(column_as_text(use.get(), 3)),
                         .started = column_as_text(use.get(), 4),
                         .finished = column_as_text(use.get(), 5),
-                        .machine = column_as_text(use.get(), 6)});
+                        .queries = sqlite3_column_int64(use.get(), 6),
+                        .episodes = sqlite3_column_int64(use.get(), 7),
+                        .queries_before_episode = optional_number(use.get(), 8),
+                        .pace = sqlite3_column_double(use.get(), 9),
+                        .machine = column_as_text(use.get(), 10)});
     return runs;
 }
 

@@ -19,6 +19,12 @@ struct HistoryRun {
     RunOptions options{};
     Text started{}; // "2026-12-31 08:00:00", local time
     Text finished{};
+    // The engine's queries of the run (requests sent), its verification episodes, the queries
+    // before the first of them (nothing without one) and the pace it ended with (query_pace.h).
+    long long queries = 0;
+    long long episodes = 0;
+    std::optional<long long> queries_before_episode{};
+    double pace = 1.0;
     Text machine{}; // of a run merged from another machine (run_bundle.h); empty: this one
     bool operator==(const HistoryRun&) const = default;
 };

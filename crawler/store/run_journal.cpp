@@ -19,6 +19,12 @@ const std::string select_record =
     "WHERE id = 1";
 const std::string update_phase = "UPDATE run_record SET phase = ?1 WHERE id = 1";
 const std::string update_page_in_hand = "UPDATE run_record SET page_in_hand = ?1 WHERE id = 1";
+// The right-hand sides read the row as it was: the queries before the first episode count those
+// of the earlier passes of a continued run.
+const std::string add_engine_counts =
+    "UPDATE run_record SET queries_before_episode = CASE WHEN queries_before_episode IS NULL AND "
+    "?3 >= 0 THEN queries + ?3 ELSE queries_before_episode END, queries = queries + ?1, "
+    "episodes = episodes + ?2, pace = ?4 WHERE id = 1";
 const std::string insert_analysed =
     "INSERT OR IGNORE INTO analysed_rows (id) SELECT id FROM url WHERE url = ?1";
 const std::string forget_append = "DELETE FROM article_append";
@@ -91,6 +97,19 @@ bool RunJournal::record_page_in_hand(const Text& url) {
 
 bool RunJournal::mark_analysed(const Text& url) {
     return run_with_text(file_.connection(), insert_analysed, url);
+}
+
+bool RunJournal::record_engine_counts(long long queries, long long episodes,
+                                      std::optional<long long> before_first_episode, double pace) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(add_engine_counts));
+    use.bind(1, queries);
+    use.bind(2, episodes);
+    use.bind(3, before_first_episode.value_or(-1));
+    use.bind(4, pace);
+    return use.run();
 }
 
 std::unordered_set<Text> RunJournal::analysed_urls() {

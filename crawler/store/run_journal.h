@@ -23,6 +23,11 @@ public:
     bool record_page_in_hand(const Text& url);
     // Every row of the url counts as analysed.
     bool mark_analysed(const Text& url);
+    // Adds an analysis's engine queries and episodes to the record (a continued run's add up),
+    // the queries before its first episode when the record had none yet, and the pace it ended
+    // with.
+    bool record_engine_counts(long long queries, long long episodes,
+                              std::optional<long long> before_first_episode, double pace);
     std::unordered_set<Text> analysed_urls();
 
 private:

@@ -9,11 +9,13 @@ constexpr std::array<const char*, 11> url_table_columns = {
     "id",    "url",     "state",        "shoulu", "kuaizhao", "zhuangtai",
     "title", "content", "yuanchuangdu", "zishu",  "piaohong"};
 
-constexpr std::array<std::string_view, 7> run_table_statements = {
+constexpr std::array<std::string_view, 10> run_table_statements = {
     "CREATE TABLE IF NOT EXISTS run_record (id INTEGER PRIMARY KEY CHECK (id = 1), "
     "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, "
     "phase TEXT NOT NULL, started TEXT NOT NULL, page_in_hand TEXT NOT NULL DEFAULT '', "
-    "run_key TEXT NOT NULL DEFAULT '', url_list INTEGER NOT NULL DEFAULT 0)",
+    "run_key TEXT NOT NULL DEFAULT '', url_list INTEGER NOT NULL DEFAULT 0, "
+    "queries INTEGER NOT NULL DEFAULT 0, episodes INTEGER NOT NULL DEFAULT 0, "
+    "queries_before_episode INTEGER, pace REAL NOT NULL DEFAULT 1)",
     "CREATE TABLE IF NOT EXISTS analysed_rows (id INTEGER PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS article_append (id INTEGER PRIMARY KEY CHECK (id = 1), "
     "file TEXT NOT NULL, size INTEGER NOT NULL)",
@@ -40,11 +42,21 @@ constexpr std::array<std::string_view, 7> run_table_statements = {
     // Kept over every run (never emptied): what each article file holds already.
     "CREATE TABLE IF NOT EXISTS written_article (file TEXT NOT NULL, url TEXT NOT NULL, "
     "digest TEXT NOT NULL, PRIMARY KEY (file, url, digest)) WITHOUT ROWID",
+    // Kept over every run: the times of the engine's queries (milliseconds since the epoch) for
+    // the query budget, and the pace the last run ended with.
+    "CREATE TABLE IF NOT EXISTS engine_query (at INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS engine_query_by_time ON engine_query (at)",
+    "CREATE TABLE IF NOT EXISTS engine_pace (id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "pace REAL NOT NULL)",
 };
 
-constexpr std::array<LaterColumn, 6> later_run_columns = {
+constexpr std::array<LaterColumn, 10> later_run_columns = {
     LaterColumn{"main", "run_record", "run_key", "TEXT NOT NULL DEFAULT ''"},
     LaterColumn{"main", "run_record", "url_list", "INTEGER NOT NULL DEFAULT 0"},
+    LaterColumn{"main", "run_record", "queries", "INTEGER NOT NULL DEFAULT 0"},
+    LaterColumn{"main", "run_record", "episodes", "INTEGER NOT NULL DEFAULT 0"},
+    LaterColumn{"main", "run_record", "queries_before_episode", "INTEGER"},
+    LaterColumn{"main", "run_record", "pace", "REAL NOT NULL DEFAULT 1"},
     LaterColumn{"main", "page_facts", "words", "INTEGER NOT NULL DEFAULT 0"},
     LaterColumn{"main", "page_facts", "missing_phrase", "INTEGER NOT NULL DEFAULT 0"},
     LaterColumn{"main", "page_facts", "diagnosis", "TEXT NOT NULL DEFAULT ''"},
@@ -54,7 +66,9 @@ constexpr std::array<LaterColumn, 6> later_run_columns = {
 constexpr std::array<std::string_view, 3> history_table_statements = {
     "CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, started TEXT NOT "
-    "NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL DEFAULT '', machine TEXT NOT NULL DEFAULT "
+    "NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL DEFAULT '', "
+    "queries INTEGER NOT NULL DEFAULT 0, episodes INTEGER NOT NULL DEFAULT 0, "
+    "queries_before_episode INTEGER, pace REAL NOT NULL DEFAULT 1, machine TEXT NOT NULL DEFAULT "
     "'')",
     "CREATE TABLE IF NOT EXISTS history.history_row (run INTEGER NOT NULL, url TEXT NOT NULL, "
     "shoulu TEXT, kuaizhao TEXT, zhuangtai INTEGER, yuanchuangdu REAL, zishu REAL, title TEXT, "
@@ -64,8 +78,12 @@ constexpr std::array<std::string_view, 3> history_table_statements = {
 };
 
 // The page facts' columns are NULL in the rows of a run that kept no facts.
-constexpr std::array<LaterColumn, 10> later_history_columns = {
+constexpr std::array<LaterColumn, 14> later_history_columns = {
     LaterColumn{"history", "history_run", "run_key", "TEXT NOT NULL DEFAULT ''"},
+    LaterColumn{"history", "history_run", "queries", "INTEGER NOT NULL DEFAULT 0"},
+    LaterColumn{"history", "history_run", "episodes", "INTEGER NOT NULL DEFAULT 0"},
+    LaterColumn{"history", "history_run", "queries_before_episode", "INTEGER"},
+    LaterColumn{"history", "history_run", "pace", "REAL NOT NULL DEFAULT 1"},
     // The machine a merged run was made on (run_bundle.h); empty: this one.
     LaterColumn{"history", "history_run", "machine", "TEXT NOT NULL DEFAULT ''"},
     LaterColumn{"history", "history_row", "title", "TEXT"},

@@ -8,6 +8,7 @@
 
 #include "common/text/text.h"
 #include "crawler/store/article_journal.h"
+#include "crawler/store/engine_ledger.h"
 #include "crawler/store/history_store.h"
 #include "crawler/store/link_sources.h"
 #include "crawler/store/link_table.h"
@@ -42,6 +43,7 @@ public:
     LinkSources& sources() { return sources_; }      // where each URL was first found
     LinkTable& links() { return links_; }            // every link between the run's URLs
     PageFactsTable& facts() { return facts_; }       // the crawl's facts of each page fetched
+    EngineLedger& engine() { return engine_; }       // the engine's query times and pace
 
     // Rebuilds the file and folds the write-ahead log into it.
     bool compact();
@@ -64,6 +66,7 @@ private:
     LinkSources sources_{file_};
     LinkTable links_{file_};
     PageFactsTable facts_{file_};
+    EngineLedger engine_{file_};
 };
 
 } // namespace sitecrawler

@@ -2,6 +2,7 @@
 // layer as the analysis sees them.
 #include <gtest/gtest.h>
 
+#include "common/net/cookie_jar.h"
 #include "common/net/http.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/engine/search_query.h"
@@ -140,4 +141,34 @@ TEST_F(FakeEngineTest, AVerifiedQueryGetsTheVerificationPageUntilRecovery) {
     EXPECT_EQ(engine.verification_answers(), 2u);
 }
 
+} // namespace
+
+namespace {
+// One visitor is a cookie the engine set: after two answered queries within the hour it gets the
+// verification page; another session, its own jar, is answered. A cookie made up elsewhere is
+// no session of the engine's.
+TEST(FakeEngineSessions, VerificationComesAfterNQueriesOfOneCookieWithinTheWindow) {
+    FakeSearchEngine engine;
+    engine.start();
+    engine.answer_index_default(results_page({}));
+    engine.issue_session_cookies();
+    engine.verify_per_cookie(2, std::chrono::hours(1));
+    auto ask = [&](CookieJar& jar, const Text& cookies = {}) {
+        return fetch_text(PageRequest{.url = engine.address() + "/s?wd=a",
+                                      .cookies = cookies,
+                                      .cookie_jar = &jar})
+            .body;
+    };
+    CookieJar first;
+    fetch_text(PageRequest{.url = engine.address() + "/", .cookie_jar = &first});
+    EXPECT_EQ(ask(first), results_page({}));
+    EXPECT_EQ(ask(first), results_page({}));
+    EXPECT_EQ(ask(first), verification_page());
+    CookieJar second;
+    EXPECT_EQ(ask(second, "BAIDUID=99"), results_page({})); // unknown: a visitor without one
+    EXPECT_EQ(ask(second), results_page({}));               // BAIDUID=2, set by the last answer
+    EXPECT_EQ(engine.home_visits(), 1u);
+    EXPECT_EQ(engine.query_cookies(),
+              (std::vector<std::string>{"BAIDUID=1", "BAIDUID=1", "BAIDUID=1", "", "BAIDUID=2"}));
+}
 } // namespace

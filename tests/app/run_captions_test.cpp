@@ -2,6 +2,8 @@
 // one place where the run's texts are worded.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "common/text/charset.h"
 #include "crawler/app/run_captions.h"
 
@@ -34,6 +36,17 @@ std::vector<std::string> shown(const RunEvent& event) {
 const std::string progress =
     "标签_线程停止提示=正在对采集到的url进行分析收录、快照、采集文章、原创度等，需要耐心等待一下。"
     "分析进度：";
+
+// Today at hh:mm local time, in milliseconds since the epoch.
+long long local_time_ms(int hours, int minutes) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = hours;
+    local.tm_min = minutes;
+    local.tm_sec = 30;
+    return static_cast<long long>(std::mktime(&local)) * 1000;
+}
 
 struct EventCase {
     const char* what;
@@ -83,6 +96,18 @@ INSTANTIATE_TEST_SUITE_P(RunCaptions, EventChangesTest, ::testing::Values(
     EventCase{"query totals", run_event::QueryTotals{63, 7, true},
               {"编辑框_采集进度+=共查询百度63次，重复的查询省去7次\r\n"}},
     EventCase{"query totals, progress not shown", run_event::QueryTotals{63, 7, false}, {}},
+    EventCase{"budget wait", run_event::QueryBudgetWait{local_time_ms(21, 7)},
+              {"标签_线程停止提示=查询已达上限，21:07继续"}},
+    EventCase{"pace", run_event::QueryPace{120, 2, 1800000, 4.0, true},
+              {"编辑框_采集进度+=每小时查询百度240次，验证码2次，查询间隔为设定的4.0倍\r\n"}},
+    EventCase{"pace, progress not shown", run_event::QueryPace{120, 2, 1800000, 1.8, false}, {}},
+    EventCase{"cookie file ignored",
+              run_event::CookieFileProblem{"/d/engine-cookies.txt", "line 1 is not a cookie"},
+              {"编辑框_采集进度+=搜索引擎的cookie文件无法使用，已忽略并重新开始会话："
+               "/d/engine-cookies.txt（line 1 is not a cookie）\r\n"}},
+    EventCase{"cookie file unwritten", run_event::CookieFileProblem{"/d/engine-cookies.txt", ""},
+              {"编辑框_采集进度+=搜索引擎的cookie文件无法写入，会话不会保留到下次："
+               "/d/engine-cookies.txt\r\n"}},
     EventCase{"row", run_event::RowAnalysed{1, 3, "33.33%"}, {progress + "33.33%"}},
     EventCase{"last row", run_event::RowAnalysed{3, 3, "100%"}, {progress + "100%"}},
     EventCase{"run ended", run_event::RunEnded{RunEnd::finished}, {"按钮_开始采集:on"}},

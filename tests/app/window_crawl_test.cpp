@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -207,6 +208,50 @@ TEST(WindowCrawlTest, ABadEnginePatternRefusesTheRun) {
     EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
     EXPECT_FALSE(window.run_active());
 }
+// The query budget: malformed, it refuses the run with its message; spent, the queries wait with
+// "查询已达上限，HH:MM继续" in the caption, and the press that stops the analysis ends the wait.
+TEST(WindowCrawlTest, TheBudgetWaitIsShownAndThePressEndsIt) {
+    test_application();
+    ProgramFolder folder;
+    FakeSearchEngine engine;
+    engine.start();
+    engine.answer_index_default(engine_pages::results_page({}));
+    SiteServer site({{"/", R"(<a href="/a.html">a</a>)"}, {"/a.html", "no links"}});
+    auto write_settings = [&](const char* budget) {
+        std::ofstream(folder.dir() / "set.ini")
+            << "[settings]\nlink_retry_wait_ms=0-0\nindex_wait_ms=0-0\nquery_budget=" << budget
+            << "\nsearch_results_page=" << engine.address() << "\n";
+    };
+    write_settings("1/3600,");
+    MainWindow window(folder.dir());
+    window.set_stop_poll_ms(5);
+    QStringList messages;
+    window.set_message_hook([&](const QString&, const QString& text) { messages.append(text); });
+    window.findChild<QCheckBox*>(QStringLiteral("选择框_查页面收录"))->click();
+    window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
+        ->setText(QString::fromStdString(site.url("/")));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    auto* caption = window.findChild<QLabel*>(QStringLiteral("标签_线程停止提示"));
+    button->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("set.ini中[settings]的query_budget格式不对")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(window.run_active());
+
+    write_settings("1/3600");
+    button->click();
+    ASSERT_TRUE(wait_for([&] {
+        return caption->text().startsWith(QStringLiteral("查询已达上限，")) &&
+               button->text() == analysing_caption && button->isEnabled();
+    }));
+    EXPECT_TRUE(caption->text().endsWith(QStringLiteral("继续"))) << caption->text().toStdString();
+    EXPECT_EQ(engine.index_queries().size(), 1u);
+    button->click(); // returns when the analysis has stopped
+    EXPECT_EQ(button->text(), QStringLiteral("开始采集"));
+    EXPECT_FALSE(window.run_active());
+    EXPECT_EQ(engine.index_queries().size(), 1u);
+}
+
 // An unfinished run of the same input: the start press asks; Yes continues it with its options
 // (shown in the boxes), No starts over with the boxes as they are. Another input is not asked.
 TEST(WindowCrawlTest, AnUnfinishedRunOfTheSameInputIsContinuedWhenTheUserSaysSo) {

@@ -147,6 +147,9 @@ FakeSearchEngine::FakeSearchEngine() {
     server_.http().Get("/s", [this](const httplib::Request& request, httplib::Response& response) {
         answer_search(request, response);
     });
+    server_.http().Get("/", [this](const httplib::Request& request, httplib::Response& response) {
+        answer_home(request, response);
+    });
     // The verification host's page holds no captcha marker: only the engine's own page does.
     server_.http().Get("/verify", [](const httplib::Request&, httplib::Response& response) {
         end_connection(response);
@@ -256,6 +259,73 @@ std::string FakeSearchEngine::solved_url() const {
     return server_.url("/solved");
 }
 
+void FakeSearchEngine::issue_session_cookies() {
+    std::lock_guard lock(mutex_);
+    issue_sessions_ = true;
+}
+
+std::size_t FakeSearchEngine::home_visits() const {
+    std::lock_guard lock(mutex_);
+    return home_visits_;
+}
+
+std::vector<std::string> FakeSearchEngine::query_cookies() const {
+    std::lock_guard lock(mutex_);
+    return query_cookies_;
+}
+
+std::vector<std::chrono::steady_clock::time_point> FakeSearchEngine::query_times() const {
+    std::lock_guard lock(mutex_);
+    return query_times_;
+}
+
+void FakeSearchEngine::verify_per_cookie(std::size_t queries, std::chrono::milliseconds window) {
+    std::lock_guard lock(mutex_);
+    per_cookie_queries_ = queries;
+    per_cookie_window_ = window;
+}
+
+// Only a value this engine set counts: a cookie made up elsewhere is no session of it.
+std::string FakeSearchEngine::session_of(const httplib::Request& request,
+                                         httplib::Response& response) {
+    const std::string cookies = request.get_header_value("Cookie");
+    for (std::size_t n = sessions_issued_; n >= 1; --n) {
+        const std::string value = "BAIDUID=" + std::to_string(n);
+        for (std::size_t at = cookies.find(value); at != std::string::npos;
+             at = cookies.find(value, at + 1)) {
+            const std::size_t end = at + value.size();
+            if ((at == 0 || cookies[at - 1] == ' ' || cookies[at - 1] == ';') &&
+                (end == cookies.size() || cookies[end] == ';'))
+                return value;
+        }
+    }
+    if (!issue_sessions_)
+        return {};
+    const std::string value = "BAIDUID=" + std::to_string(++sessions_issued_);
+    response.set_header("Set-Cookie", value + "; Path=/; Max-Age=86400");
+    return {};
+}
+
+bool FakeSearchEngine::over_cookie_rule(const std::string& cookie,
+                                        std::chrono::steady_clock::time_point now) {
+    if (per_cookie_queries_ == 0)
+        return false;
+    auto& answers = cookie_answers_[cookie];
+    std::erase_if(answers, [&](auto at) { return now - at >= per_cookie_window_; });
+    return answers.size() >= per_cookie_queries_;
+}
+
+void FakeSearchEngine::answer_home(const httplib::Request& request, httplib::Response& response) {
+    {
+        std::lock_guard lock(mutex_);
+        ++home_visits_;
+        session_of(request, response);
+    }
+    end_connection(response);
+    response.set_content("<html><body>" + engine_pages::gbk("百度一下") + "</body></html>",
+                         "text/html; charset=gbk");
+}
+
 void FakeSearchEngine::fail_query(const std::string& query, QueryFailure how, std::size_t times) {
     std::lock_guard lock(mutex_);
     failing_queries_[query] = Failing{how, times};
@@ -326,8 +396,17 @@ void FakeSearchEngine::answer_search(const httplib::Request& request, httplib::R
     Answer answer = Answer::normal;
     {
         std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        const std::string cookie = session_of(request, response);
+        query_cookies_.push_back(cookie);
+        query_times_.push_back(now);
         Failing* failing = nullptr;
-        answer = choose_answer(query, failing);
+        const bool over_rule = over_cookie_rule(cookie, now);
+        if (over_rule)
+            ++verification_answers_;
+        answer = over_rule ? Answer::verification_page : choose_answer(query, failing);
+        if (answer == Answer::normal && per_cookie_queries_ > 0)
+            cookie_answers_[cookie].push_back(now);
         if (answer == Answer::failure)
             failure = failing->how;
         auto& queries = sentence ? piece_queries_ : index_queries_;

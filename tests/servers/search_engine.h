@@ -2,7 +2,9 @@
 // A fake search engine for the analysis tests: index queries (/s?wd=URL) and sentence queries
 // (/s?wd=PIECE&rn=100&lm=0) answered from tables, result links that redirect, and the pages the
 // engine shows. Pages are GBK bytes, as the engine sends them. A test can also make the engine
-// suspect automated queries (verification episodes) and make single queries fail.
+// suspect automated queries (verification episodes) and make single queries fail, and it can keep
+// sessions as the engine does: a cookie of its own set on the first request without one.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -63,6 +65,19 @@ public:
     std::string verification_url() const;     // "http://localhost:PORT/verify"
     std::string solved_url() const;           // "http://127.0.0.1:PORT/solved"
 
+    // Sessions: from now on a request to the engine's address ("/") or to /s that carries no
+    // cookie set by this engine gets a new one, "BAIDUID=<n>" (n counts from 1).
+    void issue_session_cookies();
+    // The visits of the engine's address ("/"), and for each query received on /s, in order, the
+    // engine's cookie it carried ("" for none or one this engine never set).
+    std::size_t home_visits() const;
+    std::vector<std::string> query_cookies() const;
+    // When each query arrived on /s, in order.
+    std::vector<std::chrono::steady_clock::time_point> query_times() const;
+    // The verification page for a query whose session cookie (or its lack) had `queries`
+    // queries answered within the last `window`: the engine's rule for one visitor.
+    void verify_per_cookie(std::size_t queries, std::chrono::milliseconds window);
+
     // That exact decoded query text (index or sentence) fails `times` times, then is answered.
     void fail_query(const std::string& query, QueryFailure how, std::size_t times = SIZE_MAX);
     // The next `count` queries of any text fail (before any fail_query of their text).
@@ -76,6 +91,12 @@ private:
     enum class Answer { normal, verification_page, verification_redirect, failure };
 
     void answer_search(const httplib::Request& request, httplib::Response& response);
+    void answer_home(const httplib::Request& request, httplib::Response& response);
+    // Under the lock: the engine's cookie the request carries ("" when none), a new one set on
+    // `response` when sessions are issued and it carries none.
+    std::string session_of(const httplib::Request& request, httplib::Response& response);
+    // Under the lock: whether the visitor of `cookie` is over the per-cookie rule now.
+    bool over_cookie_rule(const std::string& cookie, std::chrono::steady_clock::time_point now);
     // Decides, under the lock, how the query is answered; for Answer::failure `failing` is the
     // failure whose count it took.
     Answer choose_answer(const std::string& query, Failing*& failing);
@@ -101,6 +122,15 @@ private:
     std::size_t recover_after_ = 0;
     std::size_t answers_since_recovery_ = 0;
     std::size_t verification_answers_ = 0;
+
+    bool issue_sessions_ = false;
+    std::size_t sessions_issued_ = 0;
+    std::size_t home_visits_ = 0;
+    std::vector<std::string> query_cookies_;
+    std::vector<std::chrono::steady_clock::time_point> query_times_;
+    std::size_t per_cookie_queries_ = 0; // 0: no such rule
+    std::chrono::milliseconds per_cookie_window_{0};
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> cookie_answers_;
 
     std::map<std::string, Failing> failing_queries_;
     Failing failing_next_{QueryFailure::status, 0};
