@@ -15,6 +15,7 @@
 #include "common/text/charset.h"
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
+#include "crawler/app/headless_push.h"
 #include "crawler/app/headless_settings.h"
 #include "crawler/app/output_file_check.h"
 #include "crawler/app/run_summary.h"
@@ -179,6 +180,16 @@ void report_file_failures(ConsoleView& view, const RunResult& result) {
                                                : failure.message);
 }
 
+bool pushes(const HeadlessOptions& options) {
+    return options.push || !options.push_dry_run.empty();
+}
+
+// The push reads the finished run's table: a run closed or failed has none.
+bool analysis_finished(RunOutcome outcome) {
+    return outcome != RunOutcome::interrupted && outcome != RunOutcome::database_failed &&
+           outcome != RunOutcome::urls_out_unwritable;
+}
+
 int exit_code(RunOutcome outcome) {
     switch (outcome) {
     case RunOutcome::complete:
@@ -220,6 +231,10 @@ int run_program(const HeadlessOptions& options) {
         view.print(error);
         return exit_usage;
     }
+    if (const Text error = push_setup_error(options, ini); !error.empty()) {
+        view.print(error);
+        return exit_usage;
+    }
     http_configure_from_profile(ini);
     report_update(view, data_dir);
 
@@ -240,6 +255,9 @@ int run_program(const HeadlessOptions& options) {
     }
     report_summary(view, session, request.analyse);
     report_file_failures(view, result);
+    if (pushes(options) && analysis_finished(result.outcome) &&
+        !push_after_run(view, data_dir, options))
+        return exit_failure;
     return exit_code(result.outcome);
 }
 } // namespace

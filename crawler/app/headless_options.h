@@ -35,11 +35,17 @@ struct HeadlessOptions {
     bool sitemaps = false; // use_sitemaps
     // --list: the URLs to check instead of a crawl, one a line (url_list.h); excludes a URL.
     std::filesystem::path list_file;
+    // After the analysis: the indexable, not-indexed URLs pushed to the engines (push_plan.h), or
+    // with --push-dry-run only written to a file; --push-unknown adds those of unknown state.
+    bool push = false;
+    bool push_unknown = false;
+    std::filesystem::path push_dry_run;
 };
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
-// --with-source without --urls-out, --quiet with --verbose or --list with a URL.
+// --with-source without --urls-out, --quiet with --verbose, --list with a URL, --push with
+// --push-dry-run or --crawl-only, or --push-unknown without either.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).
