@@ -79,7 +79,8 @@ protected:
     QString answer_filter;
 };
 
-// The three items of the list, then after a separator the two of the history.
+// The three items of the list, then after a separator the two of the history, then after another
+// the push.
 TEST_F(ResultMenuTest, MenuHasTheThreeItemsInOrderThenTheHistoryItems) {
     attach();
     ASSERT_NE(menu(), nullptr);
@@ -88,7 +89,7 @@ TEST_F(ResultMenuTest, MenuHasTheThreeItemsInOrderThenTheHistoryItems) {
         texts.append(action->text());
     }
     EXPECT_EQ(texts, QStringList({"打开当前网址", "打开百度查收录", "保存全部结果到excel", "",
-                                  "导出与上次的对比", "生成报告"}));
+                                  "导出与上次的对比", "生成报告", "", "推送未收录链接"}));
     EXPECT_TRUE(menu()->actions().at(3)->isSeparator());
 }
 

@@ -54,6 +54,12 @@ void show_message(QWidget* parent, const QString& text, QMessageBox::Icon icon) 
     box.exec();
 }
 
+bool ask_question(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 ResultMenuHooks default_result_menu_hooks() {
@@ -63,6 +69,7 @@ ResultMenuHooks default_result_menu_hooks() {
     };
     hooks.ask_save_file = ask_save_file;
     hooks.show_message = show_message;
+    hooks.ask_question = ask_question;
     return hooks;
 }
 

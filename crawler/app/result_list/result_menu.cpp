@@ -7,6 +7,7 @@
 #include "common/qt/qt_text.h"
 #include "crawler/app/result_list/export_worker.h"
 #include "crawler/app/result_list/history_actions.h"
+#include "crawler/app/result_list/push_item.h"
 #include "crawler/results/result_columns.h"
 
 namespace sitecrawler {
@@ -33,6 +34,8 @@ public:
             menu_->addAction(QStringLiteral("保存全部结果到excel"), this, [this] { export_all(); });
         menu_->addSeparator(); // the items below read the history of finished runs, not the list
         add_history_items(menu_, list_, program_dir_, hooks_);
+        menu_->addSeparator(); // the item below sends the run's URLs out to the search engines
+        add_push_item(menu_, list_, program_dir_, hooks_);
         list_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             // A report list reports the position in its viewport.

@@ -1,7 +1,8 @@
 #pragma once
 // The popup menu "右键" of the result list: open a row's address, open the search engine's query
 // for it, save all rows as a spreadsheet file; after a separator, the changes since the site's
-// previous run and the report (history_actions.h). The list is a QTreeWidget used as a report list
+// previous run and the report (history_actions.h); after another, the push of the URLs not
+// indexed (push_item.h). The list is a QTreeWidget used as a report list
 // (top-level items only; column 0 the row number, column 1 the address).
 #include <QMessageBox>
 #include <QString>
@@ -25,6 +26,8 @@ struct ResultMenuHooks {
         ask_save_file;
     // A message box with an OK button only.
     std::function<void(QWidget* parent, const QString& text, QMessageBox::Icon icon)> show_message;
+    // A question with Yes and No; true for Yes.
+    std::function<bool(QWidget* parent, const QString& text)> ask_question;
 };
 
 // QDesktopServices, the save dialog "通用对话框1" and QMessageBox.
