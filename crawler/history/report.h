@@ -19,6 +19,7 @@ struct ReportInput {
     // Indexed URLs of each run of the site, oldest first; none for a run that did not check
     // the index.
     std::vector<ChartPoint> trend;
+    std::vector<PushFollowUp> pushed{}; // the URLs pushed since the previous run
 };
 
 // The names of the charts (data-chart) in the order the page shows them.

@@ -15,7 +15,7 @@ const std::string select_taken_since =
 // SQLite takes the other columns of a max() group from the row that holds the maximum.
 const std::string select_last_taken =
     "SELECT url, max(time), channel, result FROM history.push_record WHERE result = ?1 AND "
-    "time >= ?2 AND time < ?3 GROUP BY url ORDER BY max(time), min(rowid)";
+    "time >= ?2 AND time <= ?3 GROUP BY url ORDER BY max(time), min(rowid)";
 
 StoreConnection* history_connection(StoreFile& file) {
     StoreConnection* connection = file.connection();

@@ -31,7 +31,9 @@ public:
     bool record(const std::vector<PushEntry>& entries);
     // The URLs that `channel` took at `since` or later.
     std::unordered_set<Text> taken_since(const Text& channel, const Text& since);
-    // Of every URL taken in [from, to), the entry of its last take; in the order taken.
+    // Of every URL taken from `from` to `to`, the entry of its last take, in the order taken. Both
+    // ends are included: times are whole seconds, and a push in the second that a later run began
+    // came before that run, which starts only after the push has ended.
     std::vector<PushEntry> last_taken_between(const Text& from, const Text& to);
 
 private:

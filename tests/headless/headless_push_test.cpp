@@ -9,6 +9,7 @@
 #include "tests/servers/push_engine.h"
 #include "tests/servers/search_engine.h"
 #include "tests/servers/site_server.h"
+#include "tests/support/database_query.h"
 #include "tests/support/files.h"
 #include "tests/support/program_folder.h"
 
@@ -117,10 +118,22 @@ TEST_F(HeadlessPush, PushesTheIndexableNotIndexedURLsOnce) {
     const ProgramOutcome second = run({"--push-dry-run", dry_run.string()});
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(read_whole_file(dry_run), "");
-    const ProgramOutcome third = run({"--push"});
+    const fs::path changes = folder.dir() / "changes.csv";
+    const ProgramOutcome third = run({"--push", "--changes", changes.string()});
     ASSERT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(push_engine.requests().size(), 1u);
     EXPECT_TRUE(holds(third.err, "没有需要推送的未收录链接")) << third.err;
+    // The run after the push tells what became of the URLs pushed.
+    Text pushed_on;
+    ASSERT_TRUE(
+        DatabaseQuery(folder.dir() / "history.mdb")
+            .rows("SELECT substr(time, 1, 10) FROM push_record LIMIT 1", [&](const TextList& row) {
+                pushed_on = row.at(0);
+                return false;
+            }));
+    EXPECT_TRUE(holds(read_whole_file(changes),
+                      "已推送（" + pushed_on + "），仍未收录," + site.url("/a.html") + ",,否\r\n"))
+        << read_whole_file(changes);
     for (const ProgramOutcome* outcome : {&first, &second, &third})
         EXPECT_FALSE(holds(outcome->out + outcome->err, token));
     expect_no_token_in_files();
