@@ -72,7 +72,7 @@ private:
             say(nothing_to_push_text(), QMessageBox::Information);
             return;
         }
-        if (hooks_.ask_question(list_->window(), to_qstring(push_confirmation_text(planned.plan))))
+        if (hooks_.ask_yes_no(list_->window(), to_qstring(push_confirmation_text(planned.plan))))
             start(settings, std::move(planned.plan));
     }
 

@@ -54,9 +54,10 @@ void show_message(QWidget* parent, const QString& text, QMessageBox::Icon icon) 
     box.exec();
 }
 
-bool ask_question(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,
+bool ask_yes_no(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString(), question, QMessageBox::Yes | QMessageBox::No,
                     parent);
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -68,8 +69,8 @@ ResultMenuHooks default_result_menu_hooks() {
         return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
     };
     hooks.ask_save_file = ask_save_file;
+    hooks.ask_yes_no = ask_yes_no;
     hooks.show_message = show_message;
-    hooks.ask_question = ask_question;
     return hooks;
 }
 

@@ -34,7 +34,7 @@ public:
             menu_->addAction(QStringLiteral("保存全部结果到excel"), this, [this] { export_all(); });
         menu_->addSeparator(); // the items below read the history of finished runs, not the list
         add_history_items(menu_, list_, program_dir_, hooks_);
-        menu_->addSeparator(); // the item below sends the run's URLs out to the search engines
+        menu_->addSeparator(); // for the engines' webmaster tools, from the run's page facts
         add_push_item(menu_, list_, program_dir_, hooks_);
         list_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

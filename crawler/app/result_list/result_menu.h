@@ -24,10 +24,10 @@ struct ResultMenuHooks {
     std::function<QString(QWidget* parent, const QString& folder, const QStringList& filters,
                           QString* selected_filter)>
         ask_save_file;
+    // A question with the buttons Yes and No: true for Yes.
+    std::function<bool(QWidget* parent, const QString& question)> ask_yes_no;
     // A message box with an OK button only.
     std::function<void(QWidget* parent, const QString& text, QMessageBox::Icon icon)> show_message;
-    // A question with Yes and No; true for Yes.
-    std::function<bool(QWidget* parent, const QString& text)> ask_question;
 };
 
 // QDesktopServices, the save dialog "通用对话框1" and QMessageBox.
