@@ -16,9 +16,15 @@ std::string wait_text(const WaitRange& range) {
 } // namespace
 
 Text read_setting(const std::filesystem::path& ini, const TextSetting& setting) {
-    Text value = read_raw(ini, setting.name);
+    const Text missing = "\n"; // no value of a line holds a line break
+    Text value = profile_read(ini, utf8_to_gbk(setting.name.section), utf8_to_gbk(setting.name.key),
+                              missing);
+    if (value == missing)
+        return utf8_to_gbk(setting.fallback);
     if (setting.trim_spaces)
         value = trim_spaces(value);
+    if (value.empty() && setting.empty_turns_off)
+        return {};
     return value.empty() ? utf8_to_gbk(setting.fallback) : value;
 }
 

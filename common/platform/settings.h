@@ -21,11 +21,14 @@ struct SettingKey {
 };
 
 // A text value. An empty value (missing key included) reads as `fallback` (UTF-8); with
-// `trim_spaces`, a value of spaces only counts as empty and the value read is trimmed.
+// `trim_spaces`, a value of spaces only counts as empty and the value read is trimmed. With
+// `empty_turns_off`, a key written with an empty value reads as empty (what turns its feature
+// off) and only a missing key reads as `fallback`.
 struct TextSetting {
     SettingKey name;
     std::string_view fallback;
     bool trim_spaces = false;
+    bool empty_turns_off = false;
 };
 
 // A wait "a-b" (parse_wait_range); anything else reads as `fallback`.

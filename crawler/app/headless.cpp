@@ -16,6 +16,7 @@
 #include "crawler/app/bundle_messages.h"
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
+#include "crawler/app/headless_push.h"
 #include "crawler/app/headless_settings.h"
 #include "crawler/app/output_file_check.h"
 #include "crawler/app/result_list/site_file_messages.h"
@@ -73,7 +74,7 @@ Text command_line_error(const HeadlessOptions& options, const Text& start_url) {
             return error;
     for (const std::filesystem::path& file :
          {options.export_file, options.urls_out, options.changes_file, options.report_file,
-          options.bundle_out, options.dead_links_file, options.sitemap_file})
+          options.bundle_out, options.dead_links_file, options.sitemap_file, options.push_dry_run})
         if (!file.empty())
             if (Text error = output_file_error(file); !error.empty())
                 return error;
@@ -191,6 +192,16 @@ void report_file_failures(ConsoleView& view, const RunResult& result) {
                                                : failure.message);
 }
 
+bool pushes(const HeadlessOptions& options) {
+    return options.push || !options.push_dry_run.empty();
+}
+
+// The push reads the finished run's table: a run closed or failed has none.
+bool analysis_finished(RunOutcome outcome) {
+    return outcome != RunOutcome::interrupted && outcome != RunOutcome::database_failed &&
+           outcome != RunOutcome::urls_out_unwritable;
+}
+
 int exit_code(RunOutcome outcome) {
     switch (outcome) {
     case RunOutcome::complete:
@@ -258,6 +269,10 @@ int run_program(const HeadlessOptions& options) {
         view.print(error);
         return exit_usage;
     }
+    if (const Text error = push_setup_error(options, ini); !error.empty()) {
+        view.print(error);
+        return exit_usage;
+    }
     http_configure_from_profile(ini);
     report_update(view, data_dir);
 
@@ -281,6 +296,9 @@ int run_program(const HeadlessOptions& options) {
         if (written.outcome.written.ok) // a failure is said with the others below
             view.print(site_file_message(written));
     report_file_failures(view, result);
+    if (pushes(options) && analysis_finished(result.outcome) &&
+        !push_after_run(view, data_dir, options))
+        return exit_failure;
     return exit_code(result.outcome);
 }
 } // namespace

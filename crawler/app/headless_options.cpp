@@ -123,6 +123,18 @@ bool is_site_file_option(std::string_view arg) {
            is_option(arg, "--sitemap-base");
 }
 
+// A push follows the analysis and is either made or only written down.
+bool push_options_fit(const HeadlessOptions& options, std::string& error) {
+    const bool pushing = options.push || !options.push_dry_run.empty();
+    if (options.push && !options.push_dry_run.empty())
+        error = "--push and --push-dry-run exclude each other";
+    else if (pushing && options.crawl_only)
+        error = "--push and --push-dry-run want the analysis, not --crawl-only";
+    else if (options.push_unknown && !pushing)
+        error = "--push-unknown wants --push or --push-dry-run";
+    return error.empty();
+}
+
 std::string connections_limit() {
     return std::to_string(max_requests_in_flight);
 }
@@ -212,6 +224,18 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
                 return false;
             }
             options.list_file = *value;
+        } else if (arg == "--push") {
+            options.push = true;
+        } else if (arg == "--push-unknown") {
+            options.push_unknown = true;
+        } else if (is_option(arg, "--push-dry-run")) {
+            const std::optional<std::string> value =
+                option_value(arg, "--push-dry-run", argc, argv, i);
+            if (!value || value->empty()) {
+                error = "--push-dry-run wants a file name";
+                return false;
+            }
+            options.push_dry_run = *value;
         } else if (is_option(arg, "--changes") || is_option(arg, "--report")) {
             if (!parse_history_file(arg, argc, argv, i, options, error))
                 return false;
@@ -264,7 +288,7 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
         error = "--merge runs no crawl: it takes no URL or --list";
         return false;
     }
-    return true;
+    return push_options_fit(options, error);
 }
 
 std::string window_arguments_error(int argc, char** argv) {
@@ -365,6 +389,15 @@ Options:
   --merge FILE...       run nothing: add the runs of these bundles to this
                         folder's history (a run it holds already is skipped;
                         each keeps the name of the machine that made it)
+  --push                after the analysis, push the URLs that answer 200, can be
+                        indexed (诊断) and were found not indexed to the engines
+                        set in set.ini, section "push" (a line per batch; exit 1
+                        when a batch failed); a URL taken in the last
+                        repush_days days is not pushed again
+  --push-unknown        with --push or --push-dry-run: also the URLs whose index
+                        query failed or was not made
+  --push-dry-run FILE   write the URLs that --push would send to FILE, one a
+                        line (UTF-8), and send nothing
   --crawl-only          crawl only: no analysis and no result list
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the
@@ -385,15 +418,18 @@ Ctrl-C acts as the stop button: the crawl ends after the page in hand and the
 URLs found so far are analysed. A second Ctrl-C ends the run as soon as the
 request in hand is done; a third ends the program at once.
 
-Exit status: 0 when the run completed; 1 when sitecrawler or update runs on
+Exit status: 0 when the run completed (and its push went, or the day's quota
+ended it); 1 when a batch of --push failed, when sitecrawler or update runs on
 this data folder already, data.mdb is missing or cannot be opened or written,
 the start page gave no answer at all, the database stopped opening during the
 run or a file (an article, the URL list, the export, the changes, the
-report, the dead links or the sitemap) could not be written; 2 for a wrong
-command line (an unknown option, an input that is no http or https address
-with a host, an export name without .xls, .xlsx or .csv, a --dead-links name
-without .txt or .xml, a --sitemap-out name without .xml, an output file
-whose folder is missing or cannot be written, a --list file that cannot be read or lists no URL), an engine pattern of set.ini that does not compile (with --index) or
+report, the dead links, the sitemap or the bundle) could not be written, or
+a bundle of --merge could not be added; 2 for a wrong command line (an
+unknown option, an input that is no http or https address with a host, an
+export name without .xls, .xlsx or .csv, a --dead-links name without .txt or
+.xml, a --sitemap-out name without .xml, an output file whose folder is
+missing or cannot be written, a --list file that cannot be read or lists no
+URL, --push without a channel set up), an engine pattern of set.ini that does not compile (with --index) or
 --resume without an unfinished run of URL; 3 when the run completed but queries
 of the search engine stayed failed after their retries (a line after the
 summary says how many, and when the engine answered none, its address); 130

@@ -47,13 +47,19 @@ struct HeadlessOptions {
     std::filesystem::path bundle_out;
     // --merge: no run; these bundles join the folder's history.
     std::vector<std::filesystem::path> merge_files;
+    // After the analysis: the indexable, not-indexed URLs pushed to the engines (push_plan.h), or
+    // with --push-dry-run only written to a file; --push-unknown adds those of unknown state.
+    bool push = false;
+    bool push_unknown = false;
+    std::filesystem::path push_dry_run;
 };
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
 // --with-source without --urls-out, --dead-links-soft without --dead-links, --sitemap-base
-// without --sitemap-out or of no web address, --quiet with --verbose, --list with a URL or
-// --merge with either.
+// without --sitemap-out or of no web address, --quiet with --verbose, --list with a URL,
+// --merge with either, --push with --push-dry-run or --crawl-only, or --push-unknown without
+// either.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).

@@ -137,6 +137,13 @@ RunRows rows_of(UrlStore& store, const HistoryRun& run) {
     return {run, store.history().rows(run.id)};
 }
 
+std::vector<PushFollowUp> read_push_follow_ups(UrlStore& store, const RunRows& previous,
+                                               const RunRows& current) {
+    return push_follow_ups(
+        current.rows, current.run.options,
+        store.pushes().last_taken_between(previous.run.started, current.run.started));
+}
+
 Text run_title(const char* utf8_word, const HistoryRun& run) {
     return utf8_to_gbk(utf8_word) + "（"_gbk + run.started + "）"_gbk;
 }
@@ -190,6 +197,8 @@ LastRuns read_last_runs(UrlStore& store) {
     last.current = rows_of(store, site_runs.back());
     if (site_runs.size() > 1)
         last.previous = rows_of(store, site_runs[site_runs.size() - 2]);
+    if (last.previous)
+        last.pushed = read_push_follow_ups(store, *last.previous, *last.current);
     return last;
 }
 
@@ -209,6 +218,8 @@ ExportOutcome export_changes(const std::filesystem::path& file, const LastRuns& 
     std::vector<TextList> rows;
     for (const Change& change : compare_runs(*runs.previous, *runs.current))
         rows.push_back({change_kind_text(change.kind), change.url, change.before, change.now});
+    for (const PushFollowUp& pushed : runs.pushed)
+        rows.push_back({push_follow_up_text(pushed), pushed.url, {}, pushed.shoulu});
     // An empty sheet would look like a file that failed to be written.
     if (rows.empty())
         rows.push_back({no_changes_text(), {}, {}, {}});

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "crawler/history/push_follow_up.h"
 #include "crawler/results/export.h"
 #include "crawler/store/run_history.h"
 
@@ -56,6 +57,8 @@ std::vector<Change> compare_runs(const RunRows& previous, const RunRows& current
 struct LastRuns {
     std::optional<RunRows> current;
     std::optional<RunRows> previous;
+    // The URLs an engine took after `previous` began, as `current` found them.
+    std::vector<PushFollowUp> pushed{};
 };
 LastRuns read_last_runs(UrlStore& store);
 
@@ -63,8 +66,9 @@ LastRuns read_last_runs(UrlStore& store);
 Text no_changes_text(); // "自上次完成的采集以来没有变化"
 
 // The table of the changes as a file (.xlsx or .csv): the titles 变化, 网址, 上次 (time), 本次
-// (time), a row per change, or the one row of no_changes_text when nothing changed. Without a
-// previous run (or any run) its first row says so.
+// (time), a row per change, then a row per URL pushed since the previous run
+// (push_follow_up_text, the URL, its 收录状态 now), or the one row of no_changes_text when nothing
+// changed. Without a previous run (or any run) its first row says so.
 ExportOutcome export_changes(const std::filesystem::path& file, const LastRuns& runs);
 
 } // namespace sitecrawler

@@ -209,14 +209,16 @@ std::string report_html(const ReportInput& input) {
            "charset=\"utf-8\">\n<title>采集报告 " +
            host + "</title>\n" + style + "</head>\n<body>\n<h1>采集报告：" + host + "</h1>\n" +
            summary_html(input) + charts_html(input) + not_indexed_list(input.current) +
-           failing_list(input) + fact_lists_html(input) + "</body></html>\n";
+           failing_list(input) + fact_lists_html(input) +
+           push_follow_ups_html(input.pushed, most_list_rows) + "</body></html>\n";
 }
 
 std::optional<ReportInput> read_report_input(UrlStore& store) {
     LastRuns last = read_last_runs(store);
     if (!last.current)
         return std::nullopt;
-    ReportInput input{std::move(*last.current), std::move(last.previous), {}, {}};
+    ReportInput input{
+        std::move(*last.current), std::move(last.previous), {}, {}, std::move(last.pushed)};
     if (store.history().is_in_data_file(input.current.run.id))
         input.broken_links = store.links().broken_links(most_list_rows);
     std::vector<HistoryRun> runs =

@@ -23,6 +23,7 @@ struct ReportInput {
     // The first links to error pages, from data.mdb while it holds the run; nothing once it holds
     // a later run (or cannot be read).
     std::optional<BrokenLinks> broken_links;
+    std::vector<PushFollowUp> pushed{}; // the URLs pushed since the previous run
 };
 
 // The names of the charts (data-chart) in the order the page shows them.

@@ -63,7 +63,7 @@ constexpr std::array<LaterColumn, 10> later_run_columns = {
     LaterColumn{"main", "page_facts", "last_modified", "TEXT NOT NULL DEFAULT ''"},
 };
 
-constexpr std::array<std::string_view, 3> history_table_statements = {
+constexpr std::array<std::string_view, 5> history_table_statements = {
     "CREATE TABLE IF NOT EXISTS history.history_run (id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "input TEXT NOT NULL, site_host TEXT NOT NULL, options TEXT NOT NULL, started TEXT NOT "
     "NULL, finished TEXT NOT NULL, run_key TEXT NOT NULL DEFAULT '', "
@@ -75,6 +75,10 @@ constexpr std::array<std::string_view, 3> history_table_statements = {
     "source TEXT, diagnosis TEXT, final_url TEXT, canonical TEXT, noindex INTEGER, "
     "inlinks INTEGER, description TEXT)",
     "CREATE INDEX IF NOT EXISTS history.history_row_by_run ON history_row (run)",
+    // Every URL handed to a search engine's submission interface and its answer (push_records.h).
+    "CREATE TABLE IF NOT EXISTS history.push_record (url TEXT NOT NULL, time TEXT NOT NULL, "
+    "channel TEXT NOT NULL, result TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS history.push_record_by_url ON push_record (url, channel, time)",
 };
 
 // The page facts' columns are NULL in the rows of a run that kept no facts.

@@ -13,6 +13,8 @@
 #include "crawler/store/link_sources.h"
 #include "crawler/store/link_table.h"
 #include "crawler/store/page_facts_table.h"
+#include "crawler/store/push_records.h"
+#include "crawler/store/push_rows.h"
 #include "crawler/store/run_journal.h"
 #include "crawler/store/store_file.h"
 #include "crawler/store/url_queue.h"
@@ -44,6 +46,8 @@ public:
     LinkTable& links() { return links_; }            // every link between the run's URLs
     PageFactsTable& facts() { return facts_; }       // the crawl's facts of each page fetched
     EngineLedger& engine() { return engine_; }       // the engine's query times and pace
+    PushRows& push_rows() { return push_rows_; }     // what a push chooses its URLs from
+    PushRecords& pushes() { return pushes_; }        // the URLs pushed to engines (history.mdb)
 
     // Rebuilds the file and folds the write-ahead log into it.
     bool compact();
@@ -67,6 +71,8 @@ private:
     LinkTable links_{file_};
     PageFactsTable facts_{file_};
     EngineLedger engine_{file_};
+    PushRows push_rows_{file_};
+    PushRecords pushes_{file_};
 };
 
 } // namespace sitecrawler

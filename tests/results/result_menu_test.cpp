@@ -80,7 +80,7 @@ protected:
 };
 
 // The three items of the list, then after a separator the two of the history, after another the
-// two files for the webmaster tools.
+// two files for the webmaster tools and the push.
 TEST_F(ResultMenuTest, MenuHasTheThreeItemsInOrderThenTheHistoryAndSiteFileItems) {
     attach();
     ASSERT_NE(menu(), nullptr);
@@ -88,9 +88,9 @@ TEST_F(ResultMenuTest, MenuHasTheThreeItemsInOrderThenTheHistoryAndSiteFileItems
     for (const QAction* action : menu()->actions()) {
         texts.append(action->text());
     }
-    EXPECT_EQ(texts,
-              QStringList({"打开当前网址", "打开百度查收录", "保存全部结果到excel", "",
-                           "导出与上次的对比", "生成报告", "", "导出死链文件", "导出sitemap"}));
+    EXPECT_EQ(texts, QStringList({"打开当前网址", "打开百度查收录", "保存全部结果到excel", "",
+                                  "导出与上次的对比", "生成报告", "", "导出死链文件", "导出sitemap",
+                                  "推送未收录链接"}));
     EXPECT_TRUE(menu()->actions().at(3)->isSeparator());
     EXPECT_TRUE(menu()->actions().at(6)->isSeparator());
 }

@@ -7,6 +7,7 @@
 #include "common/qt/qt_text.h"
 #include "crawler/app/result_list/export_worker.h"
 #include "crawler/app/result_list/history_actions.h"
+#include "crawler/app/result_list/push_item.h"
 #include "crawler/app/result_list/site_file_actions.h"
 #include "crawler/results/result_columns.h"
 
@@ -36,6 +37,7 @@ public:
         add_history_items(menu_, list_, program_dir_, hooks_);
         menu_->addSeparator(); // for the engines' webmaster tools, from the run's page facts
         add_site_file_items(menu_, list_, program_dir_, hooks_);
+        add_push_item(menu_, list_, program_dir_, hooks_);
         list_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             // A report list reports the position in its viewport.

@@ -2,7 +2,8 @@
 // The popup menu "右键" of the result list: open a row's address, open the search engine's query
 // for it, save all rows as a spreadsheet file; after a separator, the changes since the site's
 // previous run and the report (history_actions.h); after another, the dead-link file and the
-// sitemap (site_file_actions.h). The list is a QTreeWidget used as a report list
+// sitemap (site_file_actions.h) and the push of the URLs not indexed (push_item.h). The list is a
+// QTreeWidget used as a report list
 // (top-level items only; column 0 the row number, column 1 the address).
 #include <QMessageBox>
 #include <QString>
