@@ -129,6 +129,27 @@ bool holds_run(sqlite3* db, long long run_id) {
     return sqlite3_step(use.get()) == SQLITE_ROW;
 }
 
+// The pushes of the run's URLs from its start on: what the next run there follows up.
+std::string run_pushes_table(const std::string& id) {
+    return "CREATE TABLE push_record AS SELECT * FROM kept.push_record WHERE time >= (SELECT "
+           "started FROM kept.history_run WHERE id = " +
+           id + ") AND url IN (SELECT url FROM kept.history_row WHERE run = " + id +
+           ") ORDER BY rowid";
+}
+
+// A bundle's pushes that the history does not hold (the same URL, time and channel).
+bool add_pushes(sqlite3* db) {
+    Statement table = prepare(db, "SELECT 1 FROM bundle.sqlite_schema WHERE type = 'table' AND "
+                                  "name = 'push_record'");
+    if (!table || sqlite3_step(table.get()) != SQLITE_ROW)
+        return true; // a run without pushes
+    const std::string columns = shared_columns(db, "push_record", "");
+    return run(db, "INSERT INTO main.push_record (" + columns + ") SELECT " + columns +
+                       " FROM bundle.push_record AS b WHERE NOT EXISTS (SELECT 1 FROM "
+                       "main.push_record AS k WHERE k.url = b.url AND k.time = b.time AND "
+                       "k.channel = b.channel) ORDER BY rowid");
+}
+
 bool add_run(sqlite3* db, long long bundle_id) {
     const std::string run_columns = shared_columns(db, "history_run", "id");
     const std::string row_columns = shared_columns(db, "history_row", "run");
@@ -174,7 +195,7 @@ BundleOutcome write_bundle(const std::filesystem::path& history, long long run_i
                    run(db.get(), "CREATE TABLE history_row AS SELECT * FROM kept.history_row "
                                  "WHERE run = " +
                                      id + " ORDER BY rowid") &&
-                   run(db.get(), "COMMIT")))
+                   run(db.get(), run_pushes_table(id)) && run(db.get(), "COMMIT")))
             outcome = failed(BundleFailure::bundle_unwritable, db.get());
     }
     if (outcome.ok())
@@ -214,8 +235,10 @@ BundleOutcome merge_bundle(const std::filesystem::path& history,
             return outcome;
         }
     }
-    if (!run(db.get(), "COMMIT"))
-        return failed(BundleFailure::history_unwritable, db.get());
+    if (!add_pushes(db.get()) || !run(db.get(), "COMMIT")) {
+        outcome = failed(BundleFailure::history_unwritable, db.get());
+        run(db.get(), "ROLLBACK");
+    }
     return outcome;
 }
 

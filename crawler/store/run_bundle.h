@@ -1,8 +1,9 @@
 #pragma once
 // A finished run of the history as one self-contained SQLite file (a bundle), so that runs made
 // on several machines can be gathered in one folder's history: the run (its input, site, options,
-// times and the machine that made it) and its rows with their page facts. A bundle from elsewhere
-// is outside input: only the columns this history knows are read from it, by their names.
+// times and the machine that made it), its rows with their page facts, and the pushes of its URLs
+// since it started. A bundle from elsewhere is outside input: only its tables are read (no view
+// or trigger of its own), and only the columns this history knows, by their names.
 #include <filesystem>
 #include <string>
 
