@@ -105,8 +105,16 @@ protected:
 };
 
 TEST_F(HeadlessPush, PushesTheIndexableNotIndexedURLsOnce) {
-    const ProgramOutcome first = run({"--push"});
+    const fs::path dead_links = folder.dir() / "d.txt", sitemap = folder.dir() / "s.xml";
+    const ProgramOutcome first =
+        run({"--push", "--dead-links", dead_links.string(), "--sitemap-out", sitemap.string()});
     ASSERT_EQ(first.status, 0) << first.err;
+    // Beside the push, the files for the webmaster tools of the same run.
+    EXPECT_EQ(read_whole_file(dead_links), site.url("/missing.html") + "\n");
+    const std::string map = read_whole_file(sitemap);
+    for (const char* path : {"/", "/a.html", "/in.html"})
+        EXPECT_TRUE(holds(map, "<loc>" + site.url(path) + "</loc>")) << map;
+    EXPECT_FALSE(holds(map, "hidden")) << map;
     ASSERT_EQ(push_engine.requests().size(), 1u) << first.err;
     EXPECT_EQ(push_engine.batches().front(),
               (std::vector<std::string>{site.url("/"), site.url("/a.html")}));
