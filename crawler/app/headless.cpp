@@ -16,6 +16,7 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_settings.h"
+#include "crawler/app/headless_watch.h"
 #include "crawler/app/output_file_check.h"
 #include "crawler/app/run_summary.h"
 #include "crawler/app/start_input_check.h"
@@ -206,6 +207,12 @@ int run_program(const HeadlessOptions& options) {
         view.print(missing_database_message());
         return exit_failure;
     }
+    return run_in_session(view, session, options);
+}
+} // namespace
+
+int run_in_session(ConsoleView& view, RunSession& session, const HeadlessOptions& options) {
+    const std::filesystem::path& data_dir = session.program_dir();
     std::filesystem::path ini = settings_file(data_dir);
     HeadlessValues values = load_control_values(ini);
     apply_options(values, options);
@@ -242,7 +249,6 @@ int run_program(const HeadlessOptions& options) {
     report_file_failures(view, result);
     return exit_code(result.outcome);
 }
-} // namespace
 
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -250,7 +256,7 @@ bool wants_headless(int argc, char** argv) {
         if (arg == "--") // what follows is the URL, whatever it looks like
             return false;
         if (arg == "--headless" || arg == "--crawl-only" || arg == "--help" || arg == "-h" ||
-            arg == "--version" || arg == "-V")
+            arg == "--version" || arg == "-V" || arg == "--watch")
             return true;
     }
     return false;
@@ -271,6 +277,8 @@ int run_headless(int argc, char** argv) {
         std::cout << "sitecrawler " << gbk_to_utf8(current_version()) << '\n';
         return 0;
     }
+    if (options.watch)
+        return run_watch(options);
     return run_program(options);
 }
 

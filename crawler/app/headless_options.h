@@ -35,11 +35,15 @@ struct HeadlessOptions {
     bool sitemaps = false; // use_sitemaps
     // --list: the URLs to check instead of a crawl, one a line (url_list.h); excludes a URL.
     std::filesystem::path list_file;
+    // --watch: the sites of sites.ini, each when it is due; with --once, those due now and no more.
+    bool watch = false;
+    bool once = false;
 };
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
-// --with-source without --urls-out, --quiet with --verbose or --list with a URL.
+// --with-source without --urls-out, --quiet with --verbose, --list with a URL, --once without
+// --watch or --watch with any option but --once and --quiet.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).
