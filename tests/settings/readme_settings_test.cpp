@@ -15,6 +15,7 @@
 #include "common/net/http_profile.h"
 #include "crawler/crawl/diagnosis_settings.h"
 #include "crawler/crawl/run_settings.h"
+#include "crawler/watch/alert_webhook.h"
 #include "updater/update_settings.h"
 
 using namespace sitecrawler;
@@ -128,7 +129,7 @@ Defaults declared_defaults() {
     Defaults defaults;
     std::vector<SettingDescription> all = crawler_setting_descriptions();
     for (auto part : {diagnosis_setting_descriptions(), http_setting_descriptions(),
-                      update_setting_descriptions()})
+                      update_setting_descriptions(), watch_setting_descriptions()})
         all.insert(all.end(), part.begin(), part.end());
     for (const SettingDescription& setting : all) {
         const bool added =
