@@ -153,25 +153,25 @@ int Watch::run_site(RunSession& session, const ScheduledSite& site, bool& stoppe
     const long long history_before = last_history_id(data_dir_);
     const int status = run_in_session(view_, session, options);
     stopped = session.state().stop_requested != 0;
-    if (status != exit_interrupted)
-        send_alert(site, history_before);
+    if (status != exit_interrupted && send_alert(site, history_before))
+        stopped = true;
     return status;
 }
 
 // A webhook that cannot be reached is said, and the run stays as it ended.
-void Watch::send_alert(const ScheduledSite& site, long long history_before) {
+bool Watch::send_alert(const ScheduledSite& site, long long history_before) {
     const std::optional<SiteAlert> alert =
         alert_after_run(data_dir_, site.site_host, history_before);
     if (!alert || !alert->any())
-        return;
+        return false;
     view_.print(alert_summary(site.site.name, *alert));
     const std::filesystem::path ini = settings_file(data_dir_);
     const std::string url = gbk_to_utf8(read_setting(ini, watch_setting::alert_webhook_url));
     if (url.empty())
-        return;
+        return false;
     if (!is_web_address(url)) {
         view_.print("alert_webhook_url 不是http或https网址："_gbk + utf8_to_gbk(url));
-        return;
+        return false;
     }
     InterruptibleWait wait;
     InterruptWatcher watcher([&wait](int) { wait.interrupt(); }, true);
@@ -180,6 +180,7 @@ void Watch::send_alert(const ScheduledSite& site, long long history_before) {
     if (!sent.delivered)
         view_.print("告警发送失败（"_gbk + std::to_string(sent.tries) + "次，最后状态 "_gbk +
                     std::to_string(sent.last_status) + "）："_gbk + utf8_to_gbk(url));
+    return wait.interrupted();
 }
 
 int run_watch(const HeadlessOptions& options) {

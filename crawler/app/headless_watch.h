@@ -44,7 +44,8 @@ public:
 private:
     std::optional<std::vector<WatchedSite>> read_sites();
     int run_site(RunSession& session, const ScheduledSite& site, bool& stopped);
-    void send_alert(const ScheduledSite& site, long long history_before);
+    // True when Ctrl-C or SIGTERM cut the retries short.
+    bool send_alert(const ScheduledSite& site, long long history_before);
 
     ConsoleView& view_;
     std::filesystem::path data_dir_;

@@ -102,30 +102,23 @@ SiteAlert site_alert(const RunRows& previous, const NoindexPages& previous_noind
                      const RunRows& current, const NoindexPages& current_noindex) {
     SiteAlert alert{.previous = previous.run, .current = current.run};
     AlertCollector collect(alert);
-    const auto previous_rows = rows_by_url(previous.rows);
-    std::unordered_set<Text> seen;
-    std::vector<const HistoryRow*> in_order;
-    for (const HistoryRow& row : current.rows)
-        if (seen.insert(row.url).second)
-            in_order.push_back(&row);
-    for (const HistoryRow* now : in_order) {
-        const auto found = previous_rows.find(now->url);
-        const HistoryRow* was = found == previous_rows.end() ? nullptr : found->second;
-        if (!was && index_state(*now, current.run.options) == IndexState::not_indexed)
-            collect.add(AlertKind::newly_not_indexed, now->url);
-    }
     for (const Change& change : compare_runs(previous, current))
         if (change.kind == ChangeKind::no_longer_indexed)
             collect.add(AlertKind::no_longer_indexed, change.url);
-    for (const HistoryRow* now : in_order) {
-        const auto found = previous_rows.find(now->url);
+    const auto previous_rows = rows_by_url(previous.rows);
+    std::unordered_set<Text> seen;
+    for (const HistoryRow& now : current.rows) {
+        if (!seen.insert(now.url).second)
+            continue;
+        const auto found = previous_rows.find(now.url);
         const HistoryRow* was = found == previous_rows.end() ? nullptr : found->second;
-        if (is_error_status(now->zhuangtai) && !(was && is_error_status(was->zhuangtai)))
-            collect.add(AlertKind::new_error_status, now->url);
+        if (!was && index_state(now, current.run.options) == IndexState::not_indexed)
+            collect.add(AlertKind::newly_not_indexed, now.url);
+        if (is_error_status(now.zhuangtai) && !(was && is_error_status(was->zhuangtai)))
+            collect.add(AlertKind::new_error_status, now.url);
+        if (current_noindex.count(now.url) && !previous_noindex.count(now.url))
+            collect.add(AlertKind::new_noindex, now.url);
     }
-    for (const HistoryRow* now : in_order)
-        if (current_noindex.count(now->url) && !previous_noindex.count(now->url))
-            collect.add(AlertKind::new_noindex, now->url);
     return alert;
 }
 

@@ -80,10 +80,7 @@ private:
         site_.name = utf8_to_gbk(trimmed(text.substr(1, text.size() - 2)));
         if (site_.name.empty())
             return problem("网站名为空"_gbk);
-        const auto& sites = list_.sites;
-        if (std::any_of(sites.begin(), sites.end(),
-                        [&](const WatchedSite& kept) { return kept.name == site_.name; }) ||
-            std::find(names_.begin(), names_.end(), site_.name) != names_.end())
+        if (std::find(names_.begin(), names_.end(), site_.name) != names_.end())
             return problem("网站名重复："_gbk + site_.name);
         names_.push_back(site_.name);
     }
