@@ -46,13 +46,6 @@ bool is_web_address(const std::string& url) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x21; });
 }
 
-// Sleeps `time`, cut short by Ctrl-C or SIGTERM; false when cut.
-bool sleep_for(std::chrono::milliseconds time) {
-    InterruptibleWait wait;
-    InterruptWatcher watcher([&wait](int) { wait.interrupt(); }, true);
-    return wait.wait_ms(static_cast<int>(time.count()));
-}
-
 std::chrono::milliseconds sleep_time(const WatchRoundResult& round, WatchTime now) {
     const auto until =
         round.next_due
@@ -197,10 +190,15 @@ int run_watch(const HeadlessOptions& options) {
         const WatchRoundResult round = watch.run_round(std::chrono::system_clock::now());
         if (options.once || round.stopped)
             return round.exit_status;
+        // Ctrl-C and SIGTERM are taken before the next due time is said: from then on they end
+        // the sleep, and with it the watch.
+        InterruptibleWait sleep;
+        const InterruptWatcher watcher([&sleep](int) { sleep.interrupt(); }, true);
         if (round.next_due && round.next_due != said_due)
             view.inform("下次采集："_gbk + run_time_text(*round.next_due));
         said_due = round.next_due;
-        if (!sleep_for(sleep_time(round, std::chrono::system_clock::now())))
+        const auto time = sleep_time(round, std::chrono::system_clock::now());
+        if (!sleep.wait_ms(static_cast<int>(time.count())))
             return 0; // stopped while nothing ran
     }
 }

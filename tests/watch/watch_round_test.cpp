@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
+#include "common/platform/instance_lock.h"
 #include "common/text/charset.h"
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
@@ -248,6 +251,34 @@ TEST(WatchProgram, OnceRunsWhatIsDueAndEnds) {
     const ProgramOutcome second = run_program(program, {"--watch", "--once"}, folder.dir(), 30);
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(site.requested().size(), requests);
+    EXPECT_EQ(UrlStore(folder.database()).history().runs().size(), 1u);
+}
+} // namespace
+
+namespace {
+// The watch without --once: between rounds the folder is not locked, and SIGTERM (a service
+// stopped) ends the sleep and the watch.
+TEST(WatchProgram, TheSleepBetweenRoundsLeavesTheFolderFreeAndEndsAtSigterm) {
+    ProgramFolder folder;
+    SiteServer site{{{"/", "page"}}};
+    const std::filesystem::path program = folder.dir() / "sitecrawler";
+    std::filesystem::copy_file(SITECRAWLER_PROGRAM, program);
+    write_whole_file(folder.dir() / "set.ini", "[settings]\nlink_retry_wait_ms=0-0\n");
+    write_whole_file(folder.dir() / "sites.ini", "[a]\ninput = " + site.base() + "\nevery = 1\n");
+    const pid_t pid = spawn_program(program, {"--watch"}, folder.dir());
+    ASSERT_GT(pid, 0);
+    bool sleeping = false; // bounded: the round takes well under a second
+    for (int i = 0; i < 1000 && !sleeping; ++i) {
+        sleeping = read_whole_file(folder.dir() / "err.txt").find("sitecrawler: 下次采集：") !=
+                   std::string::npos;
+        if (!sleeping)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(sleeping);
+    EXPECT_TRUE(InstanceLock(folder.dir()).held());
+    kill(pid, SIGTERM);
+    const ProgramOutcome outcome = finish_program(pid, folder.dir(), 30);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(UrlStore(folder.database()).history().runs().size(), 1u);
 }
 } // namespace
