@@ -9,12 +9,13 @@
 namespace sitecrawler {
 
 namespace {
-// The start of the last finished run of each site.
+// The start of the last finished run of each input (as normal_url writes it): two sections of
+// one host with other start pages are two sites, each with its own period.
 std::map<Text, WatchTime> last_starts(UrlStore& store) {
     std::map<Text, WatchTime> starts;
     for (const HistoryRun& run : store.history().runs())
         if (const std::optional<WatchTime> started = parse_run_time(run.started))
-            starts[run.site_host] = *started;
+            starts[run.input] = *started;
     return starts;
 }
 
@@ -32,11 +33,13 @@ std::vector<ScheduledSite> schedule_sites(const std::filesystem::path& data_dir,
     std::vector<ScheduledSite> schedule;
     for (const WatchedSite& site : sites) {
         ScheduledSite scheduled{.site = site};
+        Text start_url;
         if (const std::optional<RunSite> run = run_site(data_dir, site.input)) {
             scheduled.site_host = run->site;
+            start_url = run->start_url;
             scheduled.unfinished = unfinished_run(store, site.input).has_value();
         }
-        const auto start = starts.find(scheduled.site_host);
+        const auto start = starts.find(start_url);
         scheduled.due = due_time(
             site, start == starts.end() ? std::nullopt : std::optional<WatchTime>(start->second),
             now);

@@ -24,7 +24,8 @@ struct ScheduledSite {
 inline constexpr std::chrono::hours retry_after_failure{1};
 
 // Every site with its due time, in the order of running. `tries` holds when each site (by name)
-// was last tried by this watch; the history of data_dir tells when each last finished.
+// was last tried by this watch; the history of data_dir tells when the last finished run of each
+// site's input started.
 std::vector<ScheduledSite> schedule_sites(const std::filesystem::path& data_dir,
                                           const std::vector<WatchedSite>& sites, WatchTime now,
                                           const std::map<Text, WatchTime>& tries);
