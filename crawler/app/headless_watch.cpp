@@ -77,20 +77,15 @@ std::vector<std::string> watch_run_arguments(const ScheduledSite& scheduled, boo
 std::optional<std::vector<WatchedSite>> Watch::read_sites() {
     const std::filesystem::path file = sites_file(data_dir_);
     const SitesList list = read_sites_file(file);
-    Text said;
+    TextList problems;
     if (!list.readable)
-        said = "无法读取网站列表："_gbk + gbk_from_path(file);
+        problems.push_back("无法读取网站列表："_gbk + gbk_from_path(file));
     for (const SitesProblem& problem : list.problems)
-        said += (said.empty() ? Text() : "\n") + sites_problem_message(problem);
-    if (said != problems_said_.value_or(Text())) { // each problem once, not every round
-        std::size_t start = 0;
-        while (start < said.size()) {
-            const std::size_t end = std::min(said.find('\n', start), said.size());
-            view_.print(said.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    problems_said_ = said;
+        problems.push_back(sites_problem_message(problem));
+    if (problems != problems_said_) // each problem once, not every round
+        for (const Text& problem : problems)
+            view_.print(problem);
+    problems_said_ = std::move(problems);
     if (!list.readable)
         return std::nullopt;
     return list.sites;

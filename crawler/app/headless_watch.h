@@ -51,7 +51,7 @@ private:
     std::filesystem::path data_dir_;
     bool quiet_;
     std::map<Text, WatchTime> tries_;
-    std::optional<Text> problems_said_; // sites.ini's problems as last printed
+    TextList problems_said_; // sites.ini's problems as last printed
 };
 
 } // namespace sitecrawler
