@@ -2,7 +2,7 @@
 # installed copy, so that the data goes to the user's data folder and `update` leaves the files to
 # the package manager), both programs in bin (`update` as sitecrawler-update: a name of its own
 # among all the system's commands), the desktop entry, the icons, the AppStream metainfo, the
-# manual pages and the package's documents in share.
+# manual pages and the package's documents in share, the watch's systemd user units in lib.
 set(SITECRAWLER_APP_ID net.zorvan.sitecrawler)
 set(PACKAGE_MAINTAINER "sitecrawler developers <sitecrawler@example.org>")
 set(program_folder lib/sitecrawler)
@@ -27,6 +27,10 @@ foreach(program sitecrawler update)
 endforeach()
 
 install(FILES ${linux_files}/${SITECRAWLER_APP_ID}.desktop DESTINATION share/applications)
+# The watch's systemd user units, off until the user enables the timer (systemctl --user enable
+# --now sitecrawler-watch.timer); lib/systemd/user is where user units of packages live.
+install(FILES ${linux_files}/sitecrawler-watch.service ${linux_files}/sitecrawler-watch.timer
+        DESTINATION lib/systemd/user)
 foreach(size 48 128 256)
     install(FILES ${linux_files}/sitecrawler-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME sitecrawler.png)

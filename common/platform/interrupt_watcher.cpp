@@ -12,13 +12,15 @@ extern "C" void count_press(int) {
 }
 } // namespace
 
-InterruptWatcher::InterruptWatcher(std::function<void(int presses)> on_press)
-    : on_press_(std::move(on_press)) {
+InterruptWatcher::InterruptWatcher(std::function<void(int presses)> on_press, bool also_terminate)
+    : on_press_(std::move(on_press)), also_terminate_(also_terminate) {
     presses = 0;
     struct sigaction action = {};
     action.sa_handler = count_press;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous_);
+    if (also_terminate_)
+        sigaction(SIGTERM, &action, &previous_terminate_);
     thread_ = std::thread([this] { watch(); });
 }
 
@@ -30,6 +32,8 @@ InterruptWatcher::~InterruptWatcher() {
     stop_.notify_all();
     thread_.join();
     sigaction(SIGINT, &previous_, nullptr);
+    if (also_terminate_)
+        sigaction(SIGTERM, &previous_terminate_, nullptr);
 }
 
 void InterruptWatcher::watch() {

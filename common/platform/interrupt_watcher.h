@@ -9,7 +9,9 @@
 
 class InterruptWatcher {
 public:
-    explicit InterruptWatcher(std::function<void(int presses)> on_press);
+    // `also_terminate`: SIGTERM (a service being stopped) counts as a press too.
+    explicit InterruptWatcher(std::function<void(int presses)> on_press,
+                              bool also_terminate = false);
     ~InterruptWatcher(); // stops the watcher and restores the previous handler
     InterruptWatcher(const InterruptWatcher&) = delete;
     InterruptWatcher& operator=(const InterruptWatcher&) = delete;
@@ -21,6 +23,8 @@ private:
     std::mutex mutex_;
     std::condition_variable stop_;
     bool stopping_ = false;
+    bool also_terminate_ = false;
     struct sigaction previous_ = {};
+    struct sigaction previous_terminate_ = {};
     std::thread thread_;
 };

@@ -18,6 +18,7 @@
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_push.h"
 #include "crawler/app/headless_settings.h"
+#include "crawler/app/headless_watch.h"
 #include "crawler/app/output_file_check.h"
 #include "crawler/app/result_list/site_file_messages.h"
 #include "crawler/app/run_summary.h"
@@ -255,6 +256,12 @@ int run_program(const HeadlessOptions& options) {
         view.print(missing_database_message());
         return exit_failure;
     }
+    return run_in_session(view, session, options);
+}
+} // namespace
+
+int run_in_session(ConsoleView& view, RunSession& session, const HeadlessOptions& options) {
+    const std::filesystem::path& data_dir = session.program_dir();
     std::filesystem::path ini = settings_file(data_dir);
     HeadlessValues values = load_control_values(ini);
     apply_options(values, options);
@@ -301,7 +308,6 @@ int run_program(const HeadlessOptions& options) {
         return exit_failure;
     return exit_code(result.outcome);
 }
-} // namespace
 
 bool wants_headless(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -309,7 +315,7 @@ bool wants_headless(int argc, char** argv) {
         if (arg == "--") // what follows is the URL, whatever it looks like
             return false;
         if (arg == "--headless" || arg == "--crawl-only" || arg == "--merge" || arg == "--help" ||
-            arg == "-h" || arg == "--version" || arg == "-V")
+            arg == "-h" || arg == "--version" || arg == "-V" || arg == "--watch")
             return true;
     }
     return false;
@@ -332,6 +338,8 @@ int run_headless(int argc, char** argv) {
     }
     if (!options.merge_files.empty())
         return merge_bundles(options.merge_files);
+    if (options.watch)
+        return run_watch(options);
     return run_program(options);
 }
 

@@ -138,13 +138,29 @@ bool push_options_fit(const HeadlessOptions& options, std::string& error) {
 std::string connections_limit() {
     return std::to_string(max_requests_in_flight);
 }
+
+// The sites file gives each watched run its options; the command line gives the watch its own.
+bool is_watch_option(std::string_view arg) {
+    return arg == "--watch" || arg == "--once" || arg == "--quiet" || arg == "-q" ||
+           arg == "--headless";
+}
+
+bool check_watch(const HeadlessOptions& options, bool other_arguments, std::string& error) {
+    if (options.once && !options.watch)
+        error = "--once wants --watch";
+    else if (options.watch && other_arguments)
+        error = "--watch takes no URL and no option but --once and --quiet";
+    return error.empty();
+}
 } // namespace
 
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error) {
     bool have_url = false;
     bool options_ended = false; // by "--"
+    bool other_than_watch = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        other_than_watch = other_than_watch || !is_watch_option(arg);
         if (options_ended || !looks_like_option(arg)) {
             if (have_url) {
                 error = "more than one URL given";
@@ -176,6 +192,10 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
             options.crawl_only = true;
         } else if (arg == "--resume") {
             options.resume = true;
+        } else if (arg == "--watch") {
+            options.watch = true;
+        } else if (arg == "--once") {
+            options.once = true;
         } else if (auto flag = check_flags().find(arg); flag != check_flags().end()) {
             options.checks.push_back(flag->second);
         } else if (is_option(arg, "--min-words")) {
@@ -288,7 +308,7 @@ bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std
         error = "--merge runs no crawl: it takes no URL or --list";
         return false;
     }
-    return push_options_fit(options, error);
+    return push_options_fit(options, error) && check_watch(options, other_than_watch, error);
 }
 
 std::string window_arguments_error(int argc, char** argv) {
@@ -312,6 +332,7 @@ std::string headless_usage() {
     return R"(Usage: sitecrawler --headless [options] [--] URL
        sitecrawler --headless [options] --list FILE
        sitecrawler --crawl-only URL [--urls-out FILE [--with-source]]
+       sitecrawler --watch [--once] [--quiet]
 
 Crawls every same-site page reachable from URL (a domain or start URL; a bare
 host gets "http://"), then analyses the URLs found as the options ask, without
@@ -399,6 +420,14 @@ Options:
   --push-dry-run FILE   write the URLs that --push would send to FILE, one a
                         line (UTF-8), and send nothing
   --crawl-only          crawl only: no analysis and no result list
+  --watch               run the sites of sites.ini in the data folder, each
+                        when it is due (its every hours since its last
+                        finished run, at its time of day), one at a time,
+                        then wait for the next; an unfinished run of a site
+                        is continued. The changes that matter go to
+                        alert_webhook_url after each run. Ctrl-C ends it
+  --once                with --watch: run the sites due now, then end (for
+                        a timer)
   --urls-out FILE       write every fetched URL to FILE, one a line (UTF-8)
   --with-source         with --urls-out: each line is the URL, a tab and the
                         page that first linked it (empty for the start page)

@@ -52,14 +52,17 @@ struct HeadlessOptions {
     bool push = false;
     bool push_unknown = false;
     std::filesystem::path push_dry_run;
+    // --watch: the sites of sites.ini, each when it is due; with --once, those due now and no more.
+    bool watch = false;
+    bool once = false;
 };
 
 // Reads argv[1..]; after "--" every argument is the URL, even one starting with "-". False with
 // `error` (UTF-8) on an unknown option, a missing value, an export name of no format it writes,
 // --with-source without --urls-out, --dead-links-soft without --dead-links, --sitemap-base
 // without --sitemap-out or of no web address, --quiet with --verbose, --list with a URL,
-// --merge with either, --push with --push-dry-run or --crawl-only, or --push-unknown without
-// either.
+// --merge with either, --push with --push-dry-run or --crawl-only, --push-unknown without
+// either, --once without --watch or --watch with any option but --once and --quiet.
 bool parse_headless_options(int argc, char** argv, HeadlessOptions& options, std::string& error);
 
 // The --help text (UTF-8).

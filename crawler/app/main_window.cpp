@@ -28,6 +28,7 @@
 #include "crawler/app/result_list/url_list_item.h"
 #include "crawler/app/run_summary.h"
 #include "crawler/app/settings_io.h"
+#include "crawler/app/sites_dialog.h"
 #include "crawler/app/url_list_check.h"
 #include "crawler/app/window_controls.h"
 #include "crawler/app/window_options.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(std::filesystem::path program_dir, CrawlDriver driver)
     url_list_item_ =
         add_url_list_item(url_list(), program_dir_,
                           [this](const std::filesystem::path& file) { check_url_list(file); });
+    add_sites_item(url_list(), program_dir_);
 }
 
 MainWindow::~MainWindow() {

@@ -16,6 +16,7 @@
 #include "crawler/crawl/diagnosis_settings.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/push/push_settings.h"
+#include "crawler/watch/alert_webhook.h"
 #include "updater/update_settings.h"
 
 using namespace sitecrawler;
@@ -128,8 +129,9 @@ Defaults update_paragraph_defaults(const std::vector<std::string>& section) {
 Defaults declared_defaults() {
     Defaults defaults;
     std::vector<SettingDescription> all = crawler_setting_descriptions();
-    for (auto part : {diagnosis_setting_descriptions(), http_setting_descriptions(),
-                      update_setting_descriptions(), push_setting_descriptions()})
+    for (auto part :
+         {diagnosis_setting_descriptions(), http_setting_descriptions(),
+          update_setting_descriptions(), push_setting_descriptions(), watch_setting_descriptions()})
         all.insert(all.end(), part.begin(), part.end());
     for (const SettingDescription& setting : all) {
         const bool added =
