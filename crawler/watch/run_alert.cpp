@@ -1,7 +1,6 @@
 #include "crawler/watch/run_alert.h"
 
 #include "crawler/store/url_store.h"
-#include "crawler/watch/noindex_memory.h"
 
 namespace sitecrawler {
 
@@ -18,15 +17,9 @@ std::optional<SiteAlert> alert_after_run(const std::filesystem::path& data_dir,
     if (!last.current || last.current->run.id <= id_before ||
         last.current->run.site_host != site_host)
         return std::nullopt;
-    const std::filesystem::path memory = noindex_memory_file(data_dir);
-    const std::optional<NoindexPages> previous_noindex = remembered_noindex(memory, site_host);
-    const NoindexPages current_noindex = noindex_pages_of_run(store);
-    remember_noindex(memory, site_host, current_noindex);
     if (!last.previous)
         return std::nullopt;
-    // Without a watched run before, every noindex page would look new.
-    return site_alert(*last.previous, previous_noindex.value_or(current_noindex), *last.current,
-                      current_noindex);
+    return site_alert(*last.previous, *last.current);
 }
 
 } // namespace sitecrawler

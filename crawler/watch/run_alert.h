@@ -1,7 +1,6 @@
 #pragma once
 // After a watched run: the alert of its changes against the site's previous finished run, read
-// from the history the run joined and from the pages' noindex (watch-noindex.txt remembers them
-// for the next run of the site).
+// from the history the run joined.
 #include <filesystem>
 #include <optional>
 
@@ -14,8 +13,7 @@ namespace sitecrawler {
 long long last_history_id(const std::filesystem::path& data_dir);
 
 // When the history's last run is newer than `id_before` and of `site_host`: its alert against the
-// site's previous run, nothing when there is none to compare with. The run's noindex pages are
-// remembered either way.
+// site's previous run, nothing when there is none to compare with.
 std::optional<SiteAlert> alert_after_run(const std::filesystem::path& data_dir,
                                          const Text& site_host, long long id_before);
 

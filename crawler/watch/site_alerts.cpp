@@ -98,14 +98,15 @@ bool SiteAlert::any() const {
 
 // No longer indexed is the history's own change; the others look at each page of the run once,
 // against its row in the previous run (none: a page new in this run).
-SiteAlert site_alert(const RunRows& previous, const NoindexPages& previous_noindex,
-                     const RunRows& current, const NoindexPages& current_noindex) {
+SiteAlert site_alert(const RunRows& previous, const RunRows& current) {
     SiteAlert alert{.previous = previous.run, .current = current.run};
     AlertCollector collect(alert);
     for (const Change& change : compare_runs(previous, current))
         if (change.kind == ChangeKind::no_longer_indexed)
             collect.add(AlertKind::no_longer_indexed, change.url);
     const auto previous_rows = rows_by_url(previous.rows);
+    const bool previous_facts = std::any_of(previous.rows.begin(), previous.rows.end(),
+                                            [](const HistoryRow& row) { return row.has_facts(); });
     std::unordered_set<Text> seen;
     for (const HistoryRow& now : current.rows) {
         if (!seen.insert(now.url).second)
@@ -116,7 +117,7 @@ SiteAlert site_alert(const RunRows& previous, const NoindexPages& previous_noind
             collect.add(AlertKind::newly_not_indexed, now.url);
         if (is_error_status(now.zhuangtai) && !(was && is_error_status(was->zhuangtai)))
             collect.add(AlertKind::new_error_status, now.url);
-        if (current_noindex.count(now.url) && !previous_noindex.count(now.url))
+        if (previous_facts && now.noindex.value_or(false) && !(was && was->noindex.value_or(false)))
             collect.add(AlertKind::new_noindex, now.url);
     }
     return alert;

@@ -25,9 +25,6 @@ struct AlertGroup {
     TextList urls{}; // the first alert_url_limit, in the run's order
 };
 
-// The pages of a run that said noindex (meta robots or X-Robots-Tag).
-using NoindexPages = std::unordered_set<Text>;
-
 struct SiteAlert {
     HistoryRun previous{};
     HistoryRun current{};
@@ -35,8 +32,9 @@ struct SiteAlert {
     bool any() const;
 };
 
-SiteAlert site_alert(const RunRows& previous, const NoindexPages& previous_noindex,
-                     const RunRows& current, const NoindexPages& current_noindex);
+// A page newly says noindex (the history rows' page facts) only against a previous run that kept
+// page facts: without them every noindex page would look new.
+SiteAlert site_alert(const RunRows& previous, const RunRows& current);
 
 // {"site":..., "previous_run":{"started":...,"finished":...}, "run":{...},
 //  "counts":{"newly_not_indexed":N, ...}, "urls":{"newly_not_indexed":[...], ...}} (UTF-8).

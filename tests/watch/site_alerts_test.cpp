@@ -24,24 +24,29 @@ RunRows run(long long id, const char* started, std::vector<HistoryRow> rows) {
             std::move(rows)};
 }
 
-HistoryRow row(const char* url, const char* shoulu, int status) {
-    return {.url = url, .shoulu = utf8_to_gbk(shoulu), .zhuangtai = status};
+// A row with page facts: whether the page said noindex.
+HistoryRow row(const char* url, const char* shoulu, int status, bool noindex = false) {
+    return {.url = url,
+            .shoulu = utf8_to_gbk(shoulu),
+            .zhuangtai = status,
+            .noindex = noindex,
+            .inlinks = 1};
 }
 
 // Each kind: what the previous run had of a page (nothing: the page is new) and what this one has.
 TEST(SiteAlerts, OnlyTheChangesThatMatterAreAlerted) {
-    const RunRows previous = run(1, "2027-01-01 01:00:00",
-                                 {row("/kept", "是", 200), row("/dropped", "是", 200),
-                                  row("/broken", "是", 200), row("/still-broken", "否", 404),
-                                  row("/hidden", "是", 200), row("/always-hidden", "是", 200)});
+    const RunRows previous =
+        run(1, "2027-01-01 01:00:00",
+            {row("/kept", "是", 200), row("/dropped", "是", 200), row("/broken", "是", 200),
+             row("/still-broken", "否", 404), row("/hidden", "是", 200),
+             row("/always-hidden", "是", 200, true)});
     const RunRows current =
         run(2, "2027-01-02 01:00:00",
             {row("/kept", "是", 200), row("/dropped", "否", 200), row("/broken", "是", 500),
-             row("/still-broken", "否", 404), row("/hidden", "是", 200),
-             row("/always-hidden", "是", 200), row("/new", "", 200), row("/new", "", 200),
-             row("/new-failed", "查询失败", 200), row("/new-missing", "是", 410)});
-    const SiteAlert alert = site_alert(previous, {"/always-hidden"}, current,
-                                       {"/hidden", "/always-hidden", "/new-missing"});
+             row("/still-broken", "否", 404), row("/hidden", "是", 200, true),
+             row("/always-hidden", "是", 200, true), row("/new", "", 200), row("/new", "", 200),
+             row("/new-failed", "查询失败", 200), row("/new-missing", "是", 410, true)});
+    const SiteAlert alert = site_alert(previous, current);
     ASSERT_TRUE(alert.any());
     EXPECT_EQ(alert_json(alert),
               R"({"site":"a.test","previous_run":{"started":"2027-01-01 01:00:00",)"
@@ -51,7 +56,16 @@ TEST(SiteAlerts, OnlyTheChangesThatMatterAreAlerted) {
               R"("newly_not_indexed":["/new"],"no_longer_indexed":["/dropped"],)"
               R"("new_error_status":["/broken","/new-missing"],)"
               R"("new_noindex":["/hidden","/new-missing"]}})");
-    EXPECT_FALSE(site_alert(previous, {}, previous, {}).any());
+    EXPECT_FALSE(site_alert(previous, previous).any());
+    // Against a run that kept no page facts, no page newly says noindex.
+    RunRows without_facts = previous;
+    for (HistoryRow& kept : without_facts.rows) {
+        kept.noindex.reset();
+        kept.inlinks.reset();
+    }
+    const SiteAlert against_no_facts = site_alert(without_facts, current);
+    EXPECT_EQ(against_no_facts.groups.back().kind, AlertKind::new_noindex);
+    EXPECT_EQ(against_no_facts.groups.back().count, 0u);
 }
 
 TEST(SiteAlerts, TheCountsAreWholeAndTheUrlsTheFirstHundred) {
@@ -59,7 +73,7 @@ TEST(SiteAlerts, TheCountsAreWholeAndTheUrlsTheFirstHundred) {
     for (int i = 0; i < 150; ++i)
         rows.push_back(row(("/p" + std::to_string(i) + "\"\\\n").c_str(), "否", 200));
     const SiteAlert alert =
-        site_alert(run(1, "2027-01-01 01:00:00", {}), {}, run(2, "2027-01-02 01:00:00", rows), {});
+        site_alert(run(1, "2027-01-01 01:00:00", {}), run(2, "2027-01-02 01:00:00", rows));
     const AlertGroup& group = alert.groups.front();
     EXPECT_EQ(group.count, 150u);
     ASSERT_EQ(group.urls.size(), alert_url_limit);
