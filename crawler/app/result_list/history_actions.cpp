@@ -2,13 +2,12 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMetaObject>
 #include <QUrl>
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include "common/qt/qt_text.h"
+#include "crawler/app/result_list/menu_job.h"
 #include "crawler/history/changes.h"
 #include "crawler/history/report.h"
 #include "crawler/store/url_store.h"
@@ -26,11 +25,6 @@ public:
         changes_ = menu->addAction(QStringLiteral("导出与上次的对比"), this,
                                    [this] { export_changes_asked(); });
         report_ = menu->addAction(QStringLiteral("生成报告"), this, [this] { open_report(); });
-    }
-    // Waits for the file in hand: it is never left half written.
-    ~HistoryItems() override {
-        if (thread_.joinable())
-            thread_.join();
     }
     HistoryItems(const HistoryItems&) = delete;
     HistoryItems& operator=(const HistoryItems&) = delete;
@@ -75,27 +69,17 @@ private:
 
     // `job` on the thread, then `done` on the window thread (dropped when the items are gone).
     void run(std::function<ExportOutcome()> job, std::function<void(const ExportOutcome&)> done) {
-        if (busy_)
-            return;
-        if (thread_.joinable())
-            thread_.join(); // the last job has posted its outcome already
-        set_busy(true);
-        thread_ = std::thread([this, job = std::move(job), done = std::move(done)]() mutable {
-            const ExportOutcome outcome = job();
-            QMetaObject::invokeMethod(
-                this,
-                [this, done = std::move(done), outcome] {
-                    set_busy(false);
-                    done(outcome);
-                },
-                Qt::QueuedConnection);
-        });
+        const auto finished = [this, done = std::move(done)](const ExportOutcome& outcome) {
+            set_enabled(true);
+            done(outcome);
+        };
+        if (job_.start(this, std::move(job), finished))
+            set_enabled(false);
     }
 
-    void set_busy(bool busy) {
-        busy_ = busy;
-        changes_->setEnabled(!busy);
-        report_->setEnabled(!busy);
+    void set_enabled(bool enabled) {
+        changes_->setEnabled(enabled);
+        report_->setEnabled(enabled);
     }
 
     void show_outcome(const ExportOutcome& outcome, const std::filesystem::path& file) {
@@ -111,8 +95,7 @@ private:
     ResultMenuHooks hooks_;
     QAction* changes_ = nullptr;
     QAction* report_ = nullptr;
-    bool busy_ = false; // read and written on the window thread only
-    std::thread thread_;
+    MenuJob job_;
 };
 } // namespace
 

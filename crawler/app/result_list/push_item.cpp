@@ -2,12 +2,11 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMetaObject>
 #include <ctime>
-#include <thread>
 #include <utility>
 
 #include "common/qt/qt_text.h"
+#include "crawler/app/result_list/menu_job.h"
 #include "crawler/push/push_messages.h"
 #include "crawler/store/url_store.h"
 
@@ -35,11 +34,6 @@ public:
         : QObject(menu), list_(list), program_dir_(std::move(program_dir)),
           hooks_(std::move(hooks)) {
         item_ = menu->addAction(QStringLiteral("推送未收录链接"), this, [this] { push_asked(); });
-    }
-    // Waits for the calls in hand (each bounded by its time-out): their record is never lost.
-    ~PushItem() override {
-        if (thread_.joinable())
-            thread_.join();
     }
     PushItem(const PushItem&) = delete;
     PushItem& operator=(const PushItem&) = delete;
@@ -76,31 +70,27 @@ private:
             start(settings, std::move(planned.plan));
     }
 
+    // The calls wait for their answers (each bounded by its time-out) off the window thread.
     void start(const PushSettings& settings, PushPlan plan) {
-        if (thread_.joinable())
-            thread_.join(); // the last push has posted its outcome already
-        item_->setEnabled(false);
-        thread_ = std::thread([this, settings, plan = std::move(plan), db = database()] {
+        const auto push = [settings, plan = std::move(plan), db = database()] {
             UrlStore store(db);
             const PushSummary summary = run_push(store, settings, plan, [](const BatchReport&) {});
-            const Text text = outcome_text(summary, settings, store.history().file());
-            const bool failed = summary.failed();
-            // The one hop back to the window thread: queued, dropped when the item is gone.
-            QMetaObject::invokeMethod(
-                this,
-                [this, text, failed] {
-                    item_->setEnabled(true);
-                    say(text, failed ? QMessageBox::Warning : QMessageBox::Information);
-                },
-                Qt::QueuedConnection);
-        });
+            return std::pair(outcome_text(summary, settings, store.history().file()),
+                             summary.failed());
+        };
+        const auto finished = [this](const std::pair<Text, bool>& outcome) {
+            item_->setEnabled(true);
+            say(outcome.first, outcome.second ? QMessageBox::Warning : QMessageBox::Information);
+        };
+        if (job_.start(this, push, finished))
+            item_->setEnabled(false);
     }
 
     QWidget* list_;
     std::filesystem::path program_dir_;
     ResultMenuHooks hooks_;
     QAction* item_ = nullptr;
-    std::thread thread_;
+    MenuJob job_;
 };
 } // namespace
 

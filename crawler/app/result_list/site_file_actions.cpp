@@ -3,13 +3,12 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMetaObject>
 #include <QTreeWidget>
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include "common/qt/qt_text.h"
+#include "crawler/app/result_list/menu_job.h"
 #include "crawler/app/result_list/site_file_messages.h"
 #include "crawler/site_files/dead_links.h"
 #include "crawler/site_files/sitemap_file.h"
@@ -38,11 +37,6 @@ public:
         sitemap_ =
             menu->addAction(QStringLiteral("导出sitemap"), this, [this] { export_sitemap(); });
     }
-    // Waits for the file in hand: it is never left half written.
-    ~SiteFileItems() override {
-        if (thread_.joinable())
-            thread_.join();
-    }
     SiteFileItems(const SiteFileItems&) = delete;
     SiteFileItems& operator=(const SiteFileItems&) = delete;
 
@@ -66,7 +60,7 @@ private:
     }
 
     void export_dead_links() {
-        if (busy_ || !has_rows())
+        if (job_.busy() || !has_rows())
             return;
         const bool soft_404 = hooks_.ask_yes_no(list_->window(), soft_404_question());
         const std::filesystem::path file =
@@ -82,7 +76,7 @@ private:
 
     // The index, when one is needed, names the files at the root of the run's site.
     void export_sitemap() {
-        if (busy_ || !has_rows())
+        if (job_.busy() || !has_rows())
             return;
         const std::filesystem::path file =
             ask_file(sitemap_file_filters(), {QStringLiteral("xml")});
@@ -100,27 +94,19 @@ private:
     // `job` on the thread, then its message on the window thread (dropped when the items are
     // gone).
     void run(std::function<SiteFileResult()> job) {
-        if (thread_.joinable())
-            thread_.join(); // the last job has posted its outcome already
-        set_busy(true);
-        thread_ = std::thread([this, job = std::move(job)] {
-            const SiteFileResult result = job();
-            QMetaObject::invokeMethod(
-                this,
-                [this, result] {
-                    set_busy(false);
-                    hooks_.show_message(list_->window(), to_qstring(site_file_message(result)),
-                                        result.outcome.written.ok ? QMessageBox::Information
-                                                                  : QMessageBox::Warning);
-                },
-                Qt::QueuedConnection);
-        });
+        const auto finished = [this](const SiteFileResult& result) {
+            set_enabled(true);
+            hooks_.show_message(list_->window(), to_qstring(site_file_message(result)),
+                                result.outcome.written.ok ? QMessageBox::Information
+                                                          : QMessageBox::Warning);
+        };
+        if (job_.start(this, std::move(job), finished))
+            set_enabled(false);
     }
 
-    void set_busy(bool busy) {
-        busy_ = busy;
-        dead_links_->setEnabled(!busy);
-        sitemap_->setEnabled(!busy);
+    void set_enabled(bool enabled) {
+        dead_links_->setEnabled(enabled);
+        sitemap_->setEnabled(enabled);
     }
 
     QTreeWidget* list_;
@@ -128,8 +114,7 @@ private:
     ResultMenuHooks hooks_;
     QAction* dead_links_ = nullptr;
     QAction* sitemap_ = nullptr;
-    bool busy_ = false; // read and written on the window thread only
-    std::thread thread_;
+    MenuJob job_;
 };
 } // namespace
 
