@@ -8,18 +8,14 @@
 
 #include "common/platform/settings.h"
 #include "common/text/charset.h"
+#include "crawler/crawl/run_settings.h"
 
 namespace sitecrawler {
 
 namespace diagnosis_setting {
 inline constexpr std::string_view section = "settings";
-// The phrases of a page that says it is missing although it answers 200 (a regular expression,
-// case ignored).
-inline constexpr TextSetting soft_404_pattern{
-    {section, "soft_404_pattern"},
-    "页面不存在|页面已删除|已被删除|已删除或不存在|找不到页面|找不到该页面|页面找不到|页面未找到|"
-    "无法找到该页|您访问的页面不存在|404 Not Found|Page Not Found|File Not Found|"
-    "This page does not exist|This page doesn't exist|The page you requested"};
+// Declared with the crawl's keys: the crawl matches each page's text against it.
+using crawler_setting::soft_404_pattern;
 inline constexpr CountSetting deep_page_level{{section, "deep_page_level"}, 5};
 inline constexpr CountSetting slow_page_ms{{section, "slow_page_ms"}, 3000};
 // Without a number in 编辑框_文章字数至少, a page of fewer words counts as thin.

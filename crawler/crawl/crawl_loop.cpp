@@ -25,8 +25,7 @@ public:
           connections_(static_cast<std::size_t>(
               std::clamp(run.settings.crawl.connections, 1, max_requests_in_flight))),
           pages_fetched_(start.pages_fetched),
-          facts_(run.store(), policy, urls, std::move(start.sitemap_urls),
-                 run.settings.crawl.page_facts) {
+          facts_(run.store(), policy, urls, std::move(start.sitemap_urls), run.settings.crawl) {
         fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
             return redirect_stays_on_site(run, url, target);
         });

@@ -5,16 +5,19 @@
 
 namespace sitecrawler {
 
+// A pattern that does not compile matches nothing: the run's start has told of it already.
 PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
-                                     std::unordered_set<Text> sitemap_urls, bool on)
-    : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)), on_(on) {
-}
+                                     std::unordered_set<Text> sitemap_urls,
+                                     const CrawlLimits& limits)
+    : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)),
+      on_(limits.page_facts),
+      missing_page_(on_ ? RegexPattern(limits.soft_404_pattern) : RegexPattern()) {}
 
 void PageFactsRecorder::record(const Text& url, const FetchedPage& page, const TextList& links) {
     if (!on_)
         return;
     urls_.count_inlinks(url, links);
-    PageFacts facts = read_page_facts(page);
+    PageFacts facts = read_page_facts(page, missing_page_);
     facts.depth = urls_.depth_of(url);
     facts.inlinks = urls_.take_inlinks(url);
     facts.robots_disallowed = policy_.robots_disallows(url_with_scheme(url));

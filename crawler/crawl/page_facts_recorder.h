@@ -7,17 +7,19 @@
 #include <unordered_set>
 
 #include "common/net/concurrent_fetcher.h"
+#include "common/text/regex.h"
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
+#include "crawler/crawl/run_settings.h"
 #include "crawler/store/url_store.h"
 
 namespace sitecrawler {
 
 class PageFactsRecorder {
 public:
-    // Records nothing unless `on` (setting page_facts). `sitemap_urls` as normal_url writes them.
+    // Records nothing unless `limits.page_facts`. `sitemap_urls` as normal_url writes them.
     PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
-                      std::unordered_set<Text> sitemap_urls, bool on);
+                      std::unordered_set<Text> sitemap_urls, const CrawlLimits& limits);
 
     // Inside the write that stores `url`'s answer and its stored `links`.
     void record(const Text& url, const FetchedPage& page, const TextList& links);
@@ -31,6 +33,7 @@ private:
     CrawlUrls& urls_;
     std::unordered_set<Text> sitemap_urls_;
     bool on_;
+    RegexPattern missing_page_; // soft_404_pattern, compiled for the run
 };
 
 } // namespace sitecrawler

@@ -46,6 +46,7 @@ RunSettings load_run_settings(const std::filesystem::path& ini) {
                 .use_sitemaps = read_setting(ini, use_sitemaps),
                 .max_depth = read_setting(ini, max_depth),
                 .page_facts = read_setting(ini, page_facts),
+                .soft_404_pattern = read_setting(ini, soft_404_pattern),
                 .include_pattern = read_setting(ini, include_pattern),
                 .exclude_pattern = read_setting(ini, exclude_pattern),
                 .drop_query_parameters = read_setting(ini, drop_query_parameters),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/platform/settings.h"
+#include "common/text/charset.h"
 #include "crawler/engine/engine_profile.h"
 
 namespace sitecrawler {
@@ -26,6 +27,14 @@ inline constexpr FlagSetting use_sitemaps{{section, "use_sitemaps"}, false};
 inline constexpr CountSetting max_depth{{section, "max_depth"}, 0};
 // The crawl's facts of every page fetched (page_facts.h), robots.txt read for them.
 inline constexpr FlagSetting page_facts{{section, "page_facts"}, true};
+// The phrases of a page that says it is missing although it answers 200 (a regular expression,
+// case ignored); the crawl records whether a page's text holds one (page_facts.h), the diagnosis
+// reads the same key.
+inline constexpr TextSetting soft_404_pattern{
+    {section, "soft_404_pattern"},
+    "页面不存在|页面已删除|已被删除|已删除或不存在|找不到页面|找不到该页面|页面找不到|页面未找到|"
+    "无法找到该页|您访问的页面不存在|404 Not Found|Page Not Found|File Not Found|"
+    "This page does not exist|This page doesn't exist|The page you requested"};
 inline constexpr TextSetting include_pattern{{section, "include_pattern"}, ""};
 inline constexpr TextSetting exclude_pattern{{section, "exclude_pattern"}, ""};
 inline constexpr TextSetting drop_query_parameters{{section, "drop_query_parameters"}, ""};
@@ -53,6 +62,8 @@ struct CrawlLimits {
     bool use_sitemaps = false;    // the pages of the site's sitemaps pending from the start
     int max_depth = 0;            // links this many levels below the start page at most; 0: any
     bool page_facts = crawler_setting::page_facts.fallback; // each page's facts recorded
+    // what a missing page's text says (GBK), for the page facts
+    Text soft_404_pattern = utf8_to_gbk(crawler_setting::soft_404_pattern.fallback);
     Text include_pattern{};       // a link is stored when it matches (empty: any)
     Text exclude_pattern{};       // and does not match this (empty: none)
     Text drop_query_parameters{}; // "utm_*,ref": query parameters taken out first
