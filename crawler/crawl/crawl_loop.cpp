@@ -182,6 +182,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         return true;
     }
     attempts_.erase(url);
+    facts_.read(page);
     const bool site_idle = in_flight_.empty() && delayed_.empty();
     if (!page.body.empty() || page.redirect_left)
         ++run_.pages_answered;
@@ -197,7 +198,6 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     urls_.add_links(links, url);
     if (run_.settings.crawl.page_facts)
         urls_.record_links(found, url);
-    facts_.record(url, page, links);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
@@ -220,6 +220,8 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         fetcher_.send_added();
     for (const Taken& next : taken)
         name(next);
+    // Last in the write: the page's facts are read meanwhile.
+    facts_.record(url, links);
     record_in_hand();
     // A write that does not hold ends the crawl: its links and its taking are lost.
     if (!write.commit())

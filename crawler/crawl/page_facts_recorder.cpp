@@ -1,7 +1,6 @@
 #include "crawler/crawl/page_facts_recorder.h"
 
 #include "crawler/crawl/host.h"
-#include "crawler/crawl/page_facts.h"
 
 namespace sitecrawler {
 
@@ -11,13 +10,21 @@ PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy,
                                      const CrawlLimits& limits)
     : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)),
       on_(limits.page_facts),
-      missing_page_(on_ ? RegexPattern(limits.soft_404_pattern) : RegexPattern()) {}
+      missing_page_(on_ ? RegexPattern(limits.soft_404_pattern) : RegexPattern()) {
+    if (on_)
+        reader_.emplace(missing_page_);
+}
 
-void PageFactsRecorder::record(const Text& url, const FetchedPage& page, const TextList& links) {
-    if (!on_)
+void PageFactsRecorder::read(const FetchedPage& page) {
+    if (reader_)
+        reader_->read(page);
+}
+
+void PageFactsRecorder::record(const Text& url, const TextList& links) {
+    if (!reader_)
         return;
     urls_.count_inlinks(url, links);
-    PageFacts facts = read_page_facts(page, missing_page_);
+    PageFacts facts = reader_->take();
     facts.depth = urls_.depth_of(url);
     facts.inlinks = urls_.take_inlinks(url);
     facts.robots_disallowed = policy_.robots_disallows(url_with_scheme(url));

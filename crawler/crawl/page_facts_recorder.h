@@ -4,12 +4,14 @@
 // Inlinks are counted as pages are stored (crawl_urls.h); the links to a page found after its
 // record are added to its count at the crawl's end (a continued crawl adds its own to those
 // recorded before), and then the sitemap pages that no crawled page links to are marked orphan.
+#include <optional>
 #include <unordered_set>
 
 #include "common/net/concurrent_fetcher.h"
 #include "common/text/regex.h"
 #include "crawler/crawl/crawl_policy.h"
 #include "crawler/crawl/crawl_urls.h"
+#include "crawler/crawl/page_facts_reader.h"
 #include "crawler/crawl/run_settings.h"
 #include "crawler/store/url_store.h"
 
@@ -21,8 +23,10 @@ public:
     PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
                       std::unordered_set<Text> sitemap_urls, const CrawlLimits& limits);
 
-    // Inside the write that stores `url`'s answer and its stored `links`.
-    void record(const Text& url, const FetchedPage& page, const TextList& links);
+    // The answer of a page as it comes, to be stored: its facts are read meanwhile.
+    void read(const FetchedPage& page);
+    // Inside the write that stores the answer read last, of `url`, and its stored `links`.
+    void record(const Text& url, const TextList& links);
     // The counts of pages linked after they were stored, and the orphans; false when the write
     // did not hold.
     bool finish();
@@ -33,7 +37,8 @@ private:
     CrawlUrls& urls_;
     std::unordered_set<Text> sitemap_urls_;
     bool on_;
-    RegexPattern missing_page_; // soft_404_pattern, compiled for the run
+    RegexPattern missing_page_;             // soft_404_pattern, compiled for the run
+    std::optional<PageFactsReader> reader_; // when on
 };
 
 } // namespace sitecrawler
