@@ -65,6 +65,8 @@ private:
     // The first pages are requested before any write; the pages taken in the write beside them
     // once it holds.
     bool start(const TextList& first_pages);
+    // The next finished page and those finished with it; none when the wait for one ended.
+    std::vector<FetchedPage> finished_pages();
     bool store_answer(const FetchedPage& page);
     void ask_again(const Text& url, const AskAgain& again);
     void send_due_pages();
@@ -100,10 +102,26 @@ bool CrawlLoop::run(const TextList& first_pages) {
         send_due_pages();
         if (fetcher_.idle() && !wait_for_delayed_page())
             return true;
-        std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, [] { return true; });
-        if (page && !store_answer(*page))
-            return false;
+        const std::vector<FetchedPage> pages = finished_pages();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                send_due_pages();
+            if (!store_answer(pages[i]))
+                return false;
+        }
     }
+}
+
+// Their facts are read from now on, side by side, while they are stored in turn.
+std::vector<FetchedPage> CrawlLoop::finished_pages() {
+    std::vector<FetchedPage> pages;
+    const auto keep_going = [] { return true; };
+    for (std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, keep_going); page;
+         page = fetcher_.next(0, keep_going)) {
+        facts_.read(*page);
+        pages.push_back(std::move(*page));
+    }
+    return pages;
 }
 
 bool CrawlLoop::start(const TextList& first_pages) {
@@ -178,11 +196,11 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         run_, page.status, page.headers, page.body.empty() && !page.redirect_left,
         empty_retry_wait_ms());
     if (again) {
+        facts_.forget(page);
         ask_again(url, *again);
         return true;
     }
     attempts_.erase(url);
-    facts_.read(page);
     const bool site_idle = in_flight_.empty() && delayed_.empty();
     if (!page.body.empty() || page.redirect_left)
         ++run_.pages_answered;
@@ -198,6 +216,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     urls_.add_links(links, url);
     if (run_.settings.crawl.page_facts)
         urls_.record_links(found, url);
+    facts_.record(url, page, links);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
@@ -220,8 +239,6 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         fetcher_.send_added();
     for (const Taken& next : taken)
         name(next);
-    // Last in the write: the page's facts are read meanwhile.
-    facts_.record(url, links);
     record_in_hand();
     // A write that does not hold ends the crawl: its links and its taking are lost.
     if (!write.commit())

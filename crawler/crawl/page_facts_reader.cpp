@@ -1,11 +1,16 @@
 #include "crawler/crawl/page_facts_reader.h"
 
+#include <algorithm>
+
 #include "crawler/crawl/page_facts.h"
 
 namespace sitecrawler {
 
-PageFactsReader::PageFactsReader(const RegexPattern& missing_page)
-    : missing_page_(missing_page), thread_([this] { work(); }) {}
+PageFactsReader::PageFactsReader(const RegexPattern& missing_page, int threads)
+    : missing_page_(missing_page) {
+    for (int i = 0; i < std::max(threads, 1); ++i)
+        threads_.emplace_back([this] { work(); });
+}
 
 PageFactsReader::~PageFactsReader() {
     {
@@ -13,43 +18,49 @@ PageFactsReader::~PageFactsReader() {
         closing_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_)
+        thread.join();
 }
 
 void PageFactsReader::read(const FetchedPage& page) {
     {
         const std::lock_guard lock(mutex_);
-        page_ = page;
-        facts_.reset();
+        waiting_.push_back(page);
     }
-    changed_.notify_all();
+    changed_.notify_all(); // the crawl may wait on it too
 }
 
-// The wait ends when the page in hand is read: a pure reading of bytes held in memory.
-PageFacts PageFactsReader::take() {
+// The wait ends when the page is read: a pure reading of bytes held in memory.
+PageFacts PageFactsReader::take(std::uint64_t tag) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !page_ && !reading_; });
-    PageFacts facts = std::move(facts_).value_or(PageFacts{});
-    facts_.reset();
+    const auto waits = [&] {
+        return reading_.contains(tag) ||
+               std::any_of(waiting_.begin(), waiting_.end(),
+                           [tag](const FetchedPage& page) { return page.tag == tag; });
+    };
+    changed_.wait(lock, [&] { return !waits(); });
+    const auto found = read_.find(tag);
+    if (found == read_.end())
+        return {};
+    PageFacts facts = std::move(found->second);
+    read_.erase(found);
     return facts;
 }
 
 void PageFactsReader::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return closing_ || page_; });
+        changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
         if (closing_)
             return;
-        const FetchedPage page = std::move(*page_);
-        page_.reset();
-        reading_ = true;
+        const FetchedPage page = std::move(waiting_.front());
+        waiting_.pop_front();
+        reading_.insert(page.tag);
         lock.unlock();
         PageFacts facts = read_page_facts(page, missing_page_);
         lock.lock();
-        reading_ = false;
-        // A page handed over meanwhile replaces this one.
-        if (!page_)
-            facts_ = std::move(facts);
+        reading_.erase(page.tag);
+        read_[page.tag] = std::move(facts);
         changed_.notify_all();
     }
 }

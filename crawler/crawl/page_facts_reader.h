@@ -1,11 +1,16 @@
 #pragma once
-// The reading of pages' facts (page_facts.h) on a thread of its own: the crawl hands a page over
-// as it comes and takes its facts when it stores the page, having found and stored the page's
-// links meanwhile. Reading the text of a page costs about as much as all the rest of its crawl.
+// The reading of pages' facts (page_facts.h) on threads of their own: the crawl hands each page
+// over as it comes and takes its facts when it stores the page, having found and stored the
+// page's links meanwhile; pages that came together are read side by side. Reading the text of a
+// page costs about as much as all the rest of its crawl.
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
-#include <optional>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "common/net/concurrent_fetcher.h"
 #include "common/text/regex.h"
@@ -15,16 +20,16 @@ namespace sitecrawler {
 
 class PageFactsReader {
 public:
-    // `missing_page` as read_page_facts matches it; it outlives the reader.
-    explicit PageFactsReader(const RegexPattern& missing_page);
+    // `missing_page` as read_page_facts matches it; it outlives the reader. `threads` at least 1.
+    PageFactsReader(const RegexPattern& missing_page, int threads);
     ~PageFactsReader();
     PageFactsReader(const PageFactsReader&) = delete;
     PageFactsReader& operator=(const PageFactsReader&) = delete;
 
-    // Starts reading `page`, in place of a page handed over before and not taken.
+    // Starts reading `page`, known by its tag.
     void read(const FetchedPage& page);
-    // The facts of the page handed over last, once read; empty facts when none was.
-    PageFacts take();
+    // The facts of the page of `tag`, once read; empty facts for a page never handed over.
+    PageFacts take(std::uint64_t tag);
 
 private:
     void work();
@@ -32,11 +37,11 @@ private:
     const RegexPattern& missing_page_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<FetchedPage> page_; // waiting to be read
-    std::optional<PageFacts> facts_;  // of the page read last
-    bool reading_ = false;
+    std::deque<FetchedPage> waiting_;
+    std::set<std::uint64_t> reading_;
+    std::map<std::uint64_t, PageFacts> read_;
     bool closing_ = false;
-    std::thread thread_; // last: it starts once the rest is made
+    std::vector<std::thread> threads_; // last: they start once the rest is made
 };
 
 } // namespace sitecrawler

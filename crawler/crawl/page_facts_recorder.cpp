@@ -1,8 +1,14 @@
 #include "crawler/crawl/page_facts_recorder.h"
 
+#include <algorithm>
+
 #include "crawler/crawl/host.h"
 
 namespace sitecrawler {
+
+namespace {
+constexpr int most_reading_threads = 4;
+} // namespace
 
 // A pattern that does not compile matches nothing: the run's start has told of it already.
 PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
@@ -11,8 +17,9 @@ PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy,
     : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)),
       on_(limits.page_facts),
       missing_page_(on_ ? RegexPattern(limits.soft_404_pattern) : RegexPattern()) {
+    // Pages that come together are read side by side, on a few of the machine's cores.
     if (on_)
-        reader_.emplace(missing_page_);
+        reader_.emplace(missing_page_, std::clamp(limits.connections, 1, most_reading_threads));
 }
 
 void PageFactsRecorder::read(const FetchedPage& page) {
@@ -20,11 +27,16 @@ void PageFactsRecorder::read(const FetchedPage& page) {
         reader_->read(page);
 }
 
-void PageFactsRecorder::record(const Text& url, const TextList& links) {
+void PageFactsRecorder::forget(const FetchedPage& page) {
+    if (reader_)
+        reader_->take(page.tag);
+}
+
+void PageFactsRecorder::record(const Text& url, const FetchedPage& page, const TextList& links) {
     if (!reader_)
         return;
     urls_.count_inlinks(url, links);
-    PageFacts facts = reader_->take();
+    PageFacts facts = reader_->take(page.tag);
     facts.depth = urls_.depth_of(url);
     facts.inlinks = urls_.take_inlinks(url);
     facts.robots_disallowed = policy_.robots_disallows(url_with_scheme(url));

@@ -23,10 +23,12 @@ public:
     PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
                       std::unordered_set<Text> sitemap_urls, const CrawlLimits& limits);
 
-    // The answer of a page as it comes, to be stored: its facts are read meanwhile.
+    // The answer of a page as it comes: its facts are read meanwhile.
     void read(const FetchedPage& page);
-    // Inside the write that stores the answer read last, of `url`, and its stored `links`.
-    void record(const Text& url, const TextList& links);
+    // An answer that is not stored (the page is asked for again).
+    void forget(const FetchedPage& page);
+    // Inside the write that stores `page`, the answer of `url`, and its stored `links`.
+    void record(const Text& url, const FetchedPage& page, const TextList& links);
     // The counts of pages linked after they were stored, and the orphans; false when the write
     // did not hold.
     bool finish();
