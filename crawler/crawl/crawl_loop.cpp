@@ -213,10 +213,11 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     // sent the crawl away.
     if (page.redirect_left)
         run_.store().results().set_status(url, static_cast<int>(page.status));
-    urls_.add_links(links, url);
+    const TextList normal = normal_urls(links);
+    urls_.add_normal_links(normal, url);
     if (run_.settings.crawl.page_facts)
-        urls_.record_links(found, url);
-    facts_.record(url, page, links);
+        urls_.record_links(found, normal, url);
+    facts_.record(url, page, normal);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});

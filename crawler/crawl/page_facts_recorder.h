@@ -27,7 +27,8 @@ public:
     void read(const FetchedPage& page);
     // An answer that is not stored (the page is asked for again).
     void forget(const FetchedPage& page);
-    // Inside the write that stores `page`, the answer of `url`, and its stored `links`.
+    // Inside the write that stores `page`, the answer of `url`, and its stored `links` (as
+    // normal_url writes them).
     void record(const Text& url, const FetchedPage& page, const TextList& links);
     // The counts of pages linked after they were stored, and the orphans; false when the write
     // did not hold.
