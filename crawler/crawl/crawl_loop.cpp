@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "common/net/concurrent_fetcher.h"
@@ -66,7 +67,7 @@ private:
     // once it holds.
     bool start(const TextList& first_pages);
     // The next finished page and those finished with it; none when the wait for one ended.
-    std::vector<FetchedPage> finished_pages();
+    std::vector<std::shared_ptr<const FetchedPage>> finished_pages();
     bool store_answer(const FetchedPage& page);
     void ask_again(const Text& url, const AskAgain& again);
     void send_due_pages();
@@ -102,24 +103,24 @@ bool CrawlLoop::run(const TextList& first_pages) {
         send_due_pages();
         if (fetcher_.idle() && !wait_for_delayed_page())
             return true;
-        const std::vector<FetchedPage> pages = finished_pages();
+        const std::vector<std::shared_ptr<const FetchedPage>> pages = finished_pages();
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 send_due_pages();
-            if (!store_answer(pages[i]))
+            if (!store_answer(*pages[i]))
                 return false;
         }
     }
 }
 
 // Their facts are read from now on, side by side, while they are stored in turn.
-std::vector<FetchedPage> CrawlLoop::finished_pages() {
-    std::vector<FetchedPage> pages;
+std::vector<std::shared_ptr<const FetchedPage>> CrawlLoop::finished_pages() {
+    std::vector<std::shared_ptr<const FetchedPage>> pages;
     const auto keep_going = [] { return true; };
     for (std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, keep_going); page;
          page = fetcher_.next(0, keep_going)) {
-        facts_.read(*page);
-        pages.push_back(std::move(*page));
+        pages.push_back(std::make_shared<const FetchedPage>(std::move(*page)));
+        facts_.read(pages.back());
     }
     return pages;
 }
@@ -217,7 +218,6 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     urls_.add_normal_links(normal, url);
     if (run_.settings.crawl.page_facts)
         urls_.record_links(found, normal, url);
-    facts_.record(url, page, normal);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
@@ -225,6 +225,8 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     std::vector<Taken> taken;
     if (!take_pending(taken))
         return false;
+    // As late as the next request allows: the page's facts are read meanwhile.
+    facts_.record(url, page, normal);
     // With no other request in flight the site would sit idle while the write commits: the next
     // page's request goes out first (as it always does with one connection), before the page is
     // named. Otherwise the requests wait for the write to hold, so that a write that does not

@@ -17,17 +17,17 @@ PageFactsReader::~PageFactsReader() {
         const std::lock_guard lock(mutex_);
         closing_ = true;
     }
-    changed_.notify_all();
+    page_waits_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
 }
 
-void PageFactsReader::read(const FetchedPage& page) {
+void PageFactsReader::read(std::shared_ptr<const FetchedPage> page) {
     {
         const std::lock_guard lock(mutex_);
-        waiting_.push_back(page);
+        waiting_.push_back(std::move(page));
     }
-    changed_.notify_all(); // the crawl may wait on it too
+    page_waits_.notify_one();
 }
 
 // The wait ends when the page is read: a pure reading of bytes held in memory.
@@ -36,9 +36,9 @@ PageFacts PageFactsReader::take(std::uint64_t tag) {
     const auto waits = [&] {
         return reading_.contains(tag) ||
                std::any_of(waiting_.begin(), waiting_.end(),
-                           [tag](const FetchedPage& page) { return page.tag == tag; });
+                           [tag](const auto& page) { return page->tag == tag; });
     };
-    changed_.wait(lock, [&] { return !waits(); });
+    page_read_.wait(lock, [&] { return !waits(); });
     const auto found = read_.find(tag);
     if (found == read_.end())
         return {};
@@ -50,18 +50,18 @@ PageFacts PageFactsReader::take(std::uint64_t tag) {
 void PageFactsReader::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+        page_waits_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
         if (closing_)
             return;
-        const FetchedPage page = std::move(waiting_.front());
+        const std::shared_ptr<const FetchedPage> page = std::move(waiting_.front());
         waiting_.pop_front();
-        reading_.insert(page.tag);
+        reading_.insert(page->tag);
         lock.unlock();
-        PageFacts facts = read_page_facts(page, missing_page_);
+        PageFacts facts = read_page_facts(*page, missing_page_);
         lock.lock();
-        reading_.erase(page.tag);
-        read_[page.tag] = std::move(facts);
-        changed_.notify_all();
+        reading_.erase(page->tag);
+        read_[page->tag] = std::move(facts);
+        page_read_.notify_all();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -27,7 +28,7 @@ public:
     PageFactsReader& operator=(const PageFactsReader&) = delete;
 
     // Starts reading `page`, known by its tag.
-    void read(const FetchedPage& page);
+    void read(std::shared_ptr<const FetchedPage> page);
     // The facts of the page of `tag`, once read; empty facts for a page never handed over.
     PageFacts take(std::uint64_t tag);
 
@@ -36,8 +37,9 @@ private:
 
     const RegexPattern& missing_page_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<FetchedPage> waiting_;
+    std::condition_variable page_waits_; // for a thread that reads
+    std::condition_variable page_read_;  // for the crawl
+    std::deque<std::shared_ptr<const FetchedPage>> waiting_;
     std::set<std::uint64_t> reading_;
     std::map<std::uint64_t, PageFacts> read_;
     bool closing_ = false;

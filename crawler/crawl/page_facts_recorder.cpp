@@ -22,7 +22,7 @@ PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy,
         reader_.emplace(missing_page_, std::clamp(limits.connections, 1, most_reading_threads));
 }
 
-void PageFactsRecorder::read(const FetchedPage& page) {
+void PageFactsRecorder::read(const std::shared_ptr<const FetchedPage>& page) {
     if (reader_)
         reader_->read(page);
 }

@@ -4,6 +4,7 @@
 // Inlinks are counted as pages are stored (crawl_urls.h); the links to a page found after its
 // record are added to its count at the crawl's end (a continued crawl adds its own to those
 // recorded before), and then the sitemap pages that no crawled page links to are marked orphan.
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
@@ -24,7 +25,7 @@ public:
                       std::unordered_set<Text> sitemap_urls, const CrawlLimits& limits);
 
     // The answer of a page as it comes: its facts are read meanwhile.
-    void read(const FetchedPage& page);
+    void read(const std::shared_ptr<const FetchedPage>& page);
     // An answer that is not stored (the page is asked for again).
     void forget(const FetchedPage& page);
     // Inside the write that stores `page`, the answer of `url`, and its stored `links` (as
