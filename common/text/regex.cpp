@@ -253,3 +253,25 @@ int Regex::regex_submatch_count() const {
         return 0;
     return static_cast<int>(state_->matches.pairs) - 1;
 }
+
+struct RegexPattern::Compiled {
+    Code code;
+};
+
+RegexPattern::RegexPattern() = default;
+RegexPattern::~RegexPattern() = default;
+RegexPattern::RegexPattern(RegexPattern&&) noexcept = default;
+RegexPattern& RegexPattern::operator=(RegexPattern&&) noexcept = default;
+
+RegexPattern::RegexPattern(const Text& pattern, RegexOptions options) {
+    if (Code code = compile(pattern, options.case_sensitive, options.multi_line))
+        compiled_ = std::make_unique<Compiled>(Compiled{std::move(code)});
+}
+
+bool RegexPattern::compiled() const {
+    return compiled_ != nullptr;
+}
+
+bool RegexPattern::found_in(std::string_view subject) const {
+    return compiled_ && find_matches(compiled_->code.get(), subject, false).count() > 0;
+}

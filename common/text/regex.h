@@ -48,3 +48,22 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// One pattern compiled once for many subjects (the crawl matches every page against the same
+// one). A pattern that does not compile, or none, matches nothing.
+class RegexPattern {
+public:
+    RegexPattern();
+    explicit RegexPattern(const Text& pattern, RegexOptions options = {});
+    ~RegexPattern();
+    RegexPattern(RegexPattern&&) noexcept;
+    RegexPattern& operator=(RegexPattern&&) noexcept;
+
+    bool compiled() const;
+    // Whether it matches anywhere in `subject` (GBK).
+    bool found_in(std::string_view subject) const;
+
+private:
+    struct Compiled;
+    std::unique_ptr<Compiled> compiled_;
+};

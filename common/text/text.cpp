@@ -87,3 +87,7 @@ void append_percent_escape(Text& out, unsigned char byte) {
     out += digits[byte >> 4];
     out += digits[byte & 0x0F];
 }
+
+long long whole_words(std::string_view gbk) {
+    return static_cast<long long>(gbk.size() / 2);
+}

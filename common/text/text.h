@@ -30,3 +30,7 @@ Text replace_all(std::string_view text, std::string_view from, std::string_view 
 
 // `byte` appended as a URL escape: "%" and two upper-case hex digits.
 void append_percent_escape(Text& out, unsigned char byte);
+
+// The words of a GBK text as an article's are counted: half its byte length, a whole number
+// (299.5 is 299).
+long long whole_words(std::string_view gbk);

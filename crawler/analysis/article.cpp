@@ -112,10 +112,6 @@ Text word_count_text(std::size_t bytes) {
     return bytes % 2 == 0 ? count : count + ".5";
 }
 
-long long whole_words(const Text& text) {
-    return static_cast<long long>(text.size() / 2);
-}
-
 ArticleResult fetch_article(AnalysisQueries& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality) {
     ArticleResult result;

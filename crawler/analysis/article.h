@@ -31,8 +31,6 @@ Text extract_article_body(const Text& url);
 
 // Half of `bytes` as decimal text: 101 gives "50.5", 600 gives "300".
 Text word_count_text(std::size_t bytes);
-// The word count of `text` as a whole number, as the least words are compared: 299.5 is 299.
-long long whole_words(const Text& text);
 
 ArticleResult fetch_article(AnalysisQueries& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "common/net/concurrent_fetcher.h"
@@ -25,8 +26,8 @@ public:
           connections_(static_cast<std::size_t>(
               std::clamp(run.settings.crawl.connections, 1, max_requests_in_flight))),
           pages_fetched_(start.pages_fetched),
-          facts_(run.store(), policy, urls, std::move(start.sitemap_urls),
-                 run.settings.crawl.page_facts) {
+          facts_(run.store(), policy, urls, std::move(start.sitemap_urls), run.settings.crawl,
+                 run.settings.diagnosis.soft_404_pattern) {
         fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
             return redirect_stays_on_site(run, url, target);
         });
@@ -66,6 +67,8 @@ private:
     // The first pages are requested before any write; the pages taken in the write beside them
     // once it holds.
     bool start(const TextList& first_pages);
+    // The next finished page and those finished with it; none when the wait for one ended.
+    std::vector<std::shared_ptr<const FetchedPage>> finished_pages();
     bool store_answer(const FetchedPage& page);
     void ask_again(const Text& url, const AskAgain& again);
     void send_due_pages();
@@ -101,10 +104,26 @@ bool CrawlLoop::run(const TextList& first_pages) {
         send_due_pages();
         if (fetcher_.idle() && !wait_for_delayed_page())
             return true;
-        std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, [] { return true; });
-        if (page && !store_answer(*page))
-            return false;
+        const std::vector<std::shared_ptr<const FetchedPage>> pages = finished_pages();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                send_due_pages();
+            if (!store_answer(*pages[i]))
+                return false;
+        }
     }
+}
+
+// Their facts are read from now on, side by side, while they are stored in turn.
+std::vector<std::shared_ptr<const FetchedPage>> CrawlLoop::finished_pages() {
+    std::vector<std::shared_ptr<const FetchedPage>> pages;
+    const auto keep_going = [] { return true; };
+    for (std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, keep_going); page;
+         page = fetcher_.next(0, keep_going)) {
+        pages.push_back(std::make_shared<const FetchedPage>(std::move(*page)));
+        facts_.read(pages.back());
+    }
+    return pages;
 }
 
 bool CrawlLoop::start(const TextList& first_pages) {
@@ -179,6 +198,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         run_, page.status, page.headers, page.body.empty() && !page.redirect_left,
         empty_retry_wait_ms());
     if (again) {
+        facts_.forget(page);
         ask_again(url, *again);
         return true;
     }
@@ -195,10 +215,10 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     // sent the crawl away.
     if (page.redirect_left)
         run_.store().results().set_status(url, static_cast<int>(page.status));
-    urls_.add_links(links, url);
+    const TextList normal = normal_urls(links);
+    urls_.add_normal_links(normal, url);
     if (run_.settings.crawl.page_facts)
-        urls_.record_links(found, url);
-    facts_.record(url, page, links);
+        urls_.record_links(found, normal, url);
     if (!links.empty() && run_.state.options.current().show_progress)
         run_.events.report(run_event::LinksFound{links});
     run_.events.report(run_event::PendingCount{urls_.pending()});
@@ -206,6 +226,8 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     std::vector<Taken> taken;
     if (!take_pending(taken))
         return false;
+    // As late as the next request allows: the page's facts are read meanwhile.
+    facts_.record(url, page, normal);
     // With no other request in flight the site would sit idle while the write commits: the next
     // page's request goes out first (as it always does with one connection), before the page is
     // named. Otherwise the requests wait for the write to hold, so that a write that does not

@@ -37,14 +37,25 @@ bool CrawlUrls::resume() {
     return opened && pending_ >= 0;
 }
 
+TextList normal_urls(const TextList& links) {
+    TextList normal;
+    normal.reserve(links.size());
+    for (const Text& link : links)
+        normal.push_back(normal_url(link));
+    return normal;
+}
+
+// "http://host" and "http://host/" are one page, and one row.
 void CrawlUrls::add_links(const TextList& links, const Text& source) {
+    add_normal_links(normal_urls(links), source);
+}
+
+void CrawlUrls::add_normal_links(const TextList& normal, const Text& source) {
     const auto page = known_.find(source);
     const int depth = (page == known_.end() ? 0 : page->second.depth) + 1;
     if (max_depth_ > 0 && depth > max_depth_)
         return;
-    for (const Text& found : links) {
-        // "http://host" and "http://host/" are one page, and one row.
-        const Text link = normal_url(found);
+    for (const Text& link : normal) {
         if (known_.try_emplace(link, Known{.depth = depth}).second) {
             store_.queue().add_if_new(link, 0);
             store_.sources().note(link, LinkSource{source, depth});
@@ -53,15 +64,16 @@ void CrawlUrls::add_links(const TextList& links, const Text& source) {
     }
 }
 
-void CrawlUrls::record_links(const std::vector<PageLink>& links, const Text& source) {
+void CrawlUrls::record_links(const std::vector<PageLink>& links, const TextList& normal,
+                             const Text& source) {
     const std::optional<long long> source_row = row_of(source);
     if (!source_row || links.empty())
         return;
     std::vector<FoundLink> found;
     found.reserve(links.size());
-    for (const PageLink& link : links)
-        if (const std::optional<long long> target = row_of(normal_url(link.url)))
-            found.push_back({*target, link.label.anchor, link.label.nofollow});
+    for (std::size_t i = 0; i < links.size() && i < normal.size(); ++i)
+        if (const std::optional<long long> target = row_of(normal[i]))
+            found.push_back({*target, links[i].label.anchor, links[i].label.nofollow});
     store_.links().note(*source_row, found);
 }
 
@@ -85,7 +97,7 @@ void CrawlUrls::count_inlinks(const Text& page, const TextList& links) {
         return;
     ++linkers_;
     for (const Text& link : links) {
-        const auto target = known_.find(normal_url(link));
+        const auto target = known_.find(link);
         if (target == known_.end() || target == source || target->second.last_linker == linkers_)
             continue;
         target->second.last_linker = linkers_;

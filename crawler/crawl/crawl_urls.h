@@ -14,6 +14,9 @@
 
 namespace sitecrawler {
 
+// Each link as normal_url writes it, in order.
+TextList normal_urls(const TextList& links);
+
 class CrawlUrls {
 public:
     // max_depth 0: no limit.
@@ -29,9 +32,13 @@ public:
     // and with its source, one level deeper than the page; none when that level is deeper than
     // max_depth.
     void add_links(const TextList& links, const Text& source);
-    // Stores every link of page `source` to a URL of the table (as normal_url writes it), with
-    // its anchor and nofollow, by their row ids.
-    void record_links(const std::vector<PageLink>& links, const Text& source);
+    // The same for links written by normal_url already (normal_urls): a crawled page's links go
+    // to the calls below as well, normalised once.
+    void add_normal_links(const TextList& normal, const Text& source);
+    // Stores every link of page `source` to a URL of the table, with its anchor and nofollow, by
+    // their row ids; `normal` holds the links as normal_url writes them, in the same order.
+    void record_links(const std::vector<PageLink>& links, const TextList& normal,
+                      const Text& source);
     // The next pending URL, marked done (the caller records it as a page in hand in the same
     // write); empty text when none is left. Nothing when the database failed (it stopped opening,
     // or marking a URL done did not hold).
@@ -40,9 +47,9 @@ public:
     // The level of a URL of the table below the start page (0: the start page, or unknown).
     int depth_of(const Text& url) const;
 
-    // Inlinks (page facts): the links of `page` count once each toward the URLs of the table they
-    // name, a link to itself not at all, and a page whose inlinks were taken (fetched again: the
-    // start page comes up once more as its pending row) not again.
+    // Inlinks (page facts): the links of `page` (as normal_url writes them) count once each
+    // toward the URLs of the table they name, a link to itself not at all, and a page whose inlinks
+    // were taken (fetched again: the start page comes up once more as its pending row) not again.
     void count_inlinks(const Text& page, const TextList& links);
     // The inlinks of `url` counted so far, for the record of its facts; those counted later are
     // given by for_each_later_inlinks.

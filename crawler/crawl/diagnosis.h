@@ -54,7 +54,7 @@ struct DiagnosisInput {
     std::uint64_t text_hash = 0;     // text_hash and text_simhash of the text (simhash.h)
     std::uint64_t simhash = 0;
     Text title;
-    long long word_count = 0; // as the article counts them (article.h: whole_words)
+    long long word_count = 0; // as the article counts them (text.h: whole_words)
     bool orphan = false;      // listed in a sitemap only
     int depth = 0;
     long long response_ms = 0;

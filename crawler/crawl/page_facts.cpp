@@ -250,7 +250,7 @@ RobotsDirectives robots_directives(std::string_view value) {
     return found;
 }
 
-PageFacts read_page_facts(const FetchedPage& page) {
+PageFacts read_page_facts(const FetchedPage& page, const RegexPattern& missing_page) {
     PageFacts facts;
     facts.status = page.status;
     for (const RedirectHop& hop : page.hops)
@@ -287,7 +287,9 @@ PageFacts read_page_facts(const FetchedPage& page) {
     facts.text_hash = text_hash(text);
     facts.simhash = text_simhash(text);
     facts.text_chars = characters_of(text);
-    facts.words = static_cast<long long>(text.size() / 2); // as an article's: half its GBK bytes
+    facts.words = whole_words(text);
+    facts.missing_phrase = facts.status == 200 && facts.text_chars < missing_page_chars_below &&
+                           missing_page.found_in(text);
     return facts;
 }
 

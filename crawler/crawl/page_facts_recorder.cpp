@@ -1,20 +1,41 @@
 #include "crawler/crawl/page_facts_recorder.h"
 
+#include <algorithm>
+
 #include "crawler/crawl/host.h"
-#include "crawler/crawl/page_facts.h"
 
 namespace sitecrawler {
 
+namespace {
+constexpr int most_reading_threads = 4;
+} // namespace
+
+// A pattern that does not compile matches nothing: the run's start has told of it already.
 PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
-                                     std::unordered_set<Text> sitemap_urls, bool on)
-    : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)), on_(on) {
+                                     std::unordered_set<Text> sitemap_urls,
+                                     const CrawlLimits& limits, const Text& missing_page)
+    : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)),
+      on_(limits.page_facts), missing_page_(on_ ? RegexPattern(missing_page) : RegexPattern()) {
+    // Pages that come together are read side by side, on a few of the machine's cores.
+    if (on_)
+        reader_.emplace(missing_page_, std::clamp(limits.connections, 1, most_reading_threads));
+}
+
+void PageFactsRecorder::read(const std::shared_ptr<const FetchedPage>& page) {
+    if (reader_)
+        reader_->read(page);
+}
+
+void PageFactsRecorder::forget(const FetchedPage& page) {
+    if (reader_)
+        reader_->take(page.tag);
 }
 
 void PageFactsRecorder::record(const Text& url, const FetchedPage& page, const TextList& links) {
-    if (!on_)
+    if (!reader_)
         return;
     urls_.count_inlinks(url, links);
-    PageFacts facts = read_page_facts(page);
+    PageFacts facts = reader_->take(page.tag);
     facts.depth = urls_.depth_of(url);
     facts.inlinks = urls_.take_inlinks(url);
     facts.robots_disallowed = policy_.robots_disallows(url_with_scheme(url));

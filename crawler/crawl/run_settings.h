@@ -64,7 +64,8 @@ struct RunSettings {
     // between empty answers of a crawled page
     WaitRange link_retry_wait = crawler_setting::link_retry_wait.fallback;
     CrawlLimits crawl{};
-    // Its least words are the run's option's (编辑框_文章字数至少), set when the crawl ends.
+    // Its soft_404_pattern is matched by the crawl (page_facts.h); its least words are the run's
+    // option's (编辑框_文章字数至少), set when the crawl ends.
     DiagnosisSettings diagnosis{};
     EngineProfile engine = default_engine_profile();
     // A query whose address was answered earlier in the run takes that answer unsent. Off only

@@ -9,8 +9,17 @@ namespace sitecrawler {
 namespace {
 // The first row of a URL: the one the dedupe keeps.
 const std::string select_row_id = "SELECT id FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
-const std::string insert_link =
-    "INSERT OR IGNORE INTO link (source, target, anchor, nofollow) VALUES (?1, ?2, ?3, ?4)";
+// A page's links go in several rows a statement: most of the cost of one row is the statement's.
+constexpr int rows_a_statement = 16;
+
+std::string insert_links(int rows) {
+    std::string sql = "INSERT OR IGNORE INTO link (source, target, anchor, nofollow) VALUES ";
+    for (int row = 0; row < rows; ++row)
+        sql += row == 0 ? "(?, ?, ?, ?)" : ", (?, ?, ?, ?)";
+    return sql;
+}
+const std::string insert_link = insert_links(1);
+const std::string insert_link_rows = insert_links(rows_a_statement);
 const std::string select_problem_links =
     "SELECT t.url, t.zhuangtai, s.url, l.anchor, l.nofollow FROM link AS l "
     "JOIN url AS t ON t.id = l.target JOIN url AS s ON s.id = l.source "
@@ -48,18 +57,25 @@ bool LinkTable::note(long long source, const std::vector<FoundLink>& links) {
     StoreConnection* connection = file_.connection();
     if (!connection)
         return false;
-    const PreparedStatement insert = connection->statement(insert_link);
-    for (const FoundLink& link : links) {
-        StatementUse use(insert);
-        use.bind(1, source);
-        use.bind(2, link.target);
-        if (is_ascii(link.anchor))
-            use.bind(3, link.anchor);
-        else
-            use.bind(3, db_text_from_gbk(Text(link.anchor)));
-        use.bind(4, static_cast<long long>(link.nofollow));
+    // In the order found: of two rows of one target in a statement, the first is kept.
+    for (std::size_t first = 0; first < links.size();) {
+        const bool full = links.size() - first >= rows_a_statement;
+        const std::size_t rows = full ? rows_a_statement : 1;
+        StatementUse use(connection->statement(full ? insert_link_rows : insert_link));
+        int at = 1;
+        for (std::size_t i = first; i < first + rows; ++i) {
+            const FoundLink& link = links[i];
+            use.bind(at++, source);
+            use.bind(at++, link.target);
+            if (is_ascii(link.anchor))
+                use.bind(at++, link.anchor);
+            else
+                use.bind(at++, db_text_from_gbk(Text(link.anchor)));
+            use.bind(at++, static_cast<long long>(link.nofollow));
+        }
         if (!use.run())
             return false;
+        first += rows;
     }
     return true;
 }

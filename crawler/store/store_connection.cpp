@@ -252,6 +252,19 @@ void StoreConnection::note_step(int rc) {
         disk_full_ = true;
 }
 
+// The rebuild's copy is a temporary database, kept in a file meanwhile: in memory, as the other
+// temporary tables are, it would hold the whole file (some 1.5 GB after a million pages with
+// their facts and links). Setting temp_store drops the temporary tables and triggers, so they
+// are made again, and what they kept true is learnt afresh.
+bool StoreConnection::rebuild() {
+    run("PRAGMA temp_store = FILE");
+    const bool rebuilt = run("VACUUM");
+    run("PRAGMA temp_store = MEMORY");
+    knowledge_.forget();
+    watch_changes();
+    return rebuilt;
+}
+
 bool StoreConnection::run(const std::string& sql) {
     return StatementUse(statement(sql)).run();
 }

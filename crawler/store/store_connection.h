@@ -51,6 +51,10 @@ public:
     // there as its own.
     void leave_log();
 
+    // Rebuilds the file (VACUUM) in one transaction: it completes or leaves the file as it was.
+    // False when it did not complete.
+    bool rebuild();
+
     // The prepared form of one statement (UTF-8), kept for the next call; null when it does not
     // prepare or when the text holds more than one statement. It stays valid until the next
     // call, which may start the cache over: use one statement at a time.

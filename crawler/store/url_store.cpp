@@ -13,11 +13,11 @@ Text db_open_failed_text() {
 
 UrlStore::UrlStore(std::filesystem::path db) : file_(std::move(db)) {}
 
-// VACUUM rebuilds the file inside one transaction: it either completes or leaves the database
-// as it was. The checkpoint then folds the write-ahead log into data.mdb.
+// The rebuild either completes or leaves the database as it was. The checkpoint then folds the
+// write-ahead log into data.mdb.
 bool UrlStore::compact() {
     StoreConnection* connection = file_.connection();
-    if (!connection || !connection->run("VACUUM"))
+    if (!connection || !connection->rebuild())
         return false;
     connection->run("PRAGMA wal_checkpoint(TRUNCATE)");
     return true;

@@ -63,6 +63,7 @@ protected:
         run.settings.crawl.connections = connections;
         run.settings.crawl.use_sitemaps = facts;
         run.settings.crawl.page_facts = facts;
+        run.settings.diagnosis.soft_404_pattern = "LISTED only";
         ASSERT_TRUE(prepare_run(run, server.url("/")));
         crawl_run(run);
     }
@@ -121,6 +122,8 @@ TEST_F(PageFactsCrawl, RecordsEachPagesFacts) {
 
         const PageFacts orphan = facts("/orphan");
         EXPECT_TRUE(orphan.in_sitemap && orphan.orphan);
+        EXPECT_TRUE(orphan.missing_phrase); // the run's soft_404_pattern
+        EXPECT_FALSE(facts("/final").missing_phrase);
         EXPECT_EQ(orphan.inlinks, 0);
         const PageFacts self = facts("/self");
         EXPECT_TRUE(self.in_sitemap);

@@ -6,6 +6,7 @@
 
 #include "common/text/charset.h"
 #include "crawler/crawl/page_facts.h"
+#include "crawler/crawl/run_settings.h"
 
 using namespace sitecrawler;
 
@@ -131,6 +132,39 @@ TEST(PageFacts, TextHashAndSimhash) {
     EXPECT_LE(std::popcount(first.simhash ^ near.simhash), 10);
     EXPECT_GT(std::popcount(first.simhash ^ other.simhash), 16);
     EXPECT_EQ(first.text_chars, static_cast<long long>(replace_all(words, " ", "").size()));
+}
+
+// The words of the text as an article's are counted (half its GBK bytes); the missing page's
+// phrases found in a short 200 page only, in either charset and any case.
+TEST(PageFacts, WordsAndTheMissingPagePhrase) {
+    const RegexPattern phrases(utf8_to_gbk(diagnosis_setting::soft_404_pattern.fallback));
+    const Text long_text(3000, 'x');
+    const Text utf8 = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n";
+    const Text gbk = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\n";
+    const struct {
+        const char* name;
+        Text body;
+        Text headers;
+        long status;
+        bool missing;
+    } cases[] = {
+        {"the phrase in a GBK page", "<p>该文章已被删除。</p>"_gbk, gbk, 200, true},
+        {"the phrase in a UTF-8 page", "<p>抱歉，您访问的页面不存在</p>", utf8, 200, true},
+        {"English in mixed case", "<h1>PAGE not Found</h1>", utf8, 200, true},
+        {"no phrase", "<p>一篇普通的文章。</p>"_gbk, gbk, 200, false},
+        {"the phrase in a long page", "<p>已被删除</p><p>"_gbk + long_text + "</p>", gbk, 200,
+         false},
+        {"the phrase in an error page", "<p>页面不存在</p>"_gbk, gbk, 404, false},
+    };
+    for (const auto& c : cases) {
+        FetchedPage page = answer(c.body, c.headers);
+        page.status = c.status;
+        EXPECT_EQ(read_page_facts(page, phrases).missing_phrase, c.missing) << c.name;
+        EXPECT_FALSE(read_page_facts(page).missing_phrase) << c.name; // no pattern
+        EXPECT_FALSE(read_page_facts(page, RegexPattern("(")).missing_phrase) << c.name;
+    }
+    EXPECT_EQ(read_page_facts(answer("<p>ab 一二</p>"_gbk, gbk)).words, 3); // 7 bytes
+    EXPECT_EQ(read_page_facts(answer("<p>" + long_text + "</p>", gbk)).words, 1500);
 }
 } // namespace
 

@@ -41,6 +41,28 @@ TEST_F(LinkTableTest, KeepsEachLinkOfAPageOnceByRowId) {
     EXPECT_TRUE(links().empty());
 }
 
+// A page of many links, written several rows a statement: every link once, the first anchor of a
+// target kept.
+TEST_F(LinkTableTest, APageOfManyLinksKeepsEachOnceInOrder) {
+    std::vector<FoundLink> found;
+    std::vector<std::string> expected;
+    const std::vector<std::string> anchors = [] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 40; ++i)
+            texts.push_back("链接"_gbk + std::to_string(i));
+        return texts;
+    }();
+    for (int target = 2; target <= 38; ++target) {
+        found.push_back({target, anchors[static_cast<std::size_t>(target)], target % 2 == 0});
+        expected.push_back("1|" + std::to_string(target) + "|链接" + std::to_string(target) + "|" +
+                           (target % 2 == 0 ? "1" : "0"));
+    }
+    found.insert(found.begin() + 10, {5, "later"}); // among the rows of target 5's statement
+    found.push_back({3, "again"});
+    EXPECT_TRUE(store().links().note(1, found));
+    EXPECT_EQ(links(), expected);
+}
+
 TEST_F(LinkTableTest, ProblemLinksAreThoseToRedirectsAndErrors) {
     add({"http://a.cn/", "http://a.cn/b", "http://a.cn/gone", "http://a.cn/moved",
          "http://a.cn/ok"});
