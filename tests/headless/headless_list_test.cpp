@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "common/text/charset.h"
 #include "tests/servers/program_run.h"
@@ -54,6 +56,19 @@ protected:
 
     std::string other_url(const std::string& path) const {
         return "http://other.localhost:" + std::to_string(other.port()) + path;
+    }
+
+    // Whether a write of the run took `url` (its row no longer pending) within a minute.
+    bool wait_until_taken(const std::string& url) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (DatabaseQuery(folder.database())
+                   .number("select count(*) from url where state = 1 and url = '" + url + "'") <
+               1) {
+            if (std::chrono::steady_clock::now() > give_up)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     std::set<std::string> table_urls() {
@@ -139,6 +154,9 @@ TEST_F(ListRun, ResumeContinuesAListRunKilledWhileAPageIsInFlight) {
         spawn_program(program, {"--headless", "--fresh", "--list", list.string()}, folder.dir());
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(site.server().wait_until_held(std::chrono::seconds(60)));
+    // The request goes out before the write that stores "/" and takes /b.html: the kill waits
+    // for that write, so that the continued run has "/" done and /b.html in hand.
+    ASSERT_TRUE(wait_until_taken(site.url("/b.html")));
     kill(pid, SIGKILL);
     EXPECT_EQ(finish_program(pid, folder.dir(), 30).status, -1); // killed
     site.server().release();
