@@ -1,4 +1,5 @@
 #include "crawler/app/headless_watch.h"
+#include "crawler/app/alert_text.h"
 
 #include <algorithm>
 
@@ -29,15 +30,6 @@ Text joined_arguments(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
         line += (line.empty() ? "" : " ") + argument;
     return utf8_to_gbk(line);
-}
-
-Text alert_summary(const Text& name, const SiteAlert& alert) {
-    const char* words[] = {"新网址未收录 ", "不再收录 ", "新4xx/5xx ", "新noindex "};
-    Text line = "网站 "_gbk + name + " 的变化："_gbk;
-    for (std::size_t i = 0; i < alert.groups.size(); ++i)
-        line +=
-            (i ? "，"_gbk : Text()) + utf8_to_gbk(words[i]) + std::to_string(alert.groups[i].count);
-    return line;
 }
 
 bool is_web_address(const std::string& url) {

@@ -19,6 +19,7 @@
 #include "common/qt/qt_text.h"
 #include "common/qt/skin.h"
 #include "common/text/charset.h"
+#include "crawler/app/alert_text.h"
 #include "crawler/app/announcement.h"
 #include "crawler/app/control_names.h"
 #include "crawler/app/event_wait.h"
@@ -33,8 +34,11 @@
 #include "crawler/app/window_controls.h"
 #include "crawler/app/window_options.h"
 #include "crawler/app/window_view.h"
+#include "crawler/crawl/host.h"
 #include "crawler/crawl/url_list.h"
 #include "crawler/store/url_store.h"
+#include "crawler/watch/run_alert.h"
+#include "crawler/watch/sites_file.h"
 
 // Resources live in the static library; Q_INIT_RESOURCE must be called outside any namespace.
 static void init_app_resources() {
@@ -229,6 +233,7 @@ void MainWindow::start_run(const Text& input, TextList listed) {
     }
     url_list()->clear();
     run_ended_ = false;
+    history_before_run_ = last_history_id(program_dir_);
     set_phase(RunPhase::crawling);
     log_box()->clear();
     const StartOutcome prepared = session_->prepare();
@@ -318,6 +323,25 @@ void MainWindow::on_run_ended(RunEnd why) {
         run ? run->articles_written : 0, session_->elapsed()));
     log_line(summary);
     notify_tray(to_qstring(summary));
+    if (run && why == RunEnd::finished)
+        say_watched_site_changes(*run);
+}
+
+// A run of a site of the watch's list tells its changes that matter as a watched run does, in the
+// log and the tray.
+void MainWindow::say_watched_site_changes(const RunContext& run) {
+    for (const WatchedSite& site : read_sites_file(sites_file(program_dir_)).sites) {
+        if (normal_url(site.input) != run.input)
+            continue;
+        const std::optional<SiteAlert> alert =
+            alert_after_run(program_dir_, site_of_url(run.input), history_before_run_);
+        if (alert && alert->any()) {
+            const Text line = alert_summary(site.name, *alert);
+            log_line(line);
+            notify_tray(to_qstring(line));
+        }
+        return;
+    }
 }
 
 // A line of its own, ended as the run's lines are.

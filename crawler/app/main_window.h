@@ -99,6 +99,7 @@ private:
     void stop_run();
     void on_run_ended(RunEnd why);
     void notify_tray(const QString& text);
+    void say_watched_site_changes(const RunContext& run);
     QSystemTrayIcon& tray_icon();
     void wait_until_crawl_idle();
     void join_crawl_thread();
@@ -111,6 +112,7 @@ private:
     QTreeWidget* url_list() const;
 
     std::filesystem::path program_dir_;
+    long long history_before_run_ = 0; // the history's last run when this run started
     std::unique_ptr<WindowView> view_;
     std::unique_ptr<RunSession> session_;
     std::unique_ptr<AnnouncementLoader> announcement_;

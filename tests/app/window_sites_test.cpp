@@ -3,11 +3,13 @@
 // the list saved.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,6 +18,7 @@
 
 #include "crawler/app/main_window.h"
 #include "tests/app/app_test_support.h"
+#include "tests/servers/test_server.h"
 #include "tests/support/files.h"
 #include "tests/support/program_folder.h"
 
@@ -84,5 +87,44 @@ TEST(WindowSitesTest, TheSitesListIsEditedAndSavedInItsDialog) {
                                       "every = 12\nat = 03:00\n\n"
                                       "[新闻]\ninput = https://news.test/\n"
                                       "check = status originality\nmin-words = 300\nevery = 6\n\n");
+}
+
+// A finished run of a site of the list says its changes that matter in the log and the tray, as a
+// watched run says them: here a page that now says noindex.
+TEST(WindowSitesTest, AWatchedSitesRunInTheWindowSaysItsChanges) {
+    test_application();
+    ProgramFolder folder;
+    std::atomic<bool> hidden{false};
+    TestServer site;
+    site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"(<a href="/a.html">a</a>)", "text/html");
+    });
+    site.http().Get("/a.html", [&hidden](const httplib::Request&, httplib::Response& res) {
+        if (hidden)
+            res.set_header("X-Robots-Tag", "noindex");
+        res.set_content("a page", "text/html");
+    });
+    site.start();
+    write_whole_file(folder.dir() / "set.ini", "[settings]\nlink_retry_wait_ms=0-0\n");
+    write_whole_file(folder.dir() / "sites.ini", "[shop]\ninput = " + site.url("/") + "\n");
+    MainWindow window(folder.dir());
+    window.set_stop_poll_ms(5);
+    window.set_tray_check([] { return true; });
+    QStringList notices;
+    window.set_tray_notice_hook([&](const QString&, const QString& text) { notices.append(text); });
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮_开始采集"));
+    window.findChild<QLineEdit*>(QStringLiteral("编辑框_待采集URL"))
+        ->setText(QString::fromStdString(site.url("/")));
+    auto run = [&] {
+        button->click();
+        ASSERT_TRUE(wait_for([&] { return window.run_ended(); }));
+        button->click();
+    };
+    run();
+    hidden = true;
+    run();
+    EXPECT_TRUE(notices.contains(
+        QStringLiteral("网站 shop 的变化：新网址未收录 0，不再收录 0，新4xx/5xx 0，新noindex 1")))
+        << notices.join('\n').toStdString();
 }
 } // namespace
