@@ -1,17 +1,19 @@
 #include "crawler/app/headless_watch.h"
-#include "crawler/app/alert_text.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "common/platform/data_dir.h"
 #include "common/platform/file_names.h"
 #include "common/platform/instance_lock.h"
 #include "common/platform/interrupt_watcher.h"
 #include "common/text/charset.h"
+#include "crawler/app/alert_text.h"
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/run/run_session.h"
+#include "crawler/store/run_bundle.h"
 #include "crawler/watch/alert_webhook.h"
 #include "crawler/watch/run_alert.h"
 #include "updater/start_recovery.h"
@@ -38,6 +40,16 @@ bool is_web_address(const std::string& url) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x21; });
 }
 
+// A name of sites.ini or of the machine as a part of a file name: no folder, no hidden file.
+std::string file_name_part(const std::string& name) {
+    std::string part;
+    for (const char c : name)
+        part += (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
+    if (part.empty() || part.front() == '.')
+        part.insert(part.begin(), '_');
+    return part;
+}
+
 std::chrono::milliseconds sleep_time(const WatchRoundResult& round, WatchTime now) {
     const auto until =
         round.next_due
@@ -47,7 +59,8 @@ std::chrono::milliseconds sleep_time(const WatchRoundResult& round, WatchTime no
 }
 } // namespace
 
-std::vector<std::string> watch_run_arguments(const ScheduledSite& scheduled, bool quiet) {
+std::vector<std::string> watch_run_arguments(const ScheduledSite& scheduled, bool quiet,
+                                             const std::filesystem::path& bundle) {
     const WatchedSite& site = scheduled.site;
     std::vector<std::string> arguments = {"sitecrawler", "--headless"};
     if (quiet)
@@ -61,6 +74,8 @@ std::vector<std::string> watch_run_arguments(const ScheduledSite& scheduled, boo
         if (site.min_words)
             arguments.push_back("--min-words=" + std::to_string(*site.min_words));
     }
+    if (!bundle.empty())
+        arguments.insert(arguments.end(), {"--bundle-out", bundle.string()});
     arguments.push_back("--");
     arguments.push_back(gbk_to_utf8(site.input));
     return arguments;
@@ -108,7 +123,7 @@ WatchRoundResult Watch::run_round(WatchTime now) {
             continue;
         tries_[site.site.name] = now;
         ++round.runs;
-        if (const int status = run_site(session, site, round.stopped); status != 0)
+        if (const int status = run_site(session, site, now, round.stopped); status != 0)
             round.exit_status = status;
         if (round.stopped)
             return round;
@@ -118,8 +133,9 @@ WatchRoundResult Watch::run_round(WatchTime now) {
 }
 
 // The site's headless run, then its alert; a Ctrl-C during it ends the watch after it.
-int Watch::run_site(RunSession& session, const ScheduledSite& site, bool& stopped) {
-    const std::vector<std::string> arguments = watch_run_arguments(site, quiet_);
+int Watch::run_site(RunSession& session, const ScheduledSite& site, WatchTime now, bool& stopped) {
+    const std::vector<std::string> arguments =
+        watch_run_arguments(site, quiet_, bundle_file(site, now));
     view_.inform("网站 "_gbk + site.site.name + "："_gbk + joined_arguments(arguments));
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -136,6 +152,21 @@ int Watch::run_site(RunSession& session, const ScheduledSite& site, bool& stoppe
     if (status != exit_interrupted && send_alert(site, history_before))
         stopped = true;
     return status;
+}
+
+std::filesystem::path Watch::bundle_file(const ScheduledSite& site, WatchTime now) const {
+    const std::string folder =
+        gbk_to_utf8(read_setting(settings_file(data_dir_), watch_setting::bundle_folder));
+    if (folder.empty())
+        return {};
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::filesystem::path(folder) /
+           (file_name_part(this_machine()) + "-" + file_name_part(gbk_to_utf8(site.site.name)) +
+            "-" + stamp + ".bundle");
 }
 
 // A webhook that cannot be reached is said, and the run stays as it ended.

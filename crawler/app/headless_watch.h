@@ -22,8 +22,10 @@ struct HeadlessOptions;
 
 int run_watch(const HeadlessOptions& options);
 
-// The headless command line of a watched site's run (argv[0] included).
-std::vector<std::string> watch_run_arguments(const ScheduledSite& site, bool quiet);
+// The headless command line of a watched site's run (argv[0] included); with a `bundle`, the run
+// is written there as a bundle too.
+std::vector<std::string> watch_run_arguments(const ScheduledSite& site, bool quiet,
+                                             const std::filesystem::path& bundle = {});
 
 struct WatchRoundResult {
     int exit_status = 0;  // of the last run that did not complete, or why none could start
@@ -43,7 +45,9 @@ public:
 
 private:
     std::optional<std::vector<WatchedSite>> read_sites();
-    int run_site(RunSession& session, const ScheduledSite& site, bool& stopped);
+    int run_site(RunSession& session, const ScheduledSite& site, WatchTime now, bool& stopped);
+    // Where setting bundle_folder has the run's bundle go: MACHINE-SITE-YYYYMMDD-HHMMSS.bundle.
+    std::filesystem::path bundle_file(const ScheduledSite& site, WatchTime now) const;
     // True when Ctrl-C or SIGTERM cut the retries short.
     bool send_alert(const ScheduledSite& site, long long history_before);
 

@@ -6,10 +6,6 @@
 
 namespace sitecrawler {
 
-std::vector<SettingDescription> watch_setting_descriptions() {
-    return {describe(watch_setting::alert_webhook_url), describe(watch_setting::alert_retry_wait)};
-}
-
 WebhookOutcome post_alert(const std::string& url, const std::string& json,
                           const WaitRange& retry_wait, InterruptibleWait& wait) {
     TransferRequest request;

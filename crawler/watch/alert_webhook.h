@@ -4,17 +4,10 @@
 // stop, each try bounded, so that all of it ends within about a minute.
 #include <string>
 
-#include "common/platform/settings.h"
 #include "common/platform/wait.h"
+#include "crawler/watch/watch_settings.h"
 
 namespace sitecrawler {
-
-namespace watch_setting {
-inline constexpr TextSetting alert_webhook_url{{"settings", "alert_webhook_url"}, "", true};
-inline constexpr WaitSetting alert_retry_wait{{"settings", "alert_retry_wait_ms"}, {5000, 5000}};
-} // namespace watch_setting
-
-std::vector<SettingDescription> watch_setting_descriptions();
 
 inline constexpr int alert_tries = 4; // the first and 3 retries
 // A try that has not ended after this long counts as failed.

@@ -13,12 +13,14 @@
 #include "crawler/app/console_view.h"
 #include "crawler/app/headless_options.h"
 #include "crawler/app/headless_watch.h"
+#include "crawler/store/run_bundle.h"
 #include "crawler/store/url_store.h"
 #include "tests/servers/program_run.h"
 #include "tests/servers/site_server.h"
 #include "tests/servers/test_server.h"
 #include "tests/support/files.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/test_database.h"
 
 using namespace sitecrawler;
 using namespace std::chrono_literals;
@@ -101,6 +103,27 @@ TEST_F(WatchRound, TwoSitesRunEachWhenItIsDue) {
     EXPECT_FALSE(runs_of_site(history(), host_of(daily)).back().options.check_status);
     // Its bad line is said once, not every round.
     EXPECT_EQ(occurrences(log.text(), "sites.ini第9行：every 的值无效：x"), 1u) << log.text();
+}
+
+// With bundle_folder, each watched run leaves its bundle there for a gathering folder to merge.
+TEST_F(WatchRound, EachRunLeavesItsBundleInTheBundleFolder) {
+    SiteServer site{{{"/", "a page"}}};
+    const std::filesystem::path bundles = folder.dir() / "bundles";
+    std::filesystem::create_directory(bundles);
+    write_settings("bundle_folder=" + bundles.string() + "\n");
+    write_sites("[shop]\ninput = " + site.base() + "\n");
+    ASSERT_EQ(watch.run_round(start).exit_status, 0) << log.text();
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(bundles))
+        written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    const std::string name = written.front().filename().string();
+    EXPECT_TRUE(name.starts_with(this_machine() + "-shop-")) << name;
+    EXPECT_TRUE(name.ends_with(".bundle")) << name;
+    ProgramFolder gatherer;
+    create_database(gatherer.database());
+    UrlStore(gatherer.database()).history().runs(); // its history made
+    EXPECT_EQ(merge_bundle(gatherer.dir() / "history.mdb", written.front()).added, 1);
 }
 
 // data.mdb holds an unfinished run of the second site: it runs first and is continued (its start
