@@ -102,7 +102,8 @@ bool holds_bundle_tables(sqlite3* db) {
            sqlite3_column_int(format.get(), 0) == bundle_format;
 }
 
-// The bundle's runs, each with whether this history holds it already.
+// The bundle's runs, each with whether this history holds it already: its random key, start and
+// input name a run wherever it went (a run bundled and merged back into its own folder is held).
 struct BundleRun {
     long long id = 0;
     bool held = false;
@@ -112,8 +113,8 @@ std::optional<std::vector<BundleRun>> bundle_runs(sqlite3* db) {
     std::vector<BundleRun> runs;
     Statement use = prepare(
         db, "SELECT b.id, EXISTS (SELECT 1 FROM main.history_run AS kept WHERE kept.run_key = "
-            "b.run_key AND kept.started = b.started AND kept.input = b.input AND kept.machine = "
-            "b.machine) FROM bundle.history_run AS b ORDER BY b.id");
+            "b.run_key AND kept.started = b.started AND kept.input = b.input) FROM "
+            "bundle.history_run AS b ORDER BY b.id");
     if (!use)
         return std::nullopt;
     while (sqlite3_step(use.get()) == SQLITE_ROW)

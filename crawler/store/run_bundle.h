@@ -31,8 +31,8 @@ struct BundleOutcome {
 BundleOutcome write_bundle(const std::filesystem::path& history, long long run_id,
                            const std::string& machine, const std::filesystem::path& bundle);
 
-// Adds the runs of `bundle` that `history` does not hold (the same key, start, input and machine)
-// with their rows, in one write; a run from another machine stays a run of its own.
+// Adds the runs of `bundle` that `history` does not hold (the same key, start and input) with
+// their rows and pushes, in one write; a run from another machine stays a run of its own.
 BundleOutcome merge_bundle(const std::filesystem::path& history,
                            const std::filesystem::path& bundle);
 

@@ -22,21 +22,24 @@ bool execute(const fs::path& file, const std::string& sql) {
     return done;
 }
 
-// A folder whose history holds one finished run of two rows, one of them pushed.
+// A folder whose history holds one finished run of two rows, one of them pushed; runs of two
+// folders differ in their keys.
 class BundleFolder {
 public:
-    BundleFolder() {
+    explicit BundleFolder(const std::string& run_key) {
         create_database(folder_.database());
         UrlStore(folder_.database()).history().runs(); // the history's tables made
-        EXPECT_TRUE(execute(history(),
-                            "INSERT INTO history_run (input, site_host, options, started, "
-                            "finished, run_key) VALUES ('http://a.test/', 'a.test', '', "
-                            "'2026-12-30 08:00:00', '2026-12-30 08:10:00', 'k1');"
-                            "INSERT INTO history_row (run, url, shoulu) VALUES (1, "
-                            "'http://a.test/', 'no'), (1, 'http://a.test/b', 'yes');"
-                            "INSERT INTO push_record VALUES ('http://a.test/', '2026-12-30 "
-                            "08:11:00', 'baidu', 'taken'), ('http://a.test/', '2026-12-29 "
-                            "08:00:00', 'baidu', 'taken');"));
+        EXPECT_TRUE(
+            execute(history(), "INSERT INTO history_run (input, site_host, options, started, "
+                               "finished, run_key) VALUES ('http://a.test/', 'a.test', '', "
+                               "'2026-12-30 08:00:00', '2026-12-30 08:10:00', '" +
+                                   run_key +
+                                   "');"
+                                   "INSERT INTO history_row (run, url, shoulu) VALUES (1, "
+                                   "'http://a.test/', 'no'), (1, 'http://a.test/b', 'yes');"
+                                   "INSERT INTO push_record VALUES ('http://a.test/', '2026-12-30 "
+                                   "08:11:00', 'baidu', 'taken'), ('http://a.test/', '2026-12-29 "
+                                   "08:00:00', 'baidu', 'taken');"));
     }
     fs::path history() const { return folder_.dir() / "history.mdb"; }
     long long number(const std::string& select) const {
@@ -49,7 +52,7 @@ private:
 } // namespace
 
 TEST(RunBundle, TheRunItsRowsAndItsPushesAreMergedOnce) {
-    BundleFolder worker, gatherer;
+    BundleFolder worker("k1"), gatherer("k2");
     const fs::path bundle = gatherer.history().parent_path() / "a.bundle";
     ASSERT_TRUE(execute(worker.history(), "INSERT INTO push_record VALUES ('http://a.test/b', "
                                           "'2026-12-30 09:00:00', 'indexnow', 'taken')"));
@@ -70,10 +73,13 @@ TEST(RunBundle, TheRunItsRowsAndItsPushesAreMergedOnce) {
     // Of the run's pushes since its start, the one the gatherer lacked came along; the older one
     // stayed behind.
     EXPECT_EQ(gatherer.number("select count(*) from push_record"), 2 + 1);
+    // Merged back into the folder that made it, the run is its own.
+    EXPECT_EQ(merge_bundle(worker.history(), bundle).skipped, 1);
+    EXPECT_EQ(worker.number("select count(*) from history_run"), 1);
 }
 
 TEST(RunBundle, ABundlesViewsAreNoTables) {
-    BundleFolder worker, gatherer;
+    BundleFolder worker("k1"), gatherer("k2");
     const fs::path bundle = gatherer.history().parent_path() / "view.bundle";
     ASSERT_TRUE(write_bundle(worker.history(), 1, "worker1", bundle).ok());
     ASSERT_TRUE(execute(bundle, "DROP TABLE history_run; CREATE VIEW history_run AS SELECT 1 AS "
