@@ -15,6 +15,7 @@
 #include "crawler/analysis/article_file.h"
 #include "crawler/analysis/index_check.h"
 #include "crawler/analysis/number_text.h"
+#include "crawler/analysis/page_prefetch.h"
 #include "crawler/analysis/result_table.h"
 #include "crawler/store/url_store.h"
 
@@ -140,11 +141,11 @@ bool store_article(RunContext& run, const Text& url, const ArticleResult& articl
 }
 
 // False when the program closed during one of the article's queries: nothing is kept of it.
-bool collect_article(AnalysisQueries& session, const Text& url, CollectBranch branch,
-                     const RunOptions& options, RowResults& results, FileList& unwritten,
-                     std::optional<AppendedArticle>& appended) {
+bool collect_article(AnalysisQueries& session, const Text& url, const Text& page,
+                     CollectBranch branch, const RunOptions& options, RowResults& results,
+                     FileList& unwritten, std::optional<AppendedArticle>& appended) {
     const ArticleResult article =
-        fetch_article(session, url, options.min_words, true, options.check_originality);
+        article_of_page(session, page, options.min_words, true, options.check_originality);
     if (session.engine.interrupted())
         return false;
     if (article.content.empty())
@@ -177,9 +178,15 @@ void end_on_store_failure(RunContext& run, UrlStore& store) {
 
 enum class RowEnd { saved, cut_short, store_failed };
 
-// A row whose queries the closing program or the analysis stop cut short is left as it was, not
-// analysed.
-RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, const Text& url,
+// The row's own page, for its status and its article; nothing when the program closed or the
+// analysis stopped while it was on its way.
+std::optional<RowPage> take_page(RunContext& run, PagePrefetch& pages, const Text& url) {
+    return pages.take(url, [&run] { return !run.state.analysis_ending(); });
+}
+
+// A row whose queries or page the closing program or the analysis stop cut short is left as it
+// was, not analysed.
+RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, PagePrefetch& pages, const Text& url,
                    FileList& unwritten) {
     RunContext& run = session.run;
     const RunOptions options = run.state.options.current();
@@ -202,12 +209,19 @@ RowEnd analyse_row(AnalysisQueries& session, UrlStore& store, const Text& url,
     results.shoulu = index.shoulu;
     if (index.shoulu == "是"_gbk)
         results.kuaizhao = index.kuaizhao;
-    if (options.check_status)
-        results.zhuangtai = request_status(url);
-    std::optional<AppendedArticle> appended;
-    if (auto branch = collect_branch(options, index.shoulu))
-        if (!collect_article(session, url, *branch, options, results, unwritten, appended))
+    const std::optional<CollectBranch> branch = collect_branch(options, index.shoulu);
+    std::optional<RowPage> page;
+    if (options.check_status || branch) {
+        page = take_page(run, pages, url);
+        if (!page)
             return RowEnd::cut_short;
+    }
+    if (options.check_status)
+        results.zhuangtai = page->status;
+    std::optional<AppendedArticle> appended;
+    if (branch &&
+        !collect_article(session, url, page->text, *branch, options, results, unwritten, appended))
+        return RowEnd::cut_short;
     const bool saved = save_row(store, url, [&] {
         store.results().set_results(url, results);
         if (appended)
@@ -292,6 +306,36 @@ bool asks_status_only(const RunOptions& options) {
     return options.check_status && !options.check_index;
 }
 
+// Whether every row of these options needs its page; a not-indexed row collected for its
+// article alone asks for it once the engine answered.
+bool every_row_needs_its_page(const RunOptions& options) {
+    return options.check_index && (options.check_status || options.collect_all);
+}
+
+// The pages asked ahead: the row in hand's and those of at most `connections` rows after it, so
+// that the site answers while the engine's queries and waits run, and no more are held.
+class RowsAhead {
+public:
+    RowsAhead(const TextList& urls, const std::unordered_set<Text>& done_before, int connections)
+        : urls_(urls), done_before_(done_before),
+          connections_(static_cast<std::size_t>(std::max(connections, 1))) {}
+
+    void ask_from(std::size_t row, const RunOptions& options, PagePrefetch& pages) {
+        next_ = std::max(next_, row);
+        if (!every_row_needs_its_page(options))
+            return;
+        for (; next_ < urls_.size() && next_ <= row + connections_; ++next_)
+            if (!done_before_.contains(urls_[next_]))
+                pages.want(urls_[next_]);
+    }
+
+private:
+    const TextList& urls_;
+    const std::unordered_set<Text>& done_before_;
+    const std::size_t connections_;
+    std::size_t next_ = 0; // the first row not asked for yet
+};
+
 // While only the status box is checked, the status requests go on one fetcher, as many at a time
 // as the crawl has connections (one: row after row); each row is saved as its answer comes. Ends
 // when the rows do, the analysis ends, the store fails (false) or another box is checked: `next`
@@ -338,6 +382,8 @@ void analyse_rows(AnalysisQueries& session, UrlStore& store, FileList& unwritten
     }
     const std::unordered_set<Text> done_before = store.journal().analysed_urls();
     PassProgress progress{.total = counted > 0 ? counted : static_cast<long long>(urls->size())};
+    PagePrefetch pages(run.settings.crawl.connections);
+    RowsAhead ahead(*urls, done_before, run.settings.crawl.connections);
     std::size_t next = 0;
     while (next < urls->size()) {
         if (asks_status_only(run.state.options.current()) && !run.state.analysis_ending() &&
@@ -354,7 +400,10 @@ void analyse_rows(AnalysisQueries& session, UrlStore& store, FileList& unwritten
         // stop press of the crawl does not.
         if (run.state.analysis_ending())
             return;
-        if (analyse_row(session, store, url, unwritten) == RowEnd::store_failed) {
+        ahead.ask_from(next - 1, run.state.options.current(), pages);
+        const RowEnd end = analyse_row(session, store, pages, url, unwritten);
+        pages.forget(url);
+        if (end == RowEnd::store_failed) {
             end_on_store_failure(run, store);
             return;
         }

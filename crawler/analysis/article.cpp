@@ -103,10 +103,6 @@ Text article_body_from_page(const Text& page) {
     return text.empty() ? article_failed_text() : text;
 }
 
-Text extract_article_body(const Text& url) {
-    return article_body_from_page(fetch_plain_text(url));
-}
-
 Text word_count_text(std::size_t bytes) {
     Text count = std::to_string(bytes / 2);
     return bytes % 2 == 0 ? count : count + ".5";
@@ -114,9 +110,14 @@ Text word_count_text(std::size_t bytes) {
 
 ArticleResult fetch_article(AnalysisQueries& session, const Text& url, long long min_words,
                             bool check_length, bool check_originality) {
+    return article_of_page(session, fetch_text(url), min_words, check_length, check_originality);
+}
+
+ArticleResult article_of_page(AnalysisQueries& session, const Text& page, long long min_words,
+                              bool check_length, bool check_originality) {
     ArticleResult result;
-    result.title = page_title(fetch_text(url));
-    result.content = extract_article_body(url);
+    result.title = page_title(page);
+    result.content = article_body_from_page(page);
     result.zishu = word_count_text(result.content.size());
     if (check_length && whole_words(result.content) < min_words) {
         refuse_article(result);

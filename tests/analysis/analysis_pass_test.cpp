@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "common/platform/file_names.h"
 #include "common/text/time_text.h"
@@ -376,6 +378,89 @@ TEST_F(AnalysisPassTest, AStatusOnlyPassTakesABoxCheckedMidPassFromTheNextRow) {
     EXPECT_EQ(stored(first).zhuangtai, "200");
     EXPECT_EQ(stored(second).shoulu, gbk("是"));
     EXPECT_EQ(stored(third).zhuangtai, "200");
+}
+
+// One GET of a row's page gives its status, its title and its article, with one connection or
+// several.
+TEST_F(AnalysisPassTest, EachRowAsksTheSiteForItsPageOnce) {
+    for (int connections : {1, 3}) {
+        SCOPED_TRACE(connections);
+        store().queue().clear();
+        const std::vector<std::string> titles{"一", "二", "三", "四", "五"};
+        std::vector<Text> rows;
+        for (int i = 0; i < 5; ++i)
+            rows.push_back(add_row("/p" + std::to_string(i) + ".html", titles[i], 120,
+                                   i % 2 == 0 ? "是" : "否"));
+        set_options({.check_index = true,
+                     .check_status = true,
+                     .collect_all = true,
+                     .check_originality = true});
+        run.settings.crawl.connections = connections;
+        site.server().clear_requests();
+        run_pass();
+        std::map<std::string, int> asked;
+        for (const RecordedRequest& request : site.server().requests())
+            ++asked[request.target];
+        EXPECT_EQ(asked.size(), 5u);
+        for (const auto& [target, count] : asked)
+            EXPECT_EQ(count, 1) << target;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(stored(rows[i]).zhuangtai, "200");
+            EXPECT_EQ(stored(rows[i]).title, gbk(titles[i]));
+            EXPECT_EQ(stored(rows[i]).content, prose(120));
+        }
+    }
+}
+
+// While the engine holds the index query of the third row, the site was asked for no page beyond
+// the row in hand and the two (the connections) after it.
+TEST_F(AnalysisPassTest, PagesAreAskedAtMostTheConnectionsRowsAhead) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 7; ++i) {
+        paths.push_back("/r" + std::to_string(i) + ".html");
+        add_row(paths.back(), "文章", 120, "否");
+    }
+    set_options({.check_index = true, .check_status = true});
+    run.settings.crawl.connections = 2;
+    site.server().clear_requests();
+    const std::string third = site.url(paths[2]);
+    engine.server().hold(
+        [&third](const httplib::Request& request) {
+            return request.path == "/s" && request.get_param_value("wd") == third;
+        },
+        1);
+    std::thread pass([this] { run_pass(); });
+    ASSERT_TRUE(engine.server().wait_until_held(std::chrono::minutes(2)));
+    const std::vector<std::string> allowed(paths.begin(), paths.begin() + 5);
+    for (const RecordedRequest& request : site.server().requests())
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), request.target), allowed.end())
+            << request.target;
+    engine.server().release();
+    pass.join();
+    EXPECT_EQ(site.server().request_count(), 7u);
+    EXPECT_EQ(store().journal().analysed_urls().size(), 7u);
+}
+
+// Closing while the row's page is still on its way ends the pass at once, the row left as it was
+// (a continued run asks for it again).
+TEST_F(AnalysisPassTest, ClosingWhileARowsPageIsOnItsWayEndsThePassAtOnce) {
+    const Text first = add_row("/a.html", "一", 120, "否");
+    add_row("/b.html", "二", 120, "否");
+    set_options({.check_index = true, .check_status = true});
+    site.server().hold([](const httplib::Request& request) { return request.path == "/a.html"; },
+                       1);
+    std::thread closer([this] {
+        site.server().wait_until_held(std::chrono::minutes(2));
+        state.closing = true;
+    });
+    run_pass();
+    closer.join();
+    // Still held: the pass did not wait for the answer.
+    EXPECT_TRUE(site.server().wait_until_held(std::chrono::milliseconds(0)));
+    site.server().release();
+    EXPECT_EQ(stored(first).shoulu, "");
+    EXPECT_TRUE(store().journal().analysed_urls().empty());
+    EXPECT_EQ(state.crawl_busy.load(), 0);
 }
 
 TEST_F(AnalysisPassTest, EveryWayOutClearsTheBusyFlag) {

@@ -55,9 +55,9 @@ std::string listing(const ArticleFiles& files) {
     return lines;
 }
 
-// Requests of a site page in a whole run: the crawl's, the status check's, the title's, the
-// article body's.
-constexpr std::size_t article_fetch = 4;
+// Requests of a site page in a whole run: the crawl's, then the analysis's one GET for the
+// status, the title and the article body.
+constexpr std::size_t article_fetch = 2;
 
 // Generous for a loaded machine: a whole run takes well under a second alone.
 constexpr int event_deadline_seconds = 120;

@@ -72,6 +72,8 @@ void TestServer::start() {
     server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         record(request);
         hold_if_chosen(request);
+        if (const int delay = answer_delay_ms_.load(); delay > 0)
+            pause(delay);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_->set_post_routing_handler(

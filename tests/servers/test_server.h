@@ -61,6 +61,10 @@ public:
     bool wait_until_held(std::chrono::milliseconds limit);
     void release(); // the held request goes on; no later one is held
 
+    // Every request from now on is answered `ms` milliseconds late, as a slow host answers
+    // (benchmarks; cut short when the server stops).
+    void delay_answers(int ms) { answer_delay_ms_ = ms; }
+
 private:
     void record(const httplib::Request& request);
     void record_body(const httplib::Request& request);
@@ -79,4 +83,5 @@ private:
     std::size_t hold_countdown_ = 0; // matching requests until the held one; 0: none held
     bool held_ = false;
     bool released_ = false;
+    std::atomic<int> answer_delay_ms_ = 0;
 };
