@@ -285,7 +285,7 @@ PageFacts read_page_facts(const FetchedPage& page, const RegexPattern& missing_p
     // The text as the analysis reads it (for well-formed markup), its white space collapsed
     // already.
     const Text text = html_to_fact_text(page.body, utf8);
-    facts.text_hash = text_hash(text);
+    facts.text_hash = long_text_hash(text);
     facts.simhash = text_simhash(text);
     facts.text_chars = characters_of(text);
     facts.words = whole_words(text);

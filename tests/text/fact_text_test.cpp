@@ -49,7 +49,10 @@ TEST(FactText, CharactersWithoutAGbkFormAndBadBytes) {
     } cases[] = {
         {"a character outside GBK", "a\u0E01b\U0001F600c", true, "a?b?c"},
         {"a reference outside GBK or none", "&#x1F600;&#0;&#xD800;&#;&#x;", true, "???&#;&#x;"},
-        {"broken UTF-8", "a\xE4\xB8z\xFF\xC0\xAF" "b", true, "a?z???b"},
+        {"broken UTF-8",
+         "a\xE4\xB8z\xFF\xC0\xAF"
+         "b",
+         true, "a?z???b"},
         {"a lead byte without its trail, GBK", "a\x81", false, "a?"},
         {"NUL bytes are no text", Text("a\0b", 3), true, "ab"},
         {"a byte-order mark", "\xEF\xBB\xBFx", true, "x"},
