@@ -1,5 +1,7 @@
 #include "crawler/store/url_queue.h"
 
+#include <cstdlib>
+
 #include "crawler/store/store_connection.h"
 #include "crawler/store/store_file.h"
 #include "crawler/store/store_text.h"
@@ -15,7 +17,7 @@ const std::string count_done_rows = "select count(id) from url where state = 1";
 // The first pending row in insertion order.
 const std::string select_next_pending = "SELECT url FROM url WHERE state = 0 ORDER BY id LIMIT 1";
 const std::string select_last_done = "select url from url where state = 1 order by id desc limit 1";
-const std::string select_urls = "select url, state from url";
+const std::string select_urls = "SELECT id, url, state FROM url ORDER BY id";
 const std::string mark_url_done = "UPDATE url SET state = 1 WHERE url = ?1";
 const std::string clear_all = "delete from url";
 const std::string forget_link_sources = "DELETE FROM link_source";
@@ -72,10 +74,10 @@ bool UrlQueue::clear() {
     return true;
 }
 
-void UrlQueue::add_if_new(const Text& url, int state) {
+std::optional<long long> UrlQueue::add_if_new(const Text& url, int state) {
     StoreConnection* connection = file_.connection();
     if (!connection)
-        return;
+        return std::nullopt;
     const std::string value = db_text_from_gbk(url);
     int found = SQLITE_ERROR;
     {
@@ -84,11 +86,13 @@ void UrlQueue::add_if_new(const Text& url, int state) {
         found = lookup.step();
     }
     if (found != SQLITE_DONE) // pending already, or the lookup failed
-        return;
+        return std::nullopt;
     StatementUse insert(connection->statement(insert_url));
     insert.bind(1, value);
     insert.bind(2, static_cast<long long>(state));
-    insert.run();
+    if (!insert.run())
+        return std::nullopt;
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(insert.get()));
 }
 
 long long UrlQueue::count_pending() {
@@ -158,7 +162,7 @@ void UrlQueue::dedupe() {
 }
 
 // A state that is not "0" (NULL included) counts as done, as the page loop never takes it.
-bool UrlQueue::read_urls(const std::function<void(const Text& url, bool done)>& row) {
+bool UrlQueue::read_urls(const std::function<void(long long id, const Text& url, bool done)>& row) {
     StoreConnection* connection = file_.connection();
     if (!connection)
         return false;
@@ -169,8 +173,8 @@ bool UrlQueue::read_urls(const std::function<void(const Text& url, bool done)>& 
         rows = rows_as_text(use, ran);
     }
     for (const TextList& columns : rows)
-        if (columns.size() == 2)
-            row(columns[0], columns[1] != "0");
+        if (columns.size() == 3)
+            row(std::atoll(columns[0].c_str()), columns[1], columns[2] != "0");
     return ran;
 }
 
