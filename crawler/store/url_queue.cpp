@@ -1,6 +1,6 @@
 #include "crawler/store/url_queue.h"
 
-#include <cstdlib>
+#include <vector>
 
 #include "crawler/store/store_connection.h"
 #include "crawler/store/store_file.h"
@@ -161,21 +161,29 @@ void UrlQueue::dedupe() {
             connection->watching_changes() && connection->run(forget_noted_urls);
 }
 
-// A state that is not "0" (NULL included) counts as done, as the page loop never takes it.
+// A state that is not "0" (NULL included) counts as done, as the page loop never takes it. The
+// rows are read to the end before `row` sees them; a row's id kept as a number costs less memory
+// than as a text, which counts at a million rows.
 bool UrlQueue::read_urls(const std::function<void(long long id, const Text& url, bool done)>& row) {
     StoreConnection* connection = file_.connection();
     if (!connection)
         return false;
-    bool ran = false;
-    std::vector<TextList> rows;
+    struct Row {
+        long long id;
+        Text url;
+        bool done;
+    };
+    std::vector<Row> rows;
+    int rc = SQLITE_ERROR;
     {
         StatementUse use(connection->statement(select_urls));
-        rows = rows_as_text(use, ran);
+        for (rc = use.step(); rc == SQLITE_ROW; rc = use.step())
+            rows.push_back({sqlite3_column_int64(use.get(), 0), column_as_text(use.get(), 1),
+                            column_as_text(use.get(), 2) != "0"});
     }
-    for (const TextList& columns : rows)
-        if (columns.size() == 3)
-            row(std::atoll(columns[0].c_str()), columns[1], columns[2] != "0");
-    return ran;
+    for (const Row& found : rows)
+        row(found.id, found.url, found.done);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace sitecrawler
