@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace {
 constexpr std::size_t shingle_characters = 3;
@@ -70,6 +71,28 @@ std::uint64_t text_hash(std::string_view text) {
         hash *= 0x100000001b3ULL;
     }
     return hash;
+}
+
+// Each step (xor, multiply, fold) is a bijection of the state, so texts of one length that differ
+// in one word always hash apart; the length goes in first, the last partial word zero-padded.
+std::uint64_t long_text_hash(std::string_view text) {
+    std::uint64_t hash = mixed(text.size());
+    std::size_t at = 0;
+    const auto step = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0x9e3779b97f4a7c15ULL;
+        hash ^= hash >> 29;
+    };
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        step(word);
+    }
+    if (at < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        step(word);
+    }
+    return mixed(hash);
 }
 
 // The shingles are taken as the characters go by: the last three characters, 16 bits each (a

@@ -10,6 +10,11 @@
 // A 64-bit FNV-1a hash of the bytes of `text`, the same in every run and on every machine.
 std::uint64_t text_hash(std::string_view text);
 
+// A 64-bit hash of the bytes of `text` taken eight at a time, for a page's whole text: FNV-1a's
+// multiply for every byte costs about 1 ns a byte, more than the page's reading. Also the same in
+// every run and on every machine (a little-endian one).
+std::uint64_t long_text_hash(std::string_view text);
+
 // The simhash of `text`; 0 for a text without characters.
 std::uint64_t text_simhash(std::string_view text);
 

@@ -16,19 +16,22 @@ int depth_from_text(const Text& text) {
 }
 } // namespace
 
+// A URL's row is its first (the one a link names): read_urls goes in the order of the ids.
 bool CrawlUrls::start(const Text& start) {
     store_.queue().add_if_new(start, 0);
     store_.sources().note(start, LinkSource{});
-    const bool opened =
-        store_.queue().read_urls([this](const Text& url, bool) { known_.try_emplace(url); });
+    const bool opened = store_.queue().read_urls(
+        [this](long long id, const Text& url, bool) { known_.try_emplace(url, Known{.row = id}); });
     pending_ = store_.queue().count_pending();
     return opened && pending_ >= 0;
 }
 
 // A URL without a kept depth (a table of an older run) counts as the start page's level.
 bool CrawlUrls::resume() {
-    const bool opened = store_.queue().read_urls(
-        [this](const Text& url, bool done) { known_[url].taken = known_[url].taken || done; });
+    const bool opened = store_.queue().read_urls([this](long long id, const Text& url, bool done) {
+        Known& known = known_.try_emplace(url, Known{.row = id}).first->second;
+        known.taken = known.taken || done;
+    });
     store_.sources().read_depths([this](const Text& url, const Text& depth) {
         if (auto found = known_.find(url); found != known_.end())
             found->second.depth = depth_from_text(depth);
@@ -56,8 +59,8 @@ void CrawlUrls::add_normal_links(const TextList& normal, const Text& source) {
     if (max_depth_ > 0 && depth > max_depth_)
         return;
     for (const Text& link : normal) {
-        if (known_.try_emplace(link, Known{.depth = depth}).second) {
-            store_.queue().add_if_new(link, 0);
+        if (const auto [known, added] = known_.try_emplace(link, Known{.depth = depth}); added) {
+            known->second.row = store_.queue().add_if_new(link, 0).value_or(0);
             store_.sources().note(link, LinkSource{source, depth});
             ++pending_;
         }
@@ -81,7 +84,7 @@ std::optional<long long> CrawlUrls::row_of(const Text& url) {
     const auto known = known_.find(url);
     if (known == known_.end())
         return std::nullopt;
-    if (known->second.row == 0)
+    if (known->second.row == 0) // its insert failed: perhaps a row of it is there all the same
         known->second.row = store_.links().row_of(url).value_or(0);
     return known->second.row == 0 ? std::nullopt : std::optional<long long>(known->second.row);
 }

@@ -61,13 +61,14 @@ private:
         bool taken = false; // taken from the pending rows
         bool inlinks_taken = false;
         int depth = 0;
-        long long row = 0; // its row id once looked up (a row id is never reused)
+        long long row = 0; // its row id, from its insert or the table (a row id is never reused)
         std::int32_t inlinks = 0;
         std::int32_t later_inlinks = 0; // counted after take_inlinks, or all before it
         std::uint32_t last_linker = 0;  // the count_inlinks call that counted a link to it last
     };
 
-    // The row id of a known URL, looked up once; nothing when it has none.
+    // The row id of a known URL (looked up once where its insert gave none); nothing when it has
+    // none.
     std::optional<long long> row_of(const Text& url);
 
     UrlStore& store_;

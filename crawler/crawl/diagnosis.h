@@ -51,7 +51,7 @@ struct DiagnosisInput {
     bool html = true;                // an HTML page: only its text is read for the checks of text
     std::size_t text_characters = 0; // of the page's text
     bool missing_phrase = false;     // the text holds a phrase of a missing page (soft_404_pattern)
-    std::uint64_t text_hash = 0;     // text_hash and text_simhash of the text (simhash.h)
+    std::uint64_t text_hash = 0;     // long_text_hash and text_simhash of the text (simhash.h)
     std::uint64_t simhash = 0;
     Text title;
     long long word_count = 0; // as the article counts them (text.h: whole_words)

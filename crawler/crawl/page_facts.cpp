@@ -8,7 +8,7 @@
 #include "common/net/link_resolve.h"
 #include "common/net/response_headers.h"
 #include "common/text/charset.h"
-#include "common/text/html_text.h"
+#include "common/text/fact_text.h"
 #include "common/text/simhash.h"
 #include "crawler/crawl/link_address.h"
 
@@ -282,9 +282,10 @@ PageFacts read_page_facts(const FetchedPage& page, const RegexPattern& missing_p
     facts.title = utf8 ? utf8_to_gbk(raw.title) : raw.title;
     const Text description = raw.description.value_or("");
     facts.description = utf8 ? utf8_to_gbk(description) : description;
-    // The text as the analysis reads it, its white space collapsed already.
-    const Text text = utf8 ? utf8_html_to_text(page.body) : html_to_text(page.body);
-    facts.text_hash = text_hash(text);
+    // The text as the analysis reads it (for well-formed markup), its white space collapsed
+    // already.
+    const Text text = html_to_fact_text(page.body, utf8);
+    facts.text_hash = long_text_hash(text);
     facts.simhash = text_simhash(text);
     facts.text_chars = characters_of(text);
     facts.words = whole_words(text);

@@ -30,15 +30,20 @@ void PageFactsReader::read(std::shared_ptr<const FetchedPage> page) {
     page_waits_.notify_one();
 }
 
-// The wait ends when the page is read: a pure reading of bytes held in memory.
+// A page that no thread has begun yet is read here and now: on a busy machine a reading thread
+// may wait long to be scheduled, and the crawl has nothing else to do. Otherwise the wait ends
+// when the page is read: a pure reading of bytes held in memory.
 PageFacts PageFactsReader::take(std::uint64_t tag) {
     std::unique_lock lock(mutex_);
-    const auto waits = [&] {
-        return reading_.contains(tag) ||
-               std::any_of(waiting_.begin(), waiting_.end(),
-                           [tag](const auto& page) { return page->tag == tag; });
-    };
-    page_read_.wait(lock, [&] { return !waits(); });
+    const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [tag](const auto& page) { return page->tag == tag; });
+    if (waiting != waiting_.end()) {
+        const std::shared_ptr<const FetchedPage> page = std::move(*waiting);
+        waiting_.erase(waiting);
+        lock.unlock();
+        return read_page_facts(*page, missing_page_);
+    }
+    page_read_.wait(lock, [&] { return !reading_.contains(tag); });
     const auto found = read_.find(tag);
     if (found == read_.end())
         return {};

@@ -29,7 +29,8 @@ public:
 
     // Starts reading `page`, known by its tag.
     void read(std::shared_ptr<const FetchedPage> page);
-    // The facts of the page of `tag`, once read; empty facts for a page never handed over.
+    // The facts of the page of `tag`, once read (here, when no thread has begun it); empty facts
+    // for a page never handed over.
     PageFacts take(std::uint64_t tag);
 
 private:

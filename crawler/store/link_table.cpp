@@ -1,5 +1,9 @@
 #include "crawler/store/link_table.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 #include "crawler/store/store_connection.h"
 #include "crawler/store/store_file.h"
 #include "crawler/store/store_text.h"
@@ -10,7 +14,8 @@ namespace {
 // The first row of a URL: the one the dedupe keeps.
 const std::string select_row_id = "SELECT id FROM url WHERE url = ?1 ORDER BY id LIMIT 1";
 // A page's links go in several rows a statement: most of the cost of one row is the statement's.
-constexpr int rows_a_statement = 16;
+// Statements of 16, 8, 4, 2 and 1 rows: a page of 27 links takes four.
+constexpr std::size_t most_rows_a_statement = 16;
 
 std::string insert_links(int rows) {
     std::string sql = "INSERT OR IGNORE INTO link (source, target, anchor, nofollow) VALUES ";
@@ -18,8 +23,8 @@ std::string insert_links(int rows) {
         sql += row == 0 ? "(?, ?, ?, ?)" : ", (?, ?, ?, ?)";
     return sql;
 }
-const std::string insert_link = insert_links(1);
-const std::string insert_link_rows = insert_links(rows_a_statement);
+const std::array<std::string, 5> insert_link_rows = {
+    insert_links(1), insert_links(2), insert_links(4), insert_links(8), insert_links(16)};
 const std::string select_problem_links =
     "SELECT t.url, t.zhuangtai, s.url, l.anchor, l.nofollow FROM link AS l "
     "JOIN url AS t ON t.id = l.target JOIN url AS s ON s.id = l.source "
@@ -59,9 +64,10 @@ bool LinkTable::note(long long source, const std::vector<FoundLink>& links) {
         return false;
     // In the order found: of two rows of one target in a statement, the first is kept.
     for (std::size_t first = 0; first < links.size();) {
-        const bool full = links.size() - first >= rows_a_statement;
-        const std::size_t rows = full ? rows_a_statement : 1;
-        StatementUse use(connection->statement(full ? insert_link_rows : insert_link));
+        const std::size_t rows =
+            std::bit_floor(std::min(links.size() - first, most_rows_a_statement));
+        StatementUse use(connection->statement(
+            insert_link_rows[static_cast<std::size_t>(std::countr_zero(rows))]));
         int at = 1;
         for (std::size_t i = first; i < first + rows; ++i) {
             const FoundLink& link = links[i];

@@ -41,7 +41,7 @@ struct PageFacts {
     Text description; // <meta name="description"> content (GBK)
     int h1_count = 0;
     int script_count = 0; // <script> elements: a page without text may be built by them
-    // text_hash and text_simhash (simhash.h) of the page's text (html_to_text)
+    // long_text_hash and text_simhash (simhash.h) of the page's text (fact_text.h)
     std::uint64_t text_hash = 0;
     std::uint64_t simhash = 0;
     long long text_chars = 0; // characters of that text, white space left out

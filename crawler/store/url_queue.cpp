@@ -1,5 +1,7 @@
 #include "crawler/store/url_queue.h"
 
+#include <vector>
+
 #include "crawler/store/store_connection.h"
 #include "crawler/store/store_file.h"
 #include "crawler/store/store_text.h"
@@ -15,7 +17,7 @@ const std::string count_done_rows = "select count(id) from url where state = 1";
 // The first pending row in insertion order.
 const std::string select_next_pending = "SELECT url FROM url WHERE state = 0 ORDER BY id LIMIT 1";
 const std::string select_last_done = "select url from url where state = 1 order by id desc limit 1";
-const std::string select_urls = "select url, state from url";
+const std::string select_urls = "SELECT id, url, state FROM url ORDER BY id";
 const std::string mark_url_done = "UPDATE url SET state = 1 WHERE url = ?1";
 const std::string clear_all = "delete from url";
 const std::string forget_link_sources = "DELETE FROM link_source";
@@ -72,10 +74,10 @@ bool UrlQueue::clear() {
     return true;
 }
 
-void UrlQueue::add_if_new(const Text& url, int state) {
+std::optional<long long> UrlQueue::add_if_new(const Text& url, int state) {
     StoreConnection* connection = file_.connection();
     if (!connection)
-        return;
+        return std::nullopt;
     const std::string value = db_text_from_gbk(url);
     int found = SQLITE_ERROR;
     {
@@ -84,11 +86,13 @@ void UrlQueue::add_if_new(const Text& url, int state) {
         found = lookup.step();
     }
     if (found != SQLITE_DONE) // pending already, or the lookup failed
-        return;
+        return std::nullopt;
     StatementUse insert(connection->statement(insert_url));
     insert.bind(1, value);
     insert.bind(2, static_cast<long long>(state));
-    insert.run();
+    if (!insert.run())
+        return std::nullopt;
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(insert.get()));
 }
 
 long long UrlQueue::count_pending() {
@@ -157,21 +161,29 @@ void UrlQueue::dedupe() {
             connection->watching_changes() && connection->run(forget_noted_urls);
 }
 
-// A state that is not "0" (NULL included) counts as done, as the page loop never takes it.
-bool UrlQueue::read_urls(const std::function<void(const Text& url, bool done)>& row) {
+// A state that is not "0" (NULL included) counts as done, as the page loop never takes it. The
+// rows are read to the end before `row` sees them; a row's id kept as a number costs less memory
+// than as a text, which counts at a million rows.
+bool UrlQueue::read_urls(const std::function<void(long long id, const Text& url, bool done)>& row) {
     StoreConnection* connection = file_.connection();
     if (!connection)
         return false;
-    bool ran = false;
-    std::vector<TextList> rows;
+    struct Row {
+        long long id;
+        Text url;
+        bool done;
+    };
+    std::vector<Row> rows;
+    int rc = SQLITE_ERROR;
     {
         StatementUse use(connection->statement(select_urls));
-        rows = rows_as_text(use, ran);
+        for (rc = use.step(); rc == SQLITE_ROW; rc = use.step())
+            rows.push_back({sqlite3_column_int64(use.get(), 0), column_as_text(use.get(), 1),
+                            column_as_text(use.get(), 2) != "0"});
     }
-    for (const TextList& columns : rows)
-        if (columns.size() == 2)
-            row(columns[0], columns[1] != "0");
-    return ran;
+    for (const Row& found : rows)
+        row(found.id, found.url, found.done);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace sitecrawler

@@ -17,8 +17,9 @@ public:
     // Empties table url, the link sources, the links and the page facts.
     bool clear();
     // Only a pending row counts as present: a URL whose rows are all done is inserted again, and
-    // the next dedupe() removes the newer copy.
-    void add_if_new(const Text& url, int state);
+    // the next dedupe() removes the newer copy. Gives the new row's id; nothing when the URL was
+    // pending already or the insert failed.
+    std::optional<long long> add_if_new(const Text& url, int state);
     long long count_pending(); // -1: cannot open
     long long count_done();    // -1: cannot open
     // The first pending row in insertion order; empty text when there is none or the database
@@ -29,9 +30,10 @@ public:
     void mark_done(const Text& url); // every row of the url
     // Of each url (NULL included) only the row with the lowest id stays.
     void dedupe();
-    // Calls `row` with every row's URL (NULL as empty text) and whether its page was fetched.
-    // False when the database cannot be opened or the table cannot be read.
-    bool read_urls(const std::function<void(const Text& url, bool done)>& row);
+    // Calls `row` with every row's id, URL (NULL as empty text) and whether its page was fetched,
+    // in the order of the ids. False when the database cannot be opened or the table cannot be
+    // read.
+    bool read_urls(const std::function<void(long long id, const Text& url, bool done)>& row);
 
 private:
     StoreFile& file_;

@@ -23,7 +23,7 @@ protected:
         EXPECT_FALSE(store().results().set_status("u", 200));
         EXPECT_FALSE(store().results().set_results("u", RowResults()));
         EXPECT_FALSE(store().queue().read_urls(
-            [](const Text&, bool) { ADD_FAILURE() << "no row without a database"; }));
+            [](long long, const Text&, bool) { ADD_FAILURE() << "no row without a database"; }));
         store().queue().add_if_new("u", 0);
         store().queue().mark_done("u");
         store().queue().dedupe();

@@ -1,5 +1,6 @@
 // The crawl's routines: pending rows, done rows and the removal of duplicates.
 #include <functional>
+#include <tuple>
 
 #include "common/text/charset.h"
 #include "store_fixture.h"
@@ -10,26 +11,29 @@ namespace {
 using UrlStoreTest = StoreTest;
 
 TEST_F(UrlStoreTest, AddIfNewSkipsAPendingUrlAndInsertsAgainWhenOnlyADoneRowExists) {
-    store().queue().add_if_new("http://a.cn/", 0);
-    store().queue().add_if_new("http://a.cn/", 0);
+    EXPECT_EQ(store().queue().add_if_new("http://a.cn/", 0), std::optional<long long>(1));
+    EXPECT_EQ(store().queue().add_if_new("http://a.cn/", 0), std::nullopt);
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|0"}));
 
     store().queue().mark_done("http://a.cn/");
-    store().queue().add_if_new("http://a.cn/", 0);
+    EXPECT_EQ(store().queue().add_if_new("http://a.cn/", 0), std::optional<long long>(2));
     EXPECT_EQ(table(), (std::vector<std::string>{"1|http://a.cn/|1", "2|http://a.cn/|0"}));
 }
 
-// What a continued crawl reads back: every URL with whether its page was fetched (a state other
-// than 0, NULL included, counts as fetched), the done rows and the last of them.
+// What a continued crawl reads back: every URL with its row id, in their order, and whether its
+// page was fetched (a state other than 0, NULL included, counts as fetched), the done rows and
+// the last of them.
 TEST_F(UrlStoreTest, TheQueueReadsBackItsRowsTheDoneCountAndTheLastDone) {
     EXPECT_EQ(store().queue().last_done(), std::nullopt);
-    raw_execute("INSERT INTO url (url, state) VALUES ('a', 1), ('b', 0), ('c', NULL), ('d', 1), "
-                "('e', 0)");
-    std::vector<std::pair<Text, bool>> rows;
+    raw_execute("INSERT INTO url (id, url, state) VALUES (7, 'a', 1), (3, 'b', 0), (4, 'c', "
+                "NULL), (9, 'd', 1), (5, 'e', 0)");
+    std::vector<std::tuple<long long, Text, bool>> rows;
     EXPECT_TRUE(store().queue().read_urls(
-        [&rows](const Text& url, bool done) { rows.emplace_back(url, done); }));
-    EXPECT_EQ(rows, (std::vector<std::pair<Text, bool>>{
-                        {"a", true}, {"b", false}, {"c", true}, {"d", true}, {"e", false}}));
+        [&rows](long long id, const Text& url, bool done) { rows.emplace_back(id, url, done); }));
+    EXPECT_EQ(
+        rows,
+        (std::vector<std::tuple<long long, Text, bool>>{
+            {3, "b", false}, {4, "c", true}, {5, "e", false}, {7, "a", true}, {9, "d", true}}));
     EXPECT_EQ(store().queue().count_done(), 2);
     EXPECT_EQ(store().queue().last_done(), std::optional<Text>("d"));
 }

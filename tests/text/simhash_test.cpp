@@ -19,6 +19,22 @@ TEST(SimhashTest, TextHashIsFnv1a) {
     EXPECT_EQ(text_hash("a"), 0xaf63dc4c8601ec8cULL);
 }
 
+TEST(SimhashTest, LongTextHashTellsApartWhatDiffers) {
+    const Text text = long_text("网站收录");
+    const Text others[] = {
+        "",
+        text.substr(1),
+        text + '\0',
+        text.substr(0, 800) + "x" + text.substr(801),
+        text.substr(8) + text.substr(0, 8), // the same words in another order
+        long_text("网站收入"),
+    };
+    EXPECT_EQ(long_text_hash(text), long_text_hash(Text(text)));
+    for (const Text& other : others)
+        EXPECT_NE(long_text_hash(other), long_text_hash(text)) << other.size();
+    EXPECT_NE(long_text_hash(""), long_text_hash(Text(1, '\0')));
+}
+
 TEST(SimhashTest, SameCharactersSameSimhashWhiteSpaceAside) {
     const Text text = long_text("网站收录");
     EXPECT_EQ(text_simhash(text), text_simhash(text));
