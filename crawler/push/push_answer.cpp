@@ -1,11 +1,8 @@
 #include "crawler/push/push_answer.h"
 
-#include <sqlite3.h>
-
-#include <memory>
-
 #include "common/net/request_headers.h"
 #include "common/text/charset.h"
+#include "crawler/store/sqlite_handle.h"
 
 namespace sitecrawler {
 
@@ -16,12 +13,8 @@ constexpr std::size_t max_message_bytes = 200;
 
 // The answer is read with SQLite's JSON functions: the store links SQLite already, and its reader
 // is bounded in depth and refuses malformed text, so no second parser of hostile input is needed.
-struct Closer {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Handle = std::unique_ptr<sqlite3, Closer>;
-using Statement = std::unique_ptr<sqlite3_stmt, Closer>;
+using Handle = SqliteHandle;
+using Statement = SqliteStatement;
 
 // The members of the answer's top-level object that are read.
 struct JsonFields {

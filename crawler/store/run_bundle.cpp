@@ -1,26 +1,19 @@
 #include "crawler/store/run_bundle.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
+
+#include "crawler/store/sqlite_handle.h"
 
 namespace sitecrawler {
 
 namespace {
 constexpr int bundle_format = 1;
 
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using Database = SqliteHandle;
+using Statement = SqliteStatement;
 
 Database open_database(const std::filesystem::path& file, int flags) {
     sqlite3* db = nullptr;
