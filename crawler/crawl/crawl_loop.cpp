@@ -12,12 +12,15 @@
 #include "crawler/crawl/links.h"
 #include "crawler/crawl/page_attempts.h"
 #include "crawler/crawl/page_facts_recorder.h"
+#include "crawler/crawl/page_writes.h"
 
 namespace sitecrawler {
 
 namespace {
 // The longest single wait for a finished request; the loop looks at the run between waits.
 constexpr int result_wait_ms = 200;
+// The longest a page's write waits for its commit, joined by the writes of the pages after it.
+constexpr int batch_ms = 50;
 
 class CrawlLoop {
 public:
@@ -26,6 +29,8 @@ public:
           connections_(static_cast<std::size_t>(
               std::clamp(run.settings.crawl.connections, 1, max_requests_in_flight))),
           pages_fetched_(start.pages_fetched),
+          // A crawl that pauses between pages commits each page's write before its pause.
+          writes_(run.store(), policy.delay_ms() > 0 ? 0 : batch_ms),
           facts_(run.store(), policy, urls, std::move(start.sitemap_urls), run.settings.crawl,
                  run.settings.diagnosis.soft_404_pattern) {
         fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
@@ -68,7 +73,7 @@ private:
     // once it holds.
     bool start(const TextList& first_pages);
     // The next finished page and those finished with it; none when the wait for one ended.
-    std::vector<std::shared_ptr<const FetchedPage>> finished_pages();
+    std::vector<std::shared_ptr<const FetchedPage>> finished_pages(int wait_ms);
     bool store_answer(const FetchedPage& page);
     void ask_again(const Text& url, const AskAgain& again);
     void send_due_pages();
@@ -85,6 +90,7 @@ private:
     ConcurrentFetcher fetcher_;
     std::size_t connections_;
     long long pages_fetched_;
+    PageWrites writes_;
     std::uint64_t next_tag_ = 0;
     // The pages in hand but the delayed ones, in the order taken: their requests sent, or about
     // to be after the crawl's delay.
@@ -102,9 +108,17 @@ bool CrawlLoop::run(const TextList& first_pages) {
         return false;
     for (;;) {
         send_due_pages();
-        if (fetcher_.idle() && !wait_for_delayed_page())
-            return true;
-        const std::vector<std::shared_ptr<const FetchedPage>> pages = finished_pages();
+        if (fetcher_.idle()) {
+            if (!writes_.commit())
+                return false;
+            if (!wait_for_delayed_page())
+                return true;
+        }
+        const std::vector<std::shared_ptr<const FetchedPage>> pages =
+            finished_pages(writes_.ms_until_due(result_wait_ms));
+        // No page came before the open write was due: it commits before any longer wait.
+        if (pages.empty() && !writes_.commit())
+            return false;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 send_due_pages();
@@ -115,10 +129,10 @@ bool CrawlLoop::run(const TextList& first_pages) {
 }
 
 // Their facts are read from now on, side by side, while they are stored in turn.
-std::vector<std::shared_ptr<const FetchedPage>> CrawlLoop::finished_pages() {
+std::vector<std::shared_ptr<const FetchedPage>> CrawlLoop::finished_pages(int wait_ms) {
     std::vector<std::shared_ptr<const FetchedPage>> pages;
     const auto keep_going = [] { return true; };
-    for (std::optional<FetchedPage> page = fetcher_.next(result_wait_ms, keep_going); page;
+    for (std::optional<FetchedPage> page = fetcher_.next(wait_ms, keep_going); page;
          page = fetcher_.next(0, keep_going)) {
         pages.push_back(std::make_shared<const FetchedPage>(std::move(*page)));
         facts_.read(pages.back());
@@ -190,7 +204,7 @@ void CrawlLoop::request(const Taken& page) {
     send(page.tag, page.url);
 }
 
-// The page's links, the taking of the next pages and the pages then in hand in one write.
+// The page's links, the taking of the next pages and the pages then in hand in one page's write.
 bool CrawlLoop::store_answer(const FetchedPage& page) {
     const Text url = in_flight_[page.tag];
     in_flight_.erase(page.tag);
@@ -210,7 +224,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         run_.page_crawled(url);
     const std::vector<PageLink> found = links_of_answer(page);
     const TextList links = urls_of(found);
-    UrlStore::WriteScope write(run_.store());
+    writes_.join();
     // A redirect that was not followed keeps its status, so that the row tells where the site
     // sent the crawl away.
     if (page.redirect_left)
@@ -244,8 +258,9 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     for (const Taken& next : taken)
         name(next);
     record_in_hand();
-    // A write that does not hold ends the crawl: its links and its taking are lost.
-    if (!write.commit())
+    // A write that does not hold ends the crawl: its links and its taking are lost. One that no
+    // request waits for may wait for the writes of the pages after it.
+    if ((writes_.due() || !after_write.empty()) && !writes_.commit())
         return false;
     for (const Taken& next : after_write)
         request(next);

@@ -125,17 +125,24 @@ void CrawlUrls::for_each_later_inlinks(
             url(known, counts.later_inlinks);
 }
 
+// Marked done by its row id, which costs less than by its URL. A second pending row of a URL
+// taken already (a table of an older run may hold one) is marked done as well and passed over.
 std::optional<Text> CrawlUrls::take_next() {
-    Text next = store_.queue().next_pending();
-    if (next.empty()) // also the answer of a store that cannot open the database
-        return store_.queue().count_pending() >= 0 ? std::optional<Text>(Text()) : std::nullopt;
-    bool& taken = known_[next].taken;
-    if (taken) // marking it done did not hold: the store no longer writes
-        return std::nullopt;
-    taken = true;
-    store_.queue().mark_done(next);
-    --pending_;
-    return next;
+    for (;;) {
+        std::optional<UrlQueue::PendingRow> next = store_.queue().first_pending_row();
+        // Also the answer of a store that cannot open the database; a row without a URL ends
+        // the crawl as well, and stays.
+        if (!next || next->url.empty())
+            return store_.queue().count_pending() >= 0 ? std::optional<Text>(Text()) : std::nullopt;
+        if (!store_.queue().mark_row_done(next->id)) // the store no longer writes
+            return std::nullopt;
+        bool& taken = known_[next->url].taken;
+        if (taken)
+            continue;
+        taken = true;
+        --pending_;
+        return std::move(next->url);
+    }
 }
 
 } // namespace sitecrawler

@@ -26,7 +26,16 @@ bool StoreFile::disk_full() const {
     return disk_full_ || (connection_ && connection_->disk_full());
 }
 
+// Inside a transaction the file was looked at when it began, and is again at its commit (and
+// where a caller asks, connection_at_path): a crawl writing many pages a transaction looks at it
+// once a page, not at every statement.
 StoreConnection* StoreFile::connection() {
+    if (connection_ && !connection_->in_autocommit())
+        return connection_.get();
+    return connection_at_path();
+}
+
+StoreConnection* StoreFile::connection_at_path() {
     const auto identity = database_identity(db_);
     if (connection_ && identity && connection_->identity() == *identity)
         return connection_.get();
@@ -57,10 +66,11 @@ FileWriteScope::~FileWriteScope() {
 
 // A connection opened afresh inside the scope (the file was replaced) rolled the old one back;
 // the new one, even at the old address, has no transaction open.
+// A file replaced meanwhile is opened afresh here, which rolls the old one's transaction back.
 bool FileWriteScope::commit() {
     StoreConnection* connection = std::exchange(open_on_, nullptr);
     return connection && file_.open_connection() == connection && !connection->in_autocommit() &&
-           connection->run("COMMIT");
+           file_.connection_at_path() == connection && connection->run("COMMIT");
 }
 
 } // namespace sitecrawler

@@ -2,7 +2,8 @@
 // The one connection to data.mdb that every job of the store (url_store.h) works over. The file
 // is never created here (a missing file counts as a database that cannot be opened), and every
 // use behaves as an open of its own would: a file that was deleted, replaced, emptied or had its
-// permissions changed since the last use is opened afresh, or fails, before the statement runs.
+// permissions changed since the last use is opened afresh, or fails, before the statement runs;
+// within a transaction, before it commits (which it then does not).
 #include <filesystem>
 #include <memory>
 
@@ -23,8 +24,11 @@ public:
     // set for the file's life (a run's).
     bool disk_full() const;
 
-    // The connection to the file now at the path; null when it cannot be opened.
+    // The connection to the file now at the path (within a transaction: the one it runs on);
+    // null when it cannot be opened.
     StoreConnection* connection();
+    // The same, looking at the path within a transaction too.
+    StoreConnection* connection_at_path();
     // The connection opened last, without looking at the path again; null when there is none.
     StoreConnection* open_connection() const { return connection_.get(); }
 

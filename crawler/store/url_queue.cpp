@@ -16,6 +16,9 @@ const std::string count_pending_rows = "select count(id) as total from url where
 const std::string count_done_rows = "select count(id) from url where state = 1";
 // The first pending row in insertion order.
 const std::string select_next_pending = "SELECT url FROM url WHERE state = 0 ORDER BY id LIMIT 1";
+const std::string select_first_pending_row =
+    "SELECT id, url FROM url WHERE state = 0 ORDER BY id LIMIT 1";
+const std::string mark_row_as_done = "UPDATE url SET state = 1 WHERE id = ?1";
 const std::string select_last_done = "select url from url where state = 1 order by id desc limit 1";
 const std::string select_urls = "SELECT id, url, state FROM url ORDER BY id";
 const std::string mark_url_done = "UPDATE url SET state = 1 WHERE url = ?1";
@@ -127,6 +130,25 @@ Text UrlQueue::next_pending() {
         return {};
     StatementUse use(connection->statement(select_next_pending));
     return use.step() == SQLITE_ROW ? column_as_text(use.get(), 0) : Text();
+}
+
+std::optional<UrlQueue::PendingRow> UrlQueue::first_pending_row() {
+    StoreConnection* connection = file_.connection_at_path();
+    if (!connection)
+        return std::nullopt;
+    StatementUse use(connection->statement(select_first_pending_row));
+    if (use.step() != SQLITE_ROW)
+        return std::nullopt;
+    return PendingRow{sqlite3_column_int64(use.get(), 0), column_as_text(use.get(), 1)};
+}
+
+bool UrlQueue::mark_row_done(long long id) {
+    StoreConnection* connection = file_.connection();
+    if (!connection)
+        return false;
+    StatementUse use(connection->statement(mark_row_as_done));
+    use.bind(1, id);
+    return use.run() && sqlite3_changes(sqlite3_db_handle(use.get())) == 1;
 }
 
 std::optional<Text> UrlQueue::last_done() {

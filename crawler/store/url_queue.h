@@ -25,6 +25,16 @@ public:
     // The first pending row in insertion order; empty text when there is none or the database
     // cannot be opened.
     Text next_pending();
+    struct PendingRow {
+        long long id;
+        Text url;
+    };
+    // The same with its row id, the file at the path looked at also within a transaction (a
+    // crawl writes many pages a transaction); nothing when there is none or the database cannot
+    // be opened.
+    std::optional<PendingRow> first_pending_row();
+    // Marks one row done; false when that did not hold.
+    bool mark_row_done(long long id);
     // The URL of the done row added last; nothing when there is none.
     std::optional<Text> last_done();
     void mark_done(const Text& url); // every row of the url

@@ -451,6 +451,32 @@ TEST_F(CrawlRun, AClosedCrawlContinuesToTheTableOfAnUninterruptedOne) {
     }
 }
 
+// A table of an older run may hold a pending copy of a URL done already: the continued crawl
+// passes over it to the table of an uninterrupted crawl.
+TEST_F(CrawlRun, AContinuedCrawlPassesOverAPendingCopyOfADoneUrl) {
+    const Text input = site.url("/");
+    start(input);
+    const std::vector<Row> whole = rows();
+    events.on_event = [&](const RunEvent& event) {
+        if (std::holds_alternative<run_event::CrawlingPage>(event) &&
+            events.all<run_event::CrawlingPage>().size() == 2)
+            state.closing = true;
+    };
+    events.events.clear();
+    start(input);
+    events.on_event = nullptr;
+    state.closing = false;
+    ASSERT_TRUE(UrlStore(folder.database()).queue().add_if_new(input, 0));
+
+    RunContext resumed{.events = events, .state = state, .program_dir = folder.dir()};
+    resumed.settings = run.settings;
+    resumed.analysis = run.analysis;
+    ASSERT_TRUE(prepare_resume(resumed, input));
+    crawl_run(resumed);
+    EXPECT_FALSE(resumed.database_failed);
+    EXPECT_EQ(rows(), whole);
+}
+
 TEST_F(CrawlRun, AContinuedRunTakesTheRecordedOptions) {
     state.options.publish({.check_status = true, .min_words = 12});
     events.on_event = [this](const RunEvent& event) {
