@@ -1,5 +1,6 @@
 #include "crawler/crawl/host.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "common/net/url_parts.h"
@@ -7,6 +8,43 @@
 namespace sitecrawler {
 
 namespace {
+bool is_normal_host_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// A port as normal_url writes it: digits without a leading zero, up to 65535, not the scheme's own.
+bool is_normal_port(std::string_view port, bool https) {
+    if (port.empty() || port.size() > 5 || port.front() == '0')
+        return false;
+    int value = 0;
+    for (const char c : port) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 65535 && value != (https ? 443 : 80);
+}
+
+// Whether normal_url would give `url` back as it is, read without splitting it: a lower-case web
+// scheme, a host of lower-case letters, digits, dots and hyphens, a port written as normal_url
+// writes one, then "/". Most links of a crawled page are, and this costs no allocation.
+bool is_normal_already(std::string_view url) {
+    const bool https = url.starts_with("https://");
+    if (!https && !url.starts_with("http://"))
+        return false;
+    const std::size_t start = https ? 8 : 7;
+    const std::size_t end = url.find_first_of("/?#", start);
+    if (end == std::string_view::npos || url[end] != '/')
+        return false;
+    const std::string_view authority = url.substr(start, end - start);
+    const std::size_t colon = authority.find(':');
+    const std::string_view host = authority.substr(0, colon);
+    if (host.empty() ||
+        !std::all_of(host.begin(), host.end(), [](char c) { return is_normal_host_character(c); }))
+        return false;
+    return colon == std::string_view::npos || is_normal_port(authority.substr(colon + 1), https);
+}
+
 Text last_two_labels(const Text& host) {
     std::size_t last = host.rfind('.');
     if (last == Text::npos)
@@ -53,6 +91,8 @@ Text url_with_scheme(const Text& input) {
 }
 
 Text normal_url(const Text& input) {
+    if (is_normal_already(input))
+        return input;
     Text url = url_with_scheme(input);
     const std::optional<UrlParts> parts = split_url(url);
     if (!parts)

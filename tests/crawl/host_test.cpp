@@ -74,6 +74,13 @@ TEST(NormalUrl, WritesEveryUrlOneWay) {
         {"http://", "http://"},
         {"", "http://"},
         {"http://a.com:99999/", "http://a.com:99999/"}, // no port: left as written
+        {"http://a.com:0/x", "http://a.com:0/x"},
+        {"http://a.com:080/x", "http://a.com/x"},
+        {"http://a.com:8O/x", "http://a.com:8O/x"},
+        {"http://a.com#f/x", "http://a.com/#f/x"},
+        {"http://a.com/x#f?y", "http://a.com/x#f?y"},
+        {"http://user@a.com/x", "http://user@a.com/x"},
+        {"http://a-b.c0m:8080/x?y#z", "http://a-b.c0m:8080/x?y#z"},
     };
     for (const auto& [input, normal] : cases)
         EXPECT_EQ(normal_url(utf8_to_gbk(input)), utf8_to_gbk(normal)) << input;
