@@ -61,6 +61,12 @@ private:
                    : run_.settings.link_retry_wait.pick(run_.random);
     }
     std::size_t pages_held() const { return in_flight_.size() + delayed_.size(); }
+    // The page writes open, with the facts of their pages; true when none was open or the
+    // commit held.
+    bool commit_writes() {
+        facts_.flush();
+        return writes_.commit();
+    }
     Taken hold(const Text& url);
     // Pending rows in id order while connections are free; false when the store failed.
     bool take_pending(std::vector<Taken>& taken);
@@ -109,7 +115,7 @@ bool CrawlLoop::run(const TextList& first_pages) {
     for (;;) {
         send_due_pages();
         if (fetcher_.idle()) {
-            if (!writes_.commit())
+            if (!commit_writes())
                 return false;
             if (!wait_for_delayed_page())
                 return true;
@@ -117,7 +123,7 @@ bool CrawlLoop::run(const TextList& first_pages) {
         const std::vector<std::shared_ptr<const FetchedPage>> pages =
             finished_pages(writes_.ms_until_due(result_wait_ms));
         // No page came before the open write was due: it commits before any longer wait.
-        if (pages.empty() && !writes_.commit())
+        if (pages.empty() && !commit_writes())
             return false;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
@@ -240,7 +246,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     std::vector<Taken> taken;
     if (!take_pending(taken))
         return false;
-    // As late as the next request allows: the page's facts are read meanwhile.
+    // Its facts are written just before its write commits: they are read meanwhile.
     facts_.record(url, page, normal);
     // With no other request in flight the site would sit idle while the write commits: the next
     // page's request goes out first (as it always does with one connection), before the page is
@@ -260,7 +266,7 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     record_in_hand();
     // A write that does not hold ends the crawl: its links and its taking are lost. One that no
     // request waits for may wait for the writes of the pages after it.
-    if ((writes_.due() || !after_write.empty()) && !writes_.commit())
+    if ((writes_.due() || !after_write.empty()) && !commit_writes())
         return false;
     for (const Taken& next : after_write)
         request(next);

@@ -6,8 +6,9 @@
 
 namespace sitecrawler {
 
-PageFactsReader::PageFactsReader(const RegexPattern& missing_page, int threads)
-    : missing_page_(missing_page) {
+PageFactsReader::PageFactsReader(const RegexPattern& missing_page, int threads,
+                                 std::size_t wake_after)
+    : missing_page_(missing_page), wake_after_(std::max<std::size_t>(wake_after, 1)) {
     for (int i = 0; i < std::max(threads, 1); ++i)
         threads_.emplace_back([this] { work(); });
 }
@@ -23,11 +24,16 @@ PageFactsReader::~PageFactsReader() {
 }
 
 void PageFactsReader::read(std::shared_ptr<const FetchedPage> page) {
+    std::size_t waiting = 0;
     {
         const std::lock_guard lock(mutex_);
         waiting_.push_back(std::move(page));
+        waiting = waiting_.size();
     }
-    page_waits_.notify_one();
+    if (wake_after_ == 1)
+        page_waits_.notify_one();
+    else if (waiting >= wake_after_)
+        page_waits_.notify_all();
 }
 
 // A page that no thread has begun yet is read here and now: on a busy machine a reading thread
@@ -35,6 +41,9 @@ void PageFactsReader::read(std::shared_ptr<const FetchedPage> page) {
 // when the page is read: a pure reading of bytes held in memory.
 PageFacts PageFactsReader::take(std::uint64_t tag) {
     std::unique_lock lock(mutex_);
+    // The pages waiting behind this one are read meanwhile.
+    if (wake_after_ > 1 && !waiting_.empty())
+        page_waits_.notify_all();
     const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
                                       [tag](const auto& page) { return page->tag == tag; });
     if (waiting != waiting_.end()) {

@@ -22,7 +22,9 @@ namespace sitecrawler {
 class PageFactsReader {
 public:
     // `missing_page` as read_page_facts matches it; it outlives the reader. `threads` at least 1.
-    PageFactsReader(const RegexPattern& missing_page, int threads);
+    // Sleeping threads are woken once `wake_after` pages wait (at least 1), or by a take: a crawl
+    // that takes the facts of many pages together saves a wake-up a page.
+    PageFactsReader(const RegexPattern& missing_page, int threads, std::size_t wake_after = 1);
     ~PageFactsReader();
     PageFactsReader(const PageFactsReader&) = delete;
     PageFactsReader& operator=(const PageFactsReader&) = delete;
@@ -37,6 +39,7 @@ private:
     void work();
 
     const RegexPattern& missing_page_;
+    std::size_t wake_after_;
     std::mutex mutex_;
     std::condition_variable page_waits_; // for a thread that reads
     std::condition_variable page_read_;  // for the crawl

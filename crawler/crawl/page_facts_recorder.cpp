@@ -8,6 +8,9 @@ namespace sitecrawler {
 
 namespace {
 constexpr int most_reading_threads = 4;
+// A sequential crawl without pauses writes many pages a transaction (page_writes.h): its reading
+// threads are woken for several pages at a time.
+constexpr std::size_t pages_a_wake = 8;
 } // namespace
 
 // A pattern that does not compile matches nothing: the run's start has told of it already.
@@ -17,8 +20,10 @@ PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy,
     : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)),
       on_(limits.page_facts), missing_page_(on_ ? RegexPattern(missing_page) : RegexPattern()) {
     // Pages that come together are read side by side, on a few of the machine's cores.
+    const bool batched = limits.connections <= 1 && policy.delay_ms() == 0;
     if (on_)
-        reader_.emplace(missing_page_, std::clamp(limits.connections, 1, most_reading_threads));
+        reader_.emplace(missing_page_, std::clamp(limits.connections, 1, most_reading_threads),
+                        batched ? pages_a_wake : 1);
 }
 
 void PageFactsRecorder::read(const std::shared_ptr<const FetchedPage>& page) {
@@ -35,18 +40,31 @@ void PageFactsRecorder::record(const Text& url, const FetchedPage& page, const T
     if (!reader_)
         return;
     urls_.count_inlinks(url, links);
-    PageFacts facts = reader_->take(page.tag);
-    facts.depth = urls_.depth_of(url);
-    facts.inlinks = urls_.take_inlinks(url);
-    facts.robots_disallowed = policy_.robots_disallows(url_with_scheme(url));
-    facts.in_sitemap = sitemap_urls_.contains(url);
-    store_.facts().record(url, facts);
+    unwritten_.push_back({.url = url,
+                          .tag = page.tag,
+                          .depth = urls_.depth_of(url),
+                          .inlinks = urls_.take_inlinks(url),
+                          .robots_disallowed = policy_.robots_disallows(url_with_scheme(url)),
+                          .in_sitemap = sitemap_urls_.contains(url)});
+}
+
+void PageFactsRecorder::flush() {
+    for (const Recorded& page : unwritten_) {
+        PageFacts facts = reader_->take(page.tag);
+        facts.depth = page.depth;
+        facts.inlinks = page.inlinks;
+        facts.robots_disallowed = page.robots_disallowed;
+        facts.in_sitemap = page.in_sitemap;
+        store_.facts().record(page.url, facts);
+    }
+    unwritten_.clear();
 }
 
 bool PageFactsRecorder::finish() {
     if (!on_)
         return true;
     UrlStore::WriteScope write(store_);
+    flush();
     urls_.for_each_later_inlinks(
         [this](const Text& url, long long count) { store_.facts().add_inlinks(url, count); });
     // Also in a continued crawl, whose pages recorded before it were listed with their sitemaps.
