@@ -228,19 +228,20 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
         ++run_.pages_answered;
     if (run_.page_crawled)
         run_.page_crawled(url);
-    const std::vector<PageLink> found = links_of_answer(page);
-    const TextList links = urls_of(found);
+    std::vector<PageLink> found = links_of_answer(page);
+    // The links as found for the progress shown; the crawl keeps one copy of each, normal.
+    TextList shown_links = run_.state.options.current().show_progress ? urls_of(found) : TextList();
+    const TextList normal = take_normal_urls(found);
     writes_.join();
     // A redirect that was not followed keeps its status, so that the row tells where the site
     // sent the crawl away.
     if (page.redirect_left)
         run_.store().results().set_status(url, static_cast<int>(page.status));
-    const TextList normal = normal_urls(links);
     urls_.add_normal_links(normal, url);
     if (run_.settings.crawl.page_facts)
         urls_.record_links(found, normal, url);
-    if (!links.empty() && run_.state.options.current().show_progress)
-        run_.events.report(run_event::LinksFound{links});
+    if (!shown_links.empty())
+        run_.events.report(run_event::LinksFound{std::move(shown_links)});
     run_.events.report(run_event::PendingCount{urls_.pending()});
     pending_left_ = true;
     std::vector<Taken> taken;
@@ -277,11 +278,15 @@ std::vector<PageLink> CrawlLoop::links_of_answer(const FetchedPage& page) const 
     if (page.body.empty() || page.redirect_left || !policy_.follows_links())
         return {};
     const Text page_url = url_with_scheme(page.url);
-    std::vector<PageLink> links;
-    for (PageLink& link : page_links(page.body, page.final_url.empty() ? page_url : page.final_url,
-                                     site_host_for(run_, page_url)))
+    // Kept in place: a page of many links holds one list of them.
+    std::vector<PageLink> links =
+        page_links(page.body, page.final_url.empty() ? page_url : page.final_url,
+                   site_host_for(run_, page_url));
+    std::size_t kept = 0;
+    for (PageLink& link : links)
         if (std::optional<Text> stored = policy_.stored_link(link.url))
-            links.push_back({std::move(*stored), std::move(link.label)});
+            links[kept++] = PageLink{std::move(*stored), std::move(link.label)};
+    links.resize(kept);
     return links;
 }
 

@@ -48,6 +48,16 @@ TextList normal_urls(const TextList& links) {
     return normal;
 }
 
+TextList take_normal_urls(std::vector<PageLink>& links) {
+    TextList normal;
+    normal.reserve(links.size());
+    for (PageLink& link : links) {
+        normal.push_back(normal_url(link.url));
+        Text().swap(link.url);
+    }
+    return normal;
+}
+
 // "http://host" and "http://host/" are one page, and one row.
 void CrawlUrls::add_links(const TextList& links, const Text& source) {
     add_normal_links(normal_urls(links), source);

@@ -16,6 +16,9 @@ namespace sitecrawler {
 
 // Each link as normal_url writes it, in order.
 TextList normal_urls(const TextList& links);
+// The same of the links' URLs, taken out of `links` (their labels stay): a page of many links
+// then holds one copy of their URLs.
+TextList take_normal_urls(std::vector<PageLink>& links);
 
 class CrawlUrls {
 public:
@@ -36,7 +39,8 @@ public:
     // to the calls below as well, normalised once.
     void add_normal_links(const TextList& normal, const Text& source);
     // Stores every link of page `source` to a URL of the table, with its anchor and nofollow, by
-    // their row ids; `normal` holds the links as normal_url writes them, in the same order.
+    // their row ids; `normal` holds the links as normal_url writes them, in the same order (of
+    // `links` only the labels are read).
     void record_links(const std::vector<PageLink>& links, const TextList& normal,
                       const Text& source);
     // The next pending URL, marked done (the caller records it as a page in hand in the same
