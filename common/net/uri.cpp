@@ -45,6 +45,8 @@ UriParts split_uri(std::string_view text) {
 }
 
 bool is_web_scheme(std::string_view scheme) {
+    if (scheme.size() != 4 && scheme.size() != 5)
+        return false;
     const Text lowered = to_lower_ascii(scheme);
     return lowered == "http" || lowered == "https";
 }

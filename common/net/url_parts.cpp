@@ -101,6 +101,34 @@ std::optional<UrlParts> split_url(const Text& url) {
     return parts;
 }
 
+// The steps of split_uri and split_url that lead to the host, on views.
+std::optional<std::string_view> url_host(std::string_view url) {
+    if (url.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return std::nullopt;
+    std::string_view text = url.substr(0, url.find('#'));
+    const std::size_t colon = text.find(':');
+    const std::string_view scheme = text.substr(0, colon);
+    if (colon == std::string_view::npos || !is_web_scheme(scheme))
+        return std::nullopt;
+    text.remove_prefix(colon + 1);
+    if (!text.starts_with("//"))
+        return std::nullopt;
+    text.remove_prefix(2);
+    std::string_view host = text.substr(0, text.find_first_of("/?"));
+    const std::size_t bracket = host.starts_with('[') ? host.find(']') : 0;
+    if (bracket == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t port_colon = host.find(':', bracket);
+    if (port_colon != std::string_view::npos) {
+        if (!parse_port(host.substr(port_colon + 1)))
+            return std::nullopt;
+        host = host.substr(0, port_colon);
+    }
+    if (host.empty() || host.find_first_of(" \t\r\n@") != std::string_view::npos)
+        return std::nullopt;
+    return host;
+}
+
 Text curl_url(const UrlParts& parts) {
     Text url =
         (parts.https ? "https://" : "http://") + parts.host + ":" + std::to_string(parts.port);

@@ -40,9 +40,9 @@ Text host_of_url(const Text& url, HostOptions options) {
     return host;
 }
 
-Text host_without_port(const Text& host) {
+std::string_view host_without_port(std::string_view host) {
     const std::size_t end = host.starts_with('[') ? host.find(']') : 0;
-    const std::size_t colon = host.find(':', end == Text::npos ? host.size() : end);
+    const std::size_t colon = host.find(':', end == std::string_view::npos ? host.size() : end);
     return host.substr(0, colon);
 }
 
