@@ -42,15 +42,17 @@ Text merge_paths(const UriParts& base, const Text& reference_path) {
 
 // Whether a segment of `path` is "." or "..": only then does remove_dot_segments change it.
 bool has_dot_segment(std::string_view path) {
-    for (std::size_t begin = 0;;) {
-        const std::size_t end = std::min(path.find('/', begin), path.size());
-        const std::string_view segment = path.substr(begin, end - begin);
-        if (segment == "." || segment == "..")
-            return true;
-        if (end == path.size())
-            return false;
-        begin = end + 1;
+    std::size_t dots = 0; // the dots the segment so far consists of, 3 when it holds another byte
+    for (const char c : path) {
+        if (c == '/') {
+            if (dots == 1 || dots == 2)
+                return true;
+            dots = 0;
+        } else {
+            dots = c == '.' && dots < 3 ? dots + 1 : 3;
+        }
     }
+    return dots == 1 || dots == 2;
 }
 
 // As trim_spaces, without a copy.
@@ -99,8 +101,12 @@ std::optional<Text> LinkResolver::resolve_plainly(std::string_view link) const {
     if (colon == std::string_view::npos || !is_web_scheme(link.substr(0, colon)))
         return std::nullopt;
     std::string_view rest = link.substr(colon + 1);
-    if (rest.starts_with("//"))
-        rest = rest.substr(std::min(rest.find_first_of("/?", 2), rest.size()));
+    if (rest.starts_with("//")) {
+        std::size_t path = 2;
+        while (path < rest.size() && rest[path] != '/' && rest[path] != '?')
+            ++path;
+        rest.remove_prefix(path);
+    }
     if (has_dot_segment(rest.substr(0, rest.find('?'))))
         return std::nullopt;
     return Text(link);

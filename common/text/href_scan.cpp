@@ -1,5 +1,6 @@
 #include "common/text/href_scan.h"
 
+#include <array>
 #include <cstring>
 
 #include "common/text/gbk_table.h"
@@ -8,6 +9,24 @@ namespace {
 bool is_quote(char c) {
     return c == '"' || c == '\'';
 }
+
+// Whether each byte is the trail of some double-byte character.
+std::array<bool, 256> trail_bytes() {
+    const GbkTables& tables = gbk_tables();
+    std::array<bool, 256> trails{};
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+        for (unsigned trail = 0; trail < 256; ++trail)
+            trails[trail] = trails[trail] || tables.to_unicode[lead * 256 + trail] != 0;
+    return trails;
+}
+
+// Whether the ASCII byte before `at` starts a character: so it does when no character ends with
+// it (a space, a quote, "<"). Then it is a character of its own and `at` starts the next.
+bool follows_single_byte(std::string_view text, std::size_t at) {
+    static const std::array<bool, 256> trails = trail_bytes();
+    const auto before = static_cast<unsigned char>(text[at - 1]);
+    return before < 0x80 && !trails[before];
+}
 } // namespace
 
 // The characters are those the conversion to UTF-16 reads (decode_gbk_character): a lead byte
@@ -15,6 +34,10 @@ bool is_quote(char c) {
 // a space, "=" and the quotes are never a trail byte, so they always stand for themselves; only
 // "href" may be the tail of a double-byte character, and then it is no match.
 bool HrefScan::starts_character(std::size_t at) {
+    if (at == boundary_ || follows_single_byte(text_, at)) {
+        boundary_ = at;
+        return true;
+    }
     // A line feed starts a character, so the walk begins after the last one.
     if (const void* line = memrchr(text_.data() + boundary_, '\n', at - boundary_))
         boundary_ = static_cast<std::size_t>(static_cast<const char*>(line) - text_.data()) + 1;

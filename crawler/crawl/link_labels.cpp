@@ -48,8 +48,10 @@ std::optional<std::string_view> href_of(std::string_view tag) {
             ++i;
         if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
             continue;
-        const std::size_t end = tag.find_first_of("\"'\n", i + 1);
-        if (end != std::string_view::npos && tag[end] != '\n')
+        std::size_t end = i + 1;
+        while (end < tag.size() && tag[end] != '"' && tag[end] != '\'' && tag[end] != '\n')
+            ++end;
+        if (end < tag.size() && tag[end] != '\n')
             return tag.substr(i + 1, end - i - 1);
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "crawler/crawl/links.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "common/net/link_resolve.h"
@@ -107,10 +108,21 @@ const TextList& link_exclusions() {
     return exclusions;
 }
 
+// One pass over the link: only where a byte begins some exclusion are the exclusions compared.
 bool is_excluded_link(std::string_view link) {
-    for (const Text& part : link_exclusions())
-        if (contains(link, part))
-            return true;
+    static const std::array<bool, 256> first_bytes = [] {
+        std::array<bool, 256> bytes{};
+        for (const Text& part : link_exclusions())
+            bytes[static_cast<unsigned char>(part.front())] = true;
+        return bytes;
+    }();
+    for (std::size_t at = 0; at < link.size(); ++at) {
+        if (!first_bytes[static_cast<unsigned char>(link[at])])
+            continue;
+        for (const Text& part : link_exclusions())
+            if (link.substr(at).starts_with(part))
+                return true;
+    }
     return false;
 }
 
