@@ -23,7 +23,13 @@ char lower(char c) {
 
 // Where `part` (lower case) starts in `text` from `from` on, whatever the case of `text`.
 std::size_t find_lower(std::string_view text, std::string_view part, std::size_t from = 0) {
+    const bool letter = part.front() >= 'a' && part.front() <= 'z';
     for (std::size_t at = from; at + part.size() <= text.size(); ++at) {
+        if (!letter) { // "</a": the library's search for its first byte
+            at = text.find(part.front(), at);
+            if (at == std::string_view::npos || at + part.size() > text.size())
+                return std::string_view::npos;
+        }
         std::size_t i = 0;
         while (i < part.size() && lower(text[at + i]) == part[i])
             ++i;

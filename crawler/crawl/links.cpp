@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
@@ -80,22 +79,23 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
-// The first link of each URL kept, in order (as dedupe_list keeps a list's).
+// The first link of each URL kept, in order (as dedupe_list keeps a list's). The URLs kept so far
+// are found through a table of their places (open addressing), without an allocation per link.
 void drop_repeats(std::vector<PageLink>& links) {
-    std::vector<bool> keep(links.size());
-    {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(links.size());
-        for (std::size_t i = 0; i < links.size(); ++i)
-            keep[i] = seen.insert(links[i].url).second;
-    }
+    std::size_t slots = 16;
+    while (slots < 2 * links.size())
+        slots *= 2;
+    std::vector<std::size_t> places(slots, 0); // 1 + the place of a kept link, 0 when free
     std::size_t kept = 0;
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (!keep[i])
+        std::size_t slot = std::hash<std::string_view>{}(links[i].url) & (slots - 1);
+        while (places[slot] != 0 && links[places[slot] - 1].url != links[i].url)
+            slot = (slot + 1) & (slots - 1);
+        if (places[slot] != 0)
             continue;
         if (kept != i)
             links[kept] = std::move(links[i]);
-        ++kept;
+        places[slot] = ++kept;
     }
     links.resize(kept);
 }
@@ -136,6 +136,7 @@ std::vector<PageLink> page_links(const Text& body, const Text& page_url, const T
     std::vector<PageLink> links;
     std::unordered_map<std::string_view, LinkLabel> labels = link_labels(body);
     LinkResolver resolver(page_url);
+    links.reserve(labels.size()); // most links are those of <a> tags
     HrefScan hrefs(body);
     Text decoded;
     for (std::string_view written; hrefs.next(written);) {
