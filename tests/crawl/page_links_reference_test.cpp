@@ -301,6 +301,14 @@ TEST(PageLinksReference, RandomPagesGiveTheSameLinks) {
                 body += pieces[piece(random)];
         }
         expect_same_links(body);
+        // The pieces read as one link, too: its resolution and its host.
+        for (const Text& page_url : page_urls)
+            ASSERT_EQ(LinkResolver(page_url).resolve(body), reference_resolve(page_url, body))
+                << page_url << " " << body;
+        const std::optional<UrlParts> parts = split_url(body);
+        ASSERT_EQ(url_host(body), parts ? std::optional<std::string_view>(parts->host)
+                                        : std::optional<std::string_view>())
+            << body;
     }
 }
 
@@ -318,6 +326,7 @@ TEST(UrlHost, IsTheHostOfSplitUrl) {
         "http://@x/",
         "http://a b/",
         "http://x#y/z",
+        "http://a#b#c/",
         "http://x/#",
         "ftp://example.test/",
         "httpx://a/",
