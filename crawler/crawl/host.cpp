@@ -7,6 +7,33 @@
 namespace sitecrawler {
 
 namespace {
+// Whether `url` is written as normal_url writes it, read without taking it apart: a lower-case
+// scheme, an ASCII host without capitals, a port (other than the scheme's) in plain digits, and
+// a path. Nearly every link of a crawl is; the others are taken apart and written anew.
+bool is_written_normally(std::string_view url) {
+    const bool https = url.starts_with("https://");
+    if (!https && !url.starts_with("http://"))
+        return false;
+    const std::optional<std::string_view> host = url_host(url);
+    if (!host)
+        return false;
+    for (const char c : *host)
+        if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z'))
+            return false;
+    std::string_view rest = url.substr((https ? 8 : 7) + host->size());
+    if (rest.starts_with(':')) {
+        std::size_t end = 1;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9')
+            ++end;
+        const std::string_view digits = rest.substr(1, end - 1);
+        // url_host read the port as a number from 1 to 65535 already
+        if (digits.starts_with('0') || digits == (https ? "443" : "80"))
+            return false;
+        rest.remove_prefix(end);
+    }
+    return rest.starts_with('/');
+}
+
 Text last_two_labels(const Text& host) {
     std::size_t last = host.rfind('.');
     if (last == Text::npos)
@@ -53,6 +80,8 @@ Text url_with_scheme(const Text& input) {
 }
 
 Text normal_url(const Text& input) {
+    if (is_written_normally(input))
+        return input;
     Text url = url_with_scheme(input);
     const std::optional<UrlParts> parts = split_url(url);
     if (!parts)

@@ -110,6 +110,19 @@ bool reference_same_site(const Text& link, const Text& site_host) {
                                               host[host.size() - site.size() - 1] == '.'));
 }
 
+// A URL as the crawl writes it, by taking it apart every time.
+Text reference_normal_url(const Text& input) {
+    const Text url = url_with_scheme(input);
+    const std::optional<UrlParts> parts = split_url(url);
+    if (!parts)
+        return url;
+    Text normal = parts->https ? "https://" : "http://";
+    normal += to_lower_ascii(parts->host);
+    if (parts->port != (parts->https ? 443 : 80))
+        normal += ":" + std::to_string(parts->port);
+    return normal + parts->path;
+}
+
 bool is_gbk_text(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -305,6 +318,8 @@ TEST(PageLinksReference, RandomPagesGiveTheSameLinks) {
         for (const Text& page_url : page_urls)
             ASSERT_EQ(LinkResolver(page_url).resolve(body), reference_resolve(page_url, body))
                 << page_url << " " << body;
+        for (const Text& url : {body, "http://" + body, "https://example.test" + body})
+            ASSERT_EQ(normal_url(url), reference_normal_url(url)) << url;
         const std::optional<UrlParts> parts = split_url(body);
         ASSERT_EQ(url_host(body), parts ? std::optional<std::string_view>(parts->host)
                                         : std::optional<std::string_view>())
@@ -312,7 +327,7 @@ TEST(PageLinksReference, RandomPagesGiveTheSameLinks) {
     }
 }
 
-// The host of a URL as split_url gives it, without the copies.
+// The host of a URL as split_url gives it, without the copies, and the URL written as before.
 TEST(UrlHost, IsTheHostOfSplitUrl) {
     const TextList urls = {
         "http://example.test/a",
@@ -337,8 +352,18 @@ TEST(UrlHost, IsTheHostOfSplitUrl) {
         "https://\xD6\xD0.test/",
         "http://:80/",
         "h:ttp://x/",
+        "http://a:080/",
+        "https://a:443/",
+        "http://a:443/",
+        "HTTP://a/",
+        "http://A/",
+        "http://a:81#x/",
+        "http://a/#",
+        "http://a?q",
+        "http://[::1]:8080/",
     };
     for (const Text& url : urls) {
+        EXPECT_EQ(normal_url(url), reference_normal_url(url)) << url;
         const std::optional<UrlParts> parts = split_url(url);
         const std::optional<std::string_view> host = url_host(url);
         ASSERT_EQ(host.has_value(), parts.has_value()) << url;
