@@ -65,6 +65,15 @@ bool begin_sink(Received& received) {
     return received.sink->begin(status, received.headers);
 }
 
+// Room for the whole body as the response announces it (at most max_body): grown by doubling, a
+// body's buffer would hold up to twice its size, and be copied on every step.
+void reserve_body(Received& received) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(received.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0)
+        received.body.reserve(std::min(static_cast<std::size_t>(length), received.max_body));
+}
+
 // Keeps at most max_body bytes; the first byte past them ends the transfer.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* target) {
     auto& received = *static_cast<Received*>(target);
@@ -82,6 +91,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* targe
             return 0;
         }
     } else if (received.keep_body) {
+        if (received.body.empty())
+            reserve_body(received);
         received.body.append(data, taken);
     }
     received.body_bytes += taken;

@@ -1,5 +1,7 @@
 #include "common/net/link_resolve.h"
 
+#include <algorithm>
+
 namespace {
 // Section 5.2.4: "." and ".." segments removed.
 Text remove_dot_segments(std::string_view input) {
@@ -38,6 +40,31 @@ Text merge_paths(const UriParts& base, const Text& reference_path) {
     return base.path.substr(0, slash + 1) + reference_path;
 }
 
+// Whether a segment of `path` is "." or "..": only then does remove_dot_segments change it.
+bool has_dot_segment(std::string_view path) {
+    std::size_t dots = 0; // the dots the segment so far consists of, 3 when it holds another byte
+    for (const char c : path) {
+        if (c == '/') {
+            if (dots == 1 || dots == 2)
+                return true;
+            dots = 0;
+        } else {
+            dots = c == '.' && dots < 3 ? dots + 1 : 3;
+        }
+    }
+    return dots == 1 || dots == 2;
+}
+
+// As trim_spaces, without a copy.
+std::string_view trimmed(std::string_view text) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // The fragment is never part of a resolved link.
 Text compose(const UriParts& parts) {
     Text url = parts.scheme + ":";
@@ -55,12 +82,43 @@ LinkResolver::LinkResolver(const Text& page_url) : base_(split_uri(page_url)) {
     base_.scheme = to_lower_ascii(base_.scheme);
     if (base_.authority)
         base_.authority = to_lower_ascii(*base_.authority);
+    origin_ = base_.scheme + ":";
+    if (base_.authority)
+        origin_ += "//" + *base_.authority;
 }
 
-std::optional<Text> LinkResolver::resolve(const Text& link) const {
+std::optional<Text> LinkResolver::resolve_plainly(std::string_view link) const {
+    if (link.empty() || link.find('#') != std::string_view::npos)
+        return std::nullopt;
+    if (link.front() == '/' && !link.starts_with("//")) {
+        if (has_dot_segment(link.substr(0, link.find('?'))))
+            return std::nullopt;
+        Text url;
+        url.reserve(origin_.size() + link.size());
+        return url.append(origin_).append(link);
+    }
+    const std::size_t colon = link.find(':');
+    if (colon == std::string_view::npos || !is_web_scheme(link.substr(0, colon)))
+        return std::nullopt;
+    std::string_view rest = link.substr(colon + 1);
+    if (rest.starts_with("//")) {
+        std::size_t path = 2;
+        while (path < rest.size() && rest[path] != '/' && rest[path] != '?')
+            ++path;
+        rest.remove_prefix(path);
+    }
+    if (has_dot_segment(rest.substr(0, rest.find('?'))))
+        return std::nullopt;
+    return Text(link);
+}
+
+std::optional<Text> LinkResolver::resolve(std::string_view link) const {
     if (!valid_)
         return std::nullopt;
-    UriParts reference = split_uri(trim_spaces(link));
+    link = trimmed(link);
+    if (std::optional<Text> plain = resolve_plainly(link))
+        return plain;
+    UriParts reference = split_uri(link);
     if (!reference.scheme.empty()) {
         if (!is_web_scheme(reference.scheme))
             return std::nullopt;

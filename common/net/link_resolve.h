@@ -10,10 +10,15 @@
 class LinkResolver {
 public:
     explicit LinkResolver(const Text& page_url);
-    std::optional<Text> resolve(const Text& link) const;
+    std::optional<Text> resolve(std::string_view link) const;
 
 private:
+    // The link itself when it is an absolute web URL, or the page's scheme and host before it
+    // when it is a path from the root, both without a fragment or a dot segment to resolve.
+    std::optional<Text> resolve_plainly(std::string_view link) const;
+
     UriParts base_;
+    Text origin_; // the page's "scheme:" and "//authority"
     bool valid_ = false;
 };
 

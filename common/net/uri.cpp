@@ -45,6 +45,9 @@ UriParts split_uri(std::string_view text) {
 }
 
 bool is_web_scheme(std::string_view scheme) {
-    const Text lowered = to_lower_ascii(scheme);
-    return lowered == "http" || lowered == "https";
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if ((scheme.size() != 4 && scheme.size() != 5) || lower(scheme[0]) != 'h' ||
+        lower(scheme[1]) != 't' || lower(scheme[2]) != 't' || lower(scheme[3]) != 'p')
+        return false;
+    return scheme.size() == 4 || lower(scheme[4]) == 's';
 }

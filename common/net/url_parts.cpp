@@ -101,6 +101,47 @@ std::optional<UrlParts> split_url(const Text& url) {
     return parts;
 }
 
+// The steps of split_uri and split_url that lead to the host, on views, in plain loops: a search
+// for any of several bytes is one library call per byte.
+std::optional<std::string_view> url_host(std::string_view url) {
+    std::size_t hash = url.size();
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == '\r' || c == '\n' || c == '\0')
+            return std::nullopt;
+        if (c == '#' && hash == url.size())
+            hash = i;
+    }
+    std::string_view text = url.substr(0, hash);
+    const std::size_t colon = text.find(':');
+    const std::string_view scheme = text.substr(0, colon);
+    if (colon == std::string_view::npos || !is_web_scheme(scheme))
+        return std::nullopt;
+    text.remove_prefix(colon + 1);
+    if (!text.starts_with("//"))
+        return std::nullopt;
+    text.remove_prefix(2);
+    std::size_t host_end = 0;
+    while (host_end < text.size() && text[host_end] != '/' && text[host_end] != '?')
+        ++host_end;
+    std::string_view host = text.substr(0, host_end);
+    const std::size_t bracket = host.starts_with('[') ? host.find(']') : 0;
+    if (bracket == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t port_colon = host.find(':', bracket);
+    if (port_colon != std::string_view::npos) {
+        if (!parse_port(host.substr(port_colon + 1)))
+            return std::nullopt;
+        host = host.substr(0, port_colon);
+    }
+    if (host.empty())
+        return std::nullopt;
+    for (const char c : host)
+        if (c == ' ' || c == '\t' || c == '@') // line breaks are out already
+            return std::nullopt;
+    return host;
+}
+
 Text curl_url(const UrlParts& parts) {
     Text url =
         (parts.https ? "https://" : "http://") + parts.host + ":" + std::to_string(parts.port);

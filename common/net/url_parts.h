@@ -24,6 +24,8 @@ WebScheme web_scheme_of(std::string_view url);
 // Nothing for a URL that is not "http://" or "https://" (any case), host and optional port, or
 // that holds a line break or a NUL.
 std::optional<UrlParts> split_url(const Text& url);
+// The host of split_url, as a view into `url`: no part of it is copied.
+std::optional<std::string_view> url_host(std::string_view url);
 
 // "scheme://host:port/path" as libcurl is given it: spaces, control and non-ASCII bytes (GBK) of
 // the path percent-encoded, as libcurl takes no such byte in a URL; everything else as written.

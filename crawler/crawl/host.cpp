@@ -1,6 +1,5 @@
 #include "crawler/crawl/host.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 #include "common/net/url_parts.h"
@@ -8,41 +7,31 @@
 namespace sitecrawler {
 
 namespace {
-bool is_normal_host_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-
-// A port as normal_url writes it: digits without a leading zero, up to 65535, not the scheme's own.
-bool is_normal_port(std::string_view port, bool https) {
-    if (port.empty() || port.size() > 5 || port.front() == '0')
-        return false;
-    int value = 0;
-    for (const char c : port) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return value <= 65535 && value != (https ? 443 : 80);
-}
-
-// Whether normal_url would give `url` back as it is, read without splitting it: a lower-case web
-// scheme, a host of lower-case letters, digits, dots and hyphens, a port written as normal_url
-// writes one, then "/". Most links of a crawled page are, and this costs no allocation.
-bool is_normal_already(std::string_view url) {
+// Whether `url` is written as normal_url writes it, read without taking it apart: a lower-case
+// scheme, an ASCII host without capitals, a port (other than the scheme's) in plain digits, and
+// a path. Nearly every link of a crawl is; the others are taken apart and written anew.
+bool is_written_normally(std::string_view url) {
     const bool https = url.starts_with("https://");
     if (!https && !url.starts_with("http://"))
         return false;
-    const std::size_t start = https ? 8 : 7;
-    const std::size_t end = url.find_first_of("/?#", start);
-    if (end == std::string_view::npos || url[end] != '/')
+    const std::optional<std::string_view> host = url_host(url);
+    if (!host)
         return false;
-    const std::string_view authority = url.substr(start, end - start);
-    const std::size_t colon = authority.find(':');
-    const std::string_view host = authority.substr(0, colon);
-    if (host.empty() ||
-        !std::all_of(host.begin(), host.end(), [](char c) { return is_normal_host_character(c); }))
-        return false;
-    return colon == std::string_view::npos || is_normal_port(authority.substr(colon + 1), https);
+    for (const char c : *host)
+        if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z'))
+            return false;
+    std::string_view rest = url.substr((https ? 8 : 7) + host->size());
+    if (rest.starts_with(':')) {
+        std::size_t end = 1;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9')
+            ++end;
+        const std::string_view digits = rest.substr(1, end - 1);
+        // url_host read the port as a number from 1 to 65535 already
+        if (digits.starts_with('0') || digits == (https ? "443" : "80"))
+            return false;
+        rest.remove_prefix(end);
+    }
+    return rest.starts_with('/');
 }
 
 Text last_two_labels(const Text& host) {
@@ -78,9 +67,9 @@ Text host_of_url(const Text& url, HostOptions options) {
     return host;
 }
 
-Text host_without_port(const Text& host) {
+std::string_view host_without_port(std::string_view host) {
     const std::size_t end = host.starts_with('[') ? host.find(']') : 0;
-    const std::size_t colon = host.find(':', end == Text::npos ? host.size() : end);
+    const std::size_t colon = host.find(':', end == std::string_view::npos ? host.size() : end);
     return host.substr(0, colon);
 }
 
@@ -91,7 +80,7 @@ Text url_with_scheme(const Text& input) {
 }
 
 Text normal_url(const Text& input) {
-    if (is_normal_already(input))
+    if (is_written_normally(input))
         return input;
     Text url = url_with_scheme(input);
     const std::optional<UrlParts> parts = split_url(url);

@@ -13,7 +13,7 @@ struct HostOptions {
 Text host_of_url(const Text& url, HostOptions options = {});
 
 // `host` ("example.com:8080", "[::1]:8080") without its port.
-Text host_without_port(const Text& host);
+std::string_view host_without_port(std::string_view host);
 
 // `input` when it begins with "http://" or "https://" (case ignored), else "http://" + input.
 Text url_with_scheme(const Text& input);

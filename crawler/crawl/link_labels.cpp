@@ -23,7 +23,13 @@ char lower(char c) {
 
 // Where `part` (lower case) starts in `text` from `from` on, whatever the case of `text`.
 std::size_t find_lower(std::string_view text, std::string_view part, std::size_t from = 0) {
+    const bool letter = part.front() >= 'a' && part.front() <= 'z';
     for (std::size_t at = from; at + part.size() <= text.size(); ++at) {
+        if (!letter) { // "</a": the library's search for its first byte
+            at = text.find(part.front(), at);
+            if (at == std::string_view::npos || at + part.size() > text.size())
+                return std::string_view::npos;
+        }
         std::size_t i = 0;
         while (i < part.size() && lower(text[at + i]) == part[i])
             ++i;
@@ -48,8 +54,10 @@ std::optional<std::string_view> href_of(std::string_view tag) {
             ++i;
         if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
             continue;
-        const std::size_t end = tag.find_first_of("\"'\n", i + 1);
-        if (end != std::string_view::npos && tag[end] != '\n')
+        std::size_t end = i + 1;
+        while (end < tag.size() && tag[end] != '"' && tag[end] != '\'' && tag[end] != '\n')
+            ++end;
+        if (end < tag.size() && tag[end] != '\n')
             return tag.substr(i + 1, end - i - 1);
     }
     return std::nullopt;
@@ -151,38 +159,29 @@ LinkLabel label_of(std::string_view tag, std::string_view inner) {
 }
 } // namespace
 
-std::unordered_map<Text, LinkLabel> link_labels(std::string_view body) {
-    return link_labels(body, {{0, body.size()}});
-}
-
 // The tags are found from their hrefs, as the links are: a page holds far more tags than links.
-std::unordered_map<Text, LinkLabel> link_labels(std::string_view body,
-                                                const std::vector<BodySpan>& href_lines) {
-    std::unordered_map<Text, LinkLabel> labels;
+std::unordered_map<std::string_view, LinkLabel> link_labels(std::string_view body) {
+    std::unordered_map<std::string_view, LinkLabel> labels;
     std::size_t done = 0; // the end of the last tag read
-    for (const BodySpan& line : href_lines) {
-        const std::string_view text = body.substr(0, std::min(line.end, body.size()));
-        for (std::size_t at = text.find("href", std::max(line.begin, done));
-             at != std::string_view::npos; at = text.find("href", std::max(at + 4, done))) {
-            const std::size_t lt = body.rfind('<', at);
-            if (lt == std::string_view::npos || lt + 2 >= at || lower(body[lt + 1]) != 'a' ||
-                !is_space(body[lt + 2]) ||
-                body.substr(lt, at - lt).find('>') != std::string_view::npos)
-                continue;
-            const std::size_t tag_end = body.find('>', at);
-            if (tag_end == std::string_view::npos)
-                return labels;
-            const std::string_view tag = body.substr(lt + 1, tag_end - lt - 1);
-            done = tag_end;
-            const std::optional<std::string_view> href = href_of(tag);
-            if (!href)
-                continue;
-            const auto [label, first] = labels.try_emplace(Text(*href));
-            if (!first)
-                continue;
-            const std::string_view after = body.substr(tag_end + 1, anchor_search_bytes);
-            label->second = label_of(tag, after.substr(0, find_lower(after, "</a")));
-        }
+    for (std::size_t at = body.find("href"); at != std::string_view::npos;
+         at = body.find("href", std::max(at + 4, done))) {
+        const std::size_t lt = body.rfind('<', at);
+        if (lt == std::string_view::npos || lt + 2 >= at || lower(body[lt + 1]) != 'a' ||
+            !is_space(body[lt + 2]) || body.substr(lt, at - lt).find('>') != std::string_view::npos)
+            continue;
+        const std::size_t tag_end = body.find('>', at);
+        if (tag_end == std::string_view::npos)
+            return labels;
+        const std::string_view tag = body.substr(lt + 1, tag_end - lt - 1);
+        done = tag_end;
+        const std::optional<std::string_view> href = href_of(tag);
+        if (!href)
+            continue;
+        const auto [label, first] = labels.try_emplace(*href);
+        if (!first)
+            continue;
+        const std::string_view after = body.substr(tag_end + 1, anchor_search_bytes);
+        label->second = label_of(tag, after.substr(0, find_lower(after, "</a")));
     }
     return labels;
 }

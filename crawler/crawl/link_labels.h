@@ -18,17 +18,8 @@ struct LinkLabel {
 };
 
 // The label of every <a> tag of `body` by its href as written between its quotes (the same text
-// the href pattern of links.cpp takes), the first tag of each href. A page in UTF-8 gives its
-// anchors converted to GBK; a GBK page's stay as written.
-std::unordered_map<Text, LinkLabel> link_labels(std::string_view body);
-
-// The same for the hrefs that begin in the given stretches [begin, end) of `body` (its lines that
-// hold one, found already), in order: the tags and anchors around them are read from `body`.
-struct BodySpan {
-    std::size_t begin;
-    std::size_t end;
-};
-std::unordered_map<Text, LinkLabel> link_labels(std::string_view body,
-                                                const std::vector<BodySpan>& href_lines);
+// the href scan of links.cpp takes), the first tag of each href. A page in UTF-8 gives its
+// anchors converted to GBK; a GBK page's stay as written. The keys are views into `body`.
+std::unordered_map<std::string_view, LinkLabel> link_labels(std::string_view body);
 
 } // namespace sitecrawler

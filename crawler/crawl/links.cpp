@@ -1,12 +1,12 @@
 #include "crawler/crawl/links.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <array>
 
 #include "common/net/link_resolve.h"
 #include "common/net/url_parts.h"
 #include "common/text/charset.h"
-#include "common/text/regex.h"
+#include "common/text/href_scan.h"
 #include "common/text/text.h"
 #include "crawler/crawl/host.h"
 #include "crawler/crawl/link_address.h"
@@ -15,33 +15,22 @@
 namespace sitecrawler {
 
 namespace {
-const Text href_pattern = "href *= *['\"](.*?)[\"']";
-
-// The lines of `body` that hold "href", each ending in a line feed. A match of the href pattern
-// never spans a line break and begins with "href", so the pattern finds the same links in these
-// lines as in the whole body, at a fraction of the matching work. A line feed is never part of a
-// GBK double-byte character, so every line begins at a character boundary.
-// Each line's stretch of the body goes to `spans`.
-Text lines_with_hrefs(const Text& body, std::vector<BodySpan>& spans) {
-    Text lines;
-    std::size_t at = body.find("href");
-    while (at != Text::npos) {
-        std::size_t begin = body.rfind('\n', at);
-        begin = begin == Text::npos ? 0 : begin + 1;
-        std::size_t end = body.find('\n', at);
-        if (end == Text::npos)
-            end = body.size();
-        lines.append(body, begin, end - begin).push_back('\n');
-        spans.push_back({begin, end});
-        at = end == body.size() ? Text::npos : body.find("href", end);
-    }
-    return lines;
-}
-
 bool is_ascii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
+    return true;
+}
+
+bool equal_ascii_without_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y)
+            return false;
+    }
     return true;
 }
 
@@ -90,22 +79,23 @@ Text storable_link(Text link) {
     return link.substr(0, kept) + percent_encoded(std::string_view(link).substr(kept));
 }
 
-// The first link of each URL kept, in order (as dedupe_list keeps a list's).
+// The first link of each URL kept, in order (as dedupe_list keeps a list's). The URLs kept so far
+// are found through a table of their places (open addressing), without an allocation per link.
 void drop_repeats(std::vector<PageLink>& links) {
-    std::vector<bool> keep(links.size());
-    {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(links.size());
-        for (std::size_t i = 0; i < links.size(); ++i)
-            keep[i] = seen.insert(links[i].url).second;
-    }
+    std::size_t slots = 16;
+    while (slots < 2 * links.size())
+        slots *= 2;
+    std::vector<std::size_t> places(slots, 0); // 1 + the place of a kept link, 0 when free
     std::size_t kept = 0;
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (!keep[i])
+        std::size_t slot = std::hash<std::string_view>{}(links[i].url) & (slots - 1);
+        while (places[slot] != 0 && links[places[slot] - 1].url != links[i].url)
+            slot = (slot + 1) & (slots - 1);
+        if (places[slot] != 0)
             continue;
         if (kept != i)
             links[kept] = std::move(links[i]);
-        ++kept;
+        places[slot] = ++kept;
     }
     links.resize(kept);
 }
@@ -118,10 +108,21 @@ const TextList& link_exclusions() {
     return exclusions;
 }
 
+// One pass over the link: only where a byte begins some exclusion are the exclusions compared.
 bool is_excluded_link(std::string_view link) {
-    for (const Text& part : link_exclusions())
-        if (contains(link, part))
-            return true;
+    static const std::array<bool, 256> first_bytes = [] {
+        std::array<bool, 256> bytes{};
+        for (const Text& part : link_exclusions())
+            bytes[static_cast<unsigned char>(part.front())] = true;
+        return bytes;
+    }();
+    for (std::size_t at = 0; at < link.size(); ++at) {
+        if (!first_bytes[static_cast<unsigned char>(link[at])])
+            continue;
+        for (const Text& part : link_exclusions())
+            if (link.substr(at).starts_with(part))
+                return true;
+    }
     return false;
 }
 
@@ -129,20 +130,21 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
     return urls_of(page_links(body, page_url, site_host));
 }
 
+// One pass over the page's hrefs; a link allocates only its resolved URL (and its decoded text
+// when it holds a character reference).
 std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host) {
     std::vector<PageLink> links;
-    Regex hrefs;
-    std::vector<BodySpan> href_lines;
-    if (!hrefs.regex_create(href_pattern, lines_with_hrefs(body, href_lines),
-                            {.case_sensitive = true}))
-        return links;
-    int count = hrefs.regex_match_count();
-    links.reserve(count);
-    std::unordered_map<Text, LinkLabel> labels = link_labels(body, href_lines);
+    std::unordered_map<std::string_view, LinkLabel> labels = link_labels(body);
     LinkResolver resolver(page_url);
-    for (int i = 1; i <= count; ++i) {
-        const Text written = hrefs.regex_submatch(i, 1);
-        Text link = decoded_link(written);
+    links.reserve(labels.size()); // most links are those of <a> tags
+    HrefScan hrefs(body);
+    Text decoded;
+    for (std::string_view written; hrefs.next(written);) {
+        std::string_view link = written;
+        if (written.find('&') != std::string_view::npos) {
+            decoded = decoded_link(Text(written));
+            link = decoded;
+        }
         if (is_excluded_link(link))
             continue;
         std::optional<Text> absolute = resolver.resolve(link);
@@ -198,14 +200,26 @@ TextList extract_links(RunContext& run, const Text& url, const PageFetch& fetch)
 // The site's subdomains belong to it ("www." + host is where most sites live); a lookalike that
 // merely begins or ends with the host's letters ("host.other.test", "nothost") does not. Host
 // names compare without case; the port does not count.
-bool is_same_site(const Text& link, const Text& site_host) {
-    const std::optional<UrlParts> parts = split_url(link);
-    if (!parts)
+bool is_same_site(std::string_view link, std::string_view site_host) {
+    const std::optional<std::string_view> host = url_host(link);
+    if (!host)
         return false;
-    const Text host = to_lower_ascii(parts->host);
-    const Text site = to_lower_ascii(host_without_port(site_host));
-    return !site.empty() && (host == site || (host.size() > site.size() && host.ends_with(site) &&
-                                              host[host.size() - site.size() - 1] == '.'));
+    const std::string_view site = host_without_port(site_host);
+    if (site.empty())
+        return false;
+    if (!is_ascii(*host) || !is_ascii(site)) {
+        // Lowering skips the trail bytes of double-byte characters, so it depends on where the
+        // text begins: the whole host is lowered, as written.
+        const Text lower_host = to_lower_ascii(*host);
+        const Text lower_site = to_lower_ascii(site);
+        return lower_host == lower_site ||
+               (lower_host.size() > lower_site.size() && lower_host.ends_with(lower_site) &&
+                lower_host[lower_host.size() - lower_site.size() - 1] == '.');
+    }
+    return equal_ascii_without_case(*host, site) ||
+           (host->size() > site.size() &&
+            equal_ascii_without_case(host->substr(host->size() - site.size()), site) &&
+            (*host)[host->size() - site.size() - 1] == '.');
 }
 
 } // namespace sitecrawler

@@ -14,7 +14,7 @@ bool is_excluded_link(std::string_view link);
 
 // Whether the link's own host (without port, any case) is `site_host` (its port, if any, left
 // out) or one of its subdomains (ends with "." + `site_host`), whatever its path or query holds.
-bool is_same_site(const Text& link, const Text& site_host);
+bool is_same_site(std::string_view link, std::string_view site_host);
 
 // The links of `body`, the page at `page_url`: every href with its character references decoded
 // (as in any attribute) that is not excluded, resolved against the page, kept when it is same-site,
