@@ -278,10 +278,11 @@ std::vector<PageLink> CrawlLoop::links_of_answer(const FetchedPage& page) const 
     if (page.body.empty() || page.redirect_left || !policy_.follows_links())
         return {};
     const Text page_url = url_with_scheme(page.url);
-    // Kept in place: a page of many links holds one list of them.
+    // Kept in place: a page of many links holds one list of them. Their labels are the link
+    // table's, kept with the page facts.
     std::vector<PageLink> links =
         page_links(page.body, page.final_url.empty() ? page_url : page.final_url,
-                   site_host_for(run_, page_url));
+                   site_host_for(run_, page_url), run_.settings.crawl.page_facts);
     std::size_t kept = 0;
     for (PageLink& link : links)
         if (std::optional<Text> stored = policy_.stored_link(link.url))

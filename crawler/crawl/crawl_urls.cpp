@@ -52,7 +52,7 @@ TextList take_normal_urls(std::vector<PageLink>& links) {
     TextList normal;
     normal.reserve(links.size());
     for (PageLink& link : links) {
-        normal.push_back(normal_url(link.url));
+        normal.push_back(normal_url(std::move(link.url)));
         Text().swap(link.url);
     }
     return normal;

@@ -93,6 +93,12 @@ Text normal_url(const Text& input) {
     return normal + parts->path;
 }
 
+Text normal_url(Text&& input) {
+    if (is_written_normally(input))
+        return std::move(input);
+    return normal_url(static_cast<const Text&>(input));
+}
+
 Text site_of_url(const Text& url) {
     return host_of_url(normal_url(url), {.keep_port = true});
 }

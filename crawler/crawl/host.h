@@ -23,6 +23,8 @@ Text url_with_scheme(const Text& input);
 // ("Example.COM:80" -> "http://example.com/"). Path, query and fragment stay as written. A text
 // that is no http or https address with a host comes back with the scheme only.
 Text normal_url(const Text& input);
+// The same, taking `input` over where it is written normally already (no copy).
+Text normal_url(Text&& input);
 
 // The site a URL belongs to, as the history tells sites apart: its host lower-case, with its
 // port when that is not the scheme's default ("127.0.0.1:8813").

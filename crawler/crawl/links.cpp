@@ -127,14 +127,16 @@ bool is_excluded_link(std::string_view link) {
 }
 
 TextList links_of_page(const Text& body, const Text& page_url, const Text& site_host) {
-    return urls_of(page_links(body, page_url, site_host));
+    return urls_of(page_links(body, page_url, site_host, false));
 }
 
 // One pass over the page's hrefs; a link allocates only its resolved URL (and its decoded text
 // when it holds a character reference).
-std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host) {
+std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host,
+                                 bool with_labels) {
     std::vector<PageLink> links;
-    std::unordered_map<std::string_view, LinkLabel> labels = link_labels(body);
+    std::unordered_map<std::string_view, LinkLabel> labels =
+        with_labels ? link_labels(body) : std::unordered_map<std::string_view, LinkLabel>();
     LinkResolver resolver(page_url);
     links.reserve(labels.size()); // most links are those of <a> tags
     HrefScan hrefs(body);

@@ -28,7 +28,9 @@ struct PageLink {
     bool operator==(const PageLink&) const = default;
 };
 // The links of links_of_page, in its order, each with the label of its first <a> tag.
-std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host);
+// Without `with_labels` every label is empty: the page's tags are not read for them.
+std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host,
+                                 bool with_labels = true);
 TextList urls_of(const std::vector<PageLink>& links);
 
 // A page fetch giving the body alone as its bytes (no charset conversion), empty bytes on any
