@@ -2,7 +2,7 @@
 # bench/crawl/many_links.sh [options]
 #
 # Peak memory of a crawl whose home page holds many distinct same-site links: makes a site whose
-# home page has N lines `<a href="/p/I.html">I</a>` (the targets missing: they answer 404),
+# home page has N lines `<a href="/I">` (the targets missing: they answer 404),
 # serves it with the crawl harness's nginx, and runs `sitecrawler --crawl-only URL --urls-out
 # FILE` under /usr/bin/time -v with page_facts 1 and 0 (copies of the program folder under WORK).
 # Prints per setting the peak RSS, the wall and CPU time and the URLs written.
@@ -39,7 +39,8 @@ BUILD=$(cd "$BUILD" && pwd)
 SITE=$WORK/site-$LINKS
 if [ ! -f "$SITE/index.html" ]; then
   mkdir -p "$SITE"
-  awk -v n="$LINKS" 'BEGIN { print "<html><body>"; for (i = 0; i < n; i++) printf "<a href=\"/p/%d.html\">%d</a>\n", i, i; print "</body></html>" }' >"$SITE/index.html"
+  # As short as a link is written, so that 700,000 of them fit in the 16 MiB a body is cut at.
+  awk -v n="$LINKS" 'BEGIN { print "<html><body>"; for (i = 0; i < n; i++) printf "<a href=\"/%d\">\n", i; print "</body></html>" }' >"$SITE/index.html"
 fi
 # serve.sh takes the port from site.json: a free one.
 PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -58,5 +59,7 @@ for facts in 1 0; do
   rss=$(awk -F': ' '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }' "$dir/time.log")
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$dir/time.log")
   cpu=$(awk -F': ' '/User time/ { u = $2 } /System time/ { s = $2 } END { printf "%.2f", u + s }' "$dir/time.log")
-  echo "page_facts=$facts links=$LINKS max_pages=$MAX_PAGES peak_rss_mb=$rss wall=$wall cpu_s=$cpu urls=$(wc -l <"$dir/urls.txt")"
+  # The most URLs pending at once: the links of the home page the crawl stored.
+  found=$( (grep -ao "未采集url库存：[0-9]*" "$dir/time.log" || true) | sed "s/.*：//" | sort -n | tail -1)
+  echo "page_facts=$facts links=$LINKS max_pages=$MAX_PAGES peak_rss_mb=$rss wall=$wall cpu_s=$cpu urls=$(wc -l <"$dir/urls.txt") most_pending=$found"
 done

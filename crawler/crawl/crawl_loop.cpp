@@ -22,6 +22,11 @@ constexpr int result_wait_ms = 200;
 // The longest a page's write waits for its commit, joined by the writes of the pages after it.
 constexpr int batch_ms = 50;
 
+// Its memory given back at once: a page's list of links may be the largest thing the crawl holds.
+void release(std::vector<PageLink>& links) {
+    std::vector<PageLink>().swap(links);
+}
+
 class CrawlLoop {
 public:
     CrawlLoop(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, CrawlStart& start)
@@ -232,14 +237,20 @@ bool CrawlLoop::store_answer(const FetchedPage& page) {
     // The links as found for the progress shown; the crawl keeps one copy of each, normal.
     TextList shown_links = run_.state.options.current().show_progress ? urls_of(found) : TextList();
     const TextList normal = take_normal_urls(found);
+    // What is left of them, their labels, feeds the link table only.
+    const bool links_recorded = run_.settings.crawl.page_facts;
+    if (!links_recorded)
+        release(found);
     writes_.join();
     // A redirect that was not followed keeps its status, so that the row tells where the site
     // sent the crawl away.
     if (page.redirect_left)
         run_.store().results().set_status(url, static_cast<int>(page.status));
     urls_.add_normal_links(normal, url);
-    if (run_.settings.crawl.page_facts)
+    if (links_recorded) {
         urls_.record_links(found, normal, url);
+        release(found);
+    }
     if (!shown_links.empty())
         run_.events.report(run_event::LinksFound{std::move(shown_links)});
     run_.events.report(run_event::PendingCount{urls_.pending()});

@@ -132,13 +132,25 @@ TextList links_of_page(const Text& body, const Text& page_url, const Text& site_
 
 // One pass over the page's hrefs; a link allocates only its resolved URL (and its decoded text
 // when it holds a character reference).
+namespace {
+// At least the links the page can give: each begins with "href".
+std::size_t href_count(std::string_view body) {
+    std::size_t count = 0;
+    for (std::size_t at = body.find("href"); at != std::string_view::npos;
+         at = body.find("href", at + 4))
+        ++count;
+    return count;
+}
+} // namespace
+
 std::vector<PageLink> page_links(const Text& body, const Text& page_url, const Text& site_host,
                                  bool with_labels) {
     std::vector<PageLink> links;
     std::unordered_map<std::string_view, LinkLabel> labels =
         with_labels ? link_labels(body) : std::unordered_map<std::string_view, LinkLabel>();
     LinkResolver resolver(page_url);
-    links.reserve(labels.size()); // most links are those of <a> tags
+    // Grown by doubling, the list of a page of many links would hold twice its size at once.
+    links.reserve(href_count(body));
     HrefScan hrefs(body);
     Text decoded;
     for (std::string_view written; hrefs.next(written);) {
