@@ -23,9 +23,12 @@ std::shared_ptr<const FetchedPage> page(std::uint64_t tag, const Text& body) {
 
 TEST(PageFactsReader, GivesEachPagesFactsByItsTag) {
     const RegexPattern missing("已被删除"_gbk);
-    for (int threads : {1, 3}) {
-        SCOPED_TRACE(threads);
-        PageFactsReader reader(missing, threads);
+    // Readers woken only once eight pages wait still give fewer pages back, when they are taken.
+    const std::pair<int, std::size_t> readers[] = {{1, 1}, {3, 1}, {1, 8}, {3, 8}};
+    for (const auto& [threads, wake_after] : readers) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, woken after " +
+                     std::to_string(wake_after));
+        PageFactsReader reader(missing, threads, wake_after);
         std::vector<std::shared_ptr<const FetchedPage>> pages;
         for (std::uint64_t tag = 1; tag <= 6; ++tag) {
             const Text text =
