@@ -81,6 +81,23 @@ TEST_F(StoreFailureTest, FileReplacedMidRunIsOpenedAfresh) {
     EXPECT_EQ(store().queue().next_pending(), "http://a.cn/new");
 }
 
+// Within a write the file is looked at again when it commits: the write meant for the old file
+// commits nowhere, and the new file is used from then on.
+TEST_F(StoreFailureTest, FileReplacedWithinAWriteFailsItsCommit) {
+    store().queue().add_if_new("http://a.cn/old", 0);
+    {
+        UrlStore::WriteScope write(store());
+        store().queue().add_if_new("http://a.cn/in-the-write", 0);
+        const auto other = folder_ / "other.mdb";
+        ASSERT_TRUE(create_database(other));
+        std::filesystem::rename(other, db_);
+        EXPECT_FALSE(write.commit());
+    }
+    EXPECT_EQ(store().queue().count_pending(), 0);
+    store().queue().add_if_new("http://a.cn/new", 0);
+    EXPECT_EQ(store().queue().next_pending(), "http://a.cn/new");
+}
+
 TEST_F(StoreFailureTest, FileReplacedByOtherBytesFails) {
     store().queue().add_if_new("http://a.cn/", 0);
     const auto other = folder_ / "other.mdb";
