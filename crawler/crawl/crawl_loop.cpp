@@ -27,6 +27,13 @@ void release(std::vector<PageLink>& links) {
     std::vector<PageLink>().swap(links);
 }
 
+// Only a sequential crawl without pauses writes many pages a transaction (page_writes.h): a
+// pause commits before it, and several connections commit a page's write before the requests
+// of the pages it takes.
+bool writes_many_pages(const CrawlPolicy& policy, std::size_t connections) {
+    return policy.delay_ms() == 0 && connections == 1;
+}
+
 class CrawlLoop {
 public:
     CrawlLoop(RunContext& run, CrawlUrls& urls, const CrawlPolicy& policy, CrawlStart& start)
@@ -37,7 +44,7 @@ public:
           // A crawl that pauses between pages commits each page's write before its pause.
           writes_(run.store(), policy.delay_ms() > 0 ? 0 : batch_ms),
           facts_(run.store(), policy, urls, std::move(start.sitemap_urls), run.settings.crawl,
-                 run.settings.diagnosis.soft_404_pattern) {
+                 run.settings.diagnosis.soft_404_pattern, writes_many_pages(policy, connections_)) {
         fetcher_.follow_redirects_where([&run](const Text& url, const Text& target) {
             return redirect_stays_on_site(run, url, target);
         });

@@ -8,22 +8,21 @@ namespace sitecrawler {
 
 namespace {
 constexpr int most_reading_threads = 4;
-// A sequential crawl without pauses writes many pages a transaction (page_writes.h): its reading
-// threads are woken for several pages at a time.
+// Pages waiting before a reading thread is woken, when many pages go in one write.
 constexpr std::size_t pages_a_wake = 8;
 } // namespace
 
 // A pattern that does not compile matches nothing: the run's start has told of it already.
 PageFactsRecorder::PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
                                      std::unordered_set<Text> sitemap_urls,
-                                     const CrawlLimits& limits, const Text& missing_page)
+                                     const CrawlLimits& limits, const Text& missing_page,
+                                     bool many_pages_a_write)
     : store_(store), policy_(policy), urls_(urls), sitemap_urls_(std::move(sitemap_urls)),
       on_(limits.page_facts), missing_page_(on_ ? RegexPattern(missing_page) : RegexPattern()) {
     // Pages that come together are read side by side, on a few of the machine's cores.
-    const bool batched = limits.connections <= 1 && policy.delay_ms() == 0;
     if (on_)
         reader_.emplace(missing_page_, std::clamp(limits.connections, 1, most_reading_threads),
-                        batched ? pages_a_wake : 1);
+                        many_pages_a_write ? pages_a_wake : 1);
 }
 
 void PageFactsRecorder::read(const std::shared_ptr<const FetchedPage>& page) {

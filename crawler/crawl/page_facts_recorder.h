@@ -24,10 +24,11 @@ namespace sitecrawler {
 class PageFactsRecorder {
 public:
     // Records nothing unless `limits.page_facts`. `sitemap_urls` as normal_url writes them;
-    // `missing_page` is setting soft_404_pattern (GBK).
+    // `missing_page` is setting soft_404_pattern (GBK). `many_pages_a_write`: the crawl writes
+    // several pages a transaction, so its reading threads are woken for several at a time.
     PageFactsRecorder(UrlStore& store, const CrawlPolicy& policy, CrawlUrls& urls,
                       std::unordered_set<Text> sitemap_urls, const CrawlLimits& limits,
-                      const Text& missing_page);
+                      const Text& missing_page, bool many_pages_a_write);
 
     // The answer of a page as it comes: its facts are read meanwhile.
     void read(const std::shared_ptr<const FetchedPage>& page);
