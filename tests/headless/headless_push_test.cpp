@@ -122,16 +122,18 @@ TEST_F(HeadlessPush, PushesTheIndexableNotIndexedURLsOnce) {
         << first.err;
     EXPECT_TRUE(holds(first.err, "百度：已推送2个，失败0个，未推送0个")) << first.err;
 
+    // The run after the push tells what became of the URLs pushed: its changes are those since
+    // the run that pushed them (a later run's would be those since this one).
     const fs::path dry_run = folder.dir() / "due.txt";
-    const ProgramOutcome second = run({"--push-dry-run", dry_run.string()});
+    const fs::path changes = folder.dir() / "changes.csv";
+    const ProgramOutcome second =
+        run({"--push-dry-run", dry_run.string(), "--changes", changes.string()});
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(read_whole_file(dry_run), "");
-    const fs::path changes = folder.dir() / "changes.csv";
-    const ProgramOutcome third = run({"--push", "--changes", changes.string()});
+    const ProgramOutcome third = run({"--push"});
     ASSERT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(push_engine.requests().size(), 1u);
     EXPECT_TRUE(holds(third.err, "没有需要推送的未收录链接")) << third.err;
-    // The run after the push tells what became of the URLs pushed.
     Text pushed_on;
     ASSERT_TRUE(
         DatabaseQuery(folder.dir() / "history.mdb")
